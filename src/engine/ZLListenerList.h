@@ -1,0 +1,104 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+
+/** The listener list of every model class.
+
+    Called on the message thread, `call` delivers at once to every listener in
+    registration order; called on any other thread, it copies the arguments
+    and posts the delivery to the message thread. A posted delivery that is
+    still queued when the list dies reaches nobody.
+
+    add/remove: message thread only. call: safe from any thread.
+*/
+template <typename ListenerType>
+class ZLListenerList
+{
+public:
+    ZLListenerList() = default;
+    ~ZLListenerList() { state->alive = false; }
+
+    ZLListenerList (const ZLListenerList&) = delete;
+    ZLListenerList& operator= (const ZLListenerList&) = delete;
+
+    /** Adds a listener unless it is null or already registered. */
+    void add (ListenerType* listener)
+    {
+        if (listener == nullptr)
+            return;
+        auto& ls = state->listeners;
+        if (std::find (ls.begin(), ls.end(), listener) == ls.end())
+            ls.push_back (listener);
+    }
+
+    /** Removes a listener; a delivery in progress does not call it afterwards. */
+    void remove (ListenerType* listener)
+    {
+        auto& ls = state->listeners;
+        auto it = std::find (ls.begin(), ls.end(), listener);
+        if (it == ls.end())
+            return;
+
+        if (state->walkDepth > 0)
+            *it = nullptr; // compacted when the outermost walk ends
+        else
+            ls.erase (it);
+    }
+
+    int size() const
+    {
+        return (int) std::count_if (state->listeners.begin(), state->listeners.end(),
+                                    [] (auto* l) { return l != nullptr; });
+    }
+
+    bool isEmpty() const { return size() == 0; }
+
+    /** Calls one notification method on every listener, now on the message
+        thread, posted from elsewhere with the arguments copied. */
+    template <typename... MethodArgs, typename... Args>
+    void call (void (ListenerType::*method) (MethodArgs...), Args&&... args)
+    {
+        auto* mm = juce::MessageManager::getInstance();
+
+        if (mm->isThisTheMessageThread())
+        {
+            walk (*state, method, std::forward<Args> (args)...);
+            return;
+        }
+
+        std::weak_ptr<State> weak = state;
+        auto copies = std::make_tuple (std::decay_t<MethodArgs> (std::forward<Args> (args))...);
+        mm->callAsync ([weak, method, copies]() mutable {
+            if (auto s = weak.lock(); s != nullptr && s->alive)
+                std::apply ([&] (auto&... a) { walk (*s, method, a...); }, copies);
+        });
+    }
+
+private:
+    struct State
+    {
+        std::vector<ListenerType*> listeners;
+        int walkDepth = 0;
+        bool alive = true;
+    };
+
+    template <typename Method, typename... Args>
+    static void walk (State& s, Method method, Args&&... args)
+    {
+        const auto count = s.listeners.size(); // listeners added during the walk wait for the next one
+        ++s.walkDepth;
+        for (size_t i = 0; i < count && i < s.listeners.size(); ++i)
+            if (auto* l = s.listeners[i])
+                (l->*method) (args...);
+        if (--s.walkDepth == 0)
+            s.listeners.erase (std::remove (s.listeners.begin(), s.listeners.end(), nullptr),
+                               s.listeners.end());
+    }
+
+    std::shared_ptr<State> state = std::make_shared<State>();
+};
