@@ -67,7 +67,9 @@ public:
 
         if (mm->isThisTheMessageThread())
         {
-            walk (*state, method, std::forward<Args> (args)...);
+            // A listener may destroy the list's owner; the walk keeps the state alive until it ends.
+            const auto keepAlive = state;
+            walk (*keepAlive, method, std::forward<Args> (args)...);
             return;
         }
 
@@ -92,7 +94,7 @@ private:
     {
         const auto count = s.listeners.size(); // listeners added during the walk wait for the next one
         ++s.walkDepth;
-        for (size_t i = 0; i < count && i < s.listeners.size(); ++i)
+        for (size_t i = 0; i < count && i < s.listeners.size() && s.alive; ++i)
             if (auto* l = s.listeners[i])
                 (l->*method) (args...);
         if (--s.walkDepth == 0)

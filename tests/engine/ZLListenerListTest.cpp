@@ -113,3 +113,33 @@ TEST (ZLListenerList, PostedCallOutlivingItsListReachesNobody)
     std::thread ([&] { empty.call (&Listener::valueChanged, 2); }).join();
     kestro::test::pumpFor (20);
 }
+
+TEST (ZLListenerList, PostedCallSkipsListenerThatUnregisteredBeforeDelivery)
+{
+    ZLListenerList<Listener> list;
+    auto gone = std::make_unique<Recorder>();
+    Recorder stays;
+    list.add (gone.get());
+    list.add (&stays);
+
+    std::thread ([&] { list.call (&Listener::valueChanged, 3); }).join();
+    list.remove (gone.get()); // listeners unregister themselves before they die
+    gone.reset();
+
+    ASSERT_TRUE (kestro::test::pumpUntil ([&] { return ! stays.values.empty(); }));
+    EXPECT_EQ (stays.values, (std::vector<int> { 3 }));
+}
+
+TEST (ZLListenerList, ListenerThatDestroysTheListStopsTheDelivery)
+{
+    auto list = std::make_unique<ZLListenerList<Listener>>();
+    Recorder first, second;
+    first.onValue = [&] { list.reset(); };
+    list->add (&first);
+    list->add (&second);
+
+    list->call (&Listener::valueChanged, 1);
+
+    EXPECT_EQ (first.values.size(), 1u);
+    EXPECT_TRUE (second.values.empty());
+}

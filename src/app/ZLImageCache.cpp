@@ -1,0 +1,171 @@
+#include "app/ZLImageCache.h"
+
+#include <CoverImageData.h>
+#include <ImageData.h>
+
+#include <stdexcept>
+
+struct ZLImageCache::Holder
+{
+    juce::CriticalSection lock;
+    std::unique_ptr<ZLImageCache> cache;
+    int referenceCount = 0;
+
+    // Called under the lock.
+    ZLImageCache& getOrBuild()
+    {
+        if (cache == nullptr)
+            cache.reset (new ZLImageCache());
+
+        return *cache;
+    }
+};
+
+namespace
+{
+juce::String normalisedCoverName (const juce::String& name)
+{
+    return name.removeCharacters (" _-&").toLowerCase();
+}
+
+bool hasSuffix (const juce::String& name, const char* suffix)
+{
+    return name.endsWithIgnoreCase (suffix);
+}
+} // namespace
+
+ZLImageCache::ZLImageCache()
+{
+    loadImages (images, ImageData::namedResourceList, ImageData::namedResourceListSize,
+                &ImageData::getNamedResource);
+    loadImages (covers, CoverImageData::namedResourceList, CoverImageData::namedResourceListSize,
+                &CoverImageData::getNamedResource);
+}
+
+ZLImageCache::Holder& ZLImageCache::getHolder()
+{
+    static Holder holder;
+    return holder;
+}
+
+void ZLImageCache::acquire()
+{
+    auto& holder = getHolder();
+    const juce::ScopedLock sl (holder.lock);
+    ++holder.referenceCount;
+    holder.getOrBuild();
+}
+
+void ZLImageCache::release()
+{
+    auto& holder = getHolder();
+    std::unique_ptr<ZLImageCache> taken;
+
+    {
+        const juce::ScopedLock sl (holder.lock);
+
+        if (holder.referenceCount < 1)
+            return;
+
+        if (--holder.referenceCount == 0)
+            taken = std::move (holder.cache);
+    }
+
+    // Deleting every drawable can take a while; nobody needs to wait on the lock for it.
+    taken.reset();
+}
+
+ZLImageCache& ZLImageCache::getInstance()
+{
+    auto& holder = getHolder();
+    const juce::ScopedLock sl (holder.lock);
+    return holder.getOrBuild();
+}
+
+juce::Drawable* ZLImageCache::getDrawable (const juce::String& key) const
+{
+    const auto it = images.find (key);
+
+    if (it == images.end())
+        throw std::out_of_range ("invalid unordered_map<K, T> key");
+
+    return it->second.get();
+}
+
+juce::Drawable* ZLImageCache::findPackImage (const juce::String& name) const
+{
+    if (const auto it = covers.find (name); it != covers.end())
+        return it->second.get();
+
+    const auto wanted = normalisedCoverName (name);
+
+    for (const auto& [key, drawable] : covers)
+        if (normalisedCoverName (key) == wanted)
+            return drawable.get();
+
+    return nullptr;
+}
+
+void ZLImageCache::loadImages (DrawableMap& map, const char* const* names, int count,
+                               ResourceLookup getNamedResource)
+{
+    if (names == nullptr || getNamedResource == nullptr)
+        return;
+
+    for (int i = 0; i < count; ++i)
+    {
+        const juce::String name (juce::CharPointer_UTF8 (names[i]));
+        const auto isSvg = hasSuffix (name, "_svg");
+
+        if (!isSvg && !hasSuffix (name, "_png"))
+            continue;
+
+        int size = 0;
+        const auto* data = getNamedResource (names[i], size);
+
+        if (data == nullptr || size <= 0)
+            continue;
+
+        std::unique_ptr<juce::Drawable> drawable;
+
+        if (isSvg)
+        {
+            drawable = juce::Drawable::createFromImageData (data, (size_t) size);
+        }
+        else
+        {
+            auto image = std::make_unique<juce::DrawableImage>();
+            image->setImage (juce::ImageFileFormat::loadFrom (data, (size_t) size));
+            drawable = std::move (image);
+        }
+
+        map[name.dropLastCharacters (4)] = std::move (drawable);
+    }
+}
+
+void fillDrawableOutline (juce::Graphics& g, const juce::Drawable& drawable,
+                          const juce::Rectangle<float>& area, juce::Colour colour,
+                          juce::RectanglePlacement placement)
+{
+    auto outline = drawable.getOutlineAsPath();
+    outline.applyTransform (placement.getTransformToFit (outline.getBounds(), area));
+    g.setColour (colour);
+
+    if (g.isClipEmpty())
+        return;
+
+    // A path of bare move-to points draws nothing.
+    bool hasDrawingElements = false;
+
+    for (juce::Path::Iterator it (outline); it.next();)
+    {
+        if (it.elementType != juce::Path::Iterator::startNewSubPath)
+        {
+            hasDrawingElements = true;
+            break;
+        }
+    }
+
+    if (hasDrawingElements)
+        g.fillPath (outline);
+}

@@ -1,0 +1,104 @@
+#include "engine/ZLManager.h"
+
+#include "app/ZLAppFolders.h"
+#include "engine/ZLPlayhead.h"
+#include "vorn/Reader.h"
+#include "vorn/Writer.h"
+
+ZLManager::ZLManager (juce::AudioProcessor* p, ZLPlayhead& ph)
+    : dataFolder (getAppFolders().appDataFolder)
+    , threadPool (ZLThreadPool::getShared())
+    , processor (p)
+    , playhead (ph)
+{
+    audioTrackManager.addListener (this);
+}
+
+ZLManager::~ZLManager()
+{
+    audioTrackManager.removeListener (this);
+
+    // No background job may outlive the model it works on.
+    while (!threadPool->removeAllJobs (true, 1000))
+    {
+    }
+}
+
+ZLSequencerMode ZLManager::getTriggerMode() const noexcept
+{
+    // The performance keyboard owns the trigger mode; without it riffs follow the transport.
+    return ZLSequencerMode::Playback;
+}
+
+void ZLManager::setEditorSize (int width, int height) noexcept
+{
+    editorWidth = width;
+    editorHeight = height;
+}
+
+void ZLManager::forEachRiff (std::function<void (ZLSequencer&)> fn)
+{
+    for (auto* riff : riffs)
+        if (riff != nullptr)
+            fn (*riff);
+}
+
+void ZLManager::addPopupMessage (ZLPopupType type, juce::String text, std::function<void (int)> onButton)
+{
+    popupController.addPopupMessage (type, text, onButton);
+}
+
+void ZLManager::notifyParameterChanged (uint32_t id)
+{
+    if (auto it = globalParameters.find (id); it != globalParameters.end() && it->second != nullptr)
+        pushToHost (*it->second);
+}
+
+void ZLManager::notifyRiffParameterChanged (uint32_t id, uint8_t riff)
+{
+    if (auto it = riffParameters.find ({id, riff}); it != riffParameters.end() && it->second != nullptr)
+        pushToHost (*it->second);
+}
+
+void ZLManager::addGlobalParameter (uint32_t id, ZLExposedParameter* parameter)
+{
+    globalParameters[id] = parameter;
+}
+
+void ZLManager::addRiffParameter (uint32_t id, uint8_t riff, ZLExposedParameter* parameter)
+{
+    riffParameters[{id, riff}] = parameter;
+}
+
+void ZLManager::pushToHost (ZLExposedParameter& parameter)
+{
+    const auto value = parameter.getValue();
+    parameter.beginChangeGesture();
+    parameter.setValue (value);
+    parameter.sendValueChangedMessageToListeners (value);
+    parameter.endChangeGesture();
+}
+
+void ZLManager::saveState (vorn::Writer&, bool)
+{
+    // The riffs and settings add their elements here as they join the model.
+}
+
+void ZLManager::loadState (const vorn::Reader&, bool) {}
+
+bool ZLManager::loadLegacyState (const juce::XmlElement&)
+{
+    return false;
+}
+
+void ZLManager::sendHostDisplayUpdate()
+{
+    if (processor != nullptr)
+        processor->updateHostDisplay (
+            juce::AudioProcessor::ChangeDetails{}.withNonParameterStateChanged (true));
+}
+
+void ZLManager::instrumentChanged (const juce::String&)
+{
+    sendHostDisplayUpdate();
+}

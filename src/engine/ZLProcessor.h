@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/ZLManager.h"
+#include "engine/ZLPlayhead.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+
+/** The audio processor: owns the transport and the model, runs the riffs block
+    by block on the audio thread, keeps the state blob and creates the editor. */
+class ZLProcessor : public juce::AudioProcessor
+{
+public:
+    ZLProcessor();
+    ~ZLProcessor() override;
+
+    const juce::String getName() const override;
+
+    /** While no block is processed. */
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+
+    /** Audio thread only, with the callback lock held. Allocates nothing once the
+        MIDI buffers have grown to the traffic they carry. */
+    void processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return true; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    /** A new editor of the stored size; the caller owns it. Message thread. */
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    /** Writes the whole state as one blob. Message thread. */
+    void getStateInformation (juce::MemoryBlock& destination) override;
+
+    /** Restores a blob; an unreadable one queues the "newer version" popup.
+        Never throws to the host. Message thread. */
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    ZLPlayhead& getPlayhead() noexcept { return playhead; }
+    ZLManager& getManager() noexcept { return manager; }
+
+    /** The global trigger mode; safe from any thread. */
+    ZLSequencerMode getTriggerMode() const noexcept { return manager.getTriggerMode(); }
+
+    /** Follows the host's play head, once per block on the audio thread. */
+    void updatePlayhead();
+
+    /** How often the riffs were realigned to a host start or jump; audio thread. */
+    uint32_t getHostResyncCount() const noexcept { return hostResyncCount; }
+
+private:
+    void handleIncomingEvent (const juce::MidiMessageMetadata& event, int samplePosition);
+
+    ZLPlayhead playhead;
+    ZLManager manager;
+    std::array<juce::MidiBuffer, ZLManager::numRiffs> riffMidi;
+    juce::MidiBuffer passThroughMidi;
+    bool isAudioUnit = false;
+    uint32_t hostResyncCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLProcessor)
+};

@@ -1,0 +1,150 @@
+#pragma once
+
+#include "engine/ZLListenerList.h"
+#include "sequencer/ZLFoldMap.h"
+
+#include <juce_core/juce_core.h>
+
+#include <bitset>
+#include <cstdint>
+
+class ZLManager;
+class ZLSequencer;
+
+/** One riff's randomiser: its randomisation settings, their notifications,
+    and the riff's fold map.
+
+    Every setter writes under the dice lock. Lock order: the riff's lock first,
+    then the dice lock; nothing takes the riff's lock while holding this one.
+*/
+class ZLDice
+{
+public:
+    /** Notifications of the dice settings; the riff index comes first. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void pitchLockChanged (uint8_t riff, bool) {}
+        virtual void volumeLockChanged (uint8_t riff, bool) {}
+        virtual void densityLockChanged (uint8_t riff, bool) {}
+        virtual void bendLockChanged (uint8_t riff, bool) {}
+        virtual void customPitchRangeChanged (uint8_t riff, bool) {}
+        virtual void pitchRangeChanged (uint8_t riff, const juce::Range<int>&) {}
+        virtual void pitchInfinityRangeChanged (uint8_t riff, const juce::Range<int>&) {}
+        virtual void volumeRangeChanged (uint8_t riff, const juce::Range<int>&) {}
+        virtual void densityRangeChanged (uint8_t riff, const juce::Range<int>&) {}
+        virtual void bendRangeChanged (uint8_t riff, const juce::Range<int>&) {}
+        virtual void volumeFullRangeChanged (uint8_t riff, bool) {}
+        virtual void complexityChanged (uint8_t riff, uint8_t) {}
+        virtual void rootNotesChanged (uint8_t riff, uint8_t) {}
+        virtual void rootGhostFillChanged (uint8_t riff, uint8_t) {}
+        virtual void noteLengthChanged (uint8_t riff, uint8_t) {}
+        virtual void repeatNotesChanged (uint8_t riff, bool) {}
+        virtual void staccatoNotesChanged (uint8_t riff, uint8_t) {}
+        virtual void legatoNotesChanged (uint8_t riff, uint8_t) {}
+        virtual void bypassArticulationChanged (uint8_t riff, bool) {}
+        virtual void densityNoteAmountChanged (uint8_t riff, uint8_t) {}
+        virtual void bendNoteAmountChanged (uint8_t riff, uint8_t) {}
+        virtual void bendShapesChanged (uint8_t riff, std::bitset<13>) {}
+    };
+
+    /** Built inside its riff; nothing is notified. */
+    ZLDice (ZLSequencer& riff, ZLManager& manager);
+
+    ZLDice (const ZLDice&) = delete;
+    ZLDice& operator= (const ZLDice&) = delete;
+
+    /** Amounts 0..100, stored as given; each notifies and pushes its host parameter. */
+    void setComplexity (uint8_t amount);
+    void setRootNotes (uint8_t amount);
+    void setRootGhostFill (uint8_t amount);
+    void setNoteLength (uint8_t amount);
+    void setRepeatNotes (bool repeat);
+    void setStaccatoNotes (uint8_t amount);
+    void setLegatoNotes (uint8_t amount);
+    void setDensityNoteAmount (uint8_t amount);
+    void setBendNoteAmount (uint8_t amount);
+
+    /** Clamps both ends to 0..127 and orders them; stores the window as the pitch
+        window and the pitch-infinity range. */
+    void setPitchRange (int start, int end);
+    void setPitchRange (juce::Range<int> window) { setPitchRange (window.getStart(), window.getEnd()); }
+    /** The range the pitch lane's infinity mode draws from. */
+    void setPitchInfinityRange (juce::Range<int> range);
+
+    bool getPitchLock() const noexcept { return lockPitch; }
+    bool getVolumeLock() const noexcept { return lockVolume; }
+    bool getDensityLock() const noexcept { return lockDensity; }
+    bool getBendLock() const noexcept { return lockBend; }
+    bool getCustomPitchRange() const noexcept { return pitchRangeLocked; }
+    /** The pitch window in fold-map rows; readable without the lock. */
+    juce::Range<int> getPitchRange() const noexcept { return pitchRange; }
+    juce::Range<int> getPitchInfinityRange() const noexcept { return pitchInfinityRange; }
+    juce::Range<int> getVolumeRange() const noexcept { return volumeRange; }
+    juce::Range<int> getDensityRange() const noexcept { return densityRange; }
+    juce::Range<int> getBendRange() const noexcept { return bendRange; }
+    bool getVolumeFullRange() const noexcept { return volumeRangeUseFull; }
+    uint8_t getComplexity() const noexcept { return complexity; }
+    uint8_t getRootNotes() const noexcept { return rootNotesPercent; }
+    uint8_t getRootGhostFill() const noexcept { return rootGhostFillPercent; }
+    uint8_t getNoteLength() const noexcept { return noteLengthPercent; }
+    bool getRepeatNotes() const noexcept { return repeatNotes; }
+    uint8_t getStaccatoNotes() const noexcept { return staccatoStepsPercent; }
+    uint8_t getLegatoNotes() const noexcept { return legatoStepsPercent; }
+    bool getBypassArticulation() const noexcept { return bypassArticulation; }
+    uint8_t getDensityNoteAmount() const noexcept { return densityStepsPercent; }
+    uint8_t getBendNoteAmount() const noexcept { return bendStepsPercent; }
+    std::bitset<13> getBendShapes() const noexcept { return selectedBendShapes; }
+
+    uint8_t getRiffIndex() const noexcept { return riffIndex; }
+
+    /** The riff's note rows. */
+    ZLFoldMap& getFoldMap() noexcept { return foldMap; }
+    const ZLFoldMap& getFoldMap() const noexcept { return foldMap; }
+
+    /** The dice lock. */
+    juce::CriticalSection& getLock() noexcept { return lock; }
+    /** The dice's own random source. */
+    juce::Random& getRandom() noexcept { return random; }
+
+    void addListener (Listener* l) { listeners.add (l); }
+    void removeListener (Listener* l) { listeners.remove (l); }
+
+private:
+    friend class ZLSequencer;
+
+    template <typename T>
+    void setAmount (T& field, T value, void (Listener::*method) (uint8_t, T), uint32_t parameterId);
+
+    bool lockPitch = false;
+    bool lockVolume = false;
+    bool lockDensity = false;
+    bool lockBend = false;
+    bool pitchRangeLocked = false;
+    juce::Range<int> pitchRange{48, 84};
+    juce::Range<int> pitchInfinityRange{0, 127};
+    juce::Range<int> volumeRange{60, 127};
+    juce::Range<int> densityRange{1, 4};
+    juce::Range<int> bendRange{1, 3};
+    bool volumeRangeUseFull = false;
+    uint8_t complexity = 40;
+    uint8_t rootNotesPercent = 35;
+    uint8_t rootGhostFillPercent = 0;
+    uint8_t noteLengthPercent = 50;
+    bool repeatNotes = true;
+    uint8_t staccatoStepsPercent = 50;
+    uint8_t legatoStepsPercent = 50;
+    bool bypassArticulation = false;
+    uint8_t densityStepsPercent = 0;
+    uint8_t bendStepsPercent = 0;
+    std::bitset<13> selectedBendShapes{1};
+
+    juce::Random random;
+    ZLSequencer& riff;
+    ZLManager& manager;
+    uint8_t riffIndex;
+    juce::CriticalSection lock;
+    ZLFoldMap foldMap;
+    ZLListenerList<Listener> listeners;
+};

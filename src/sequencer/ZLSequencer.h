@@ -1,0 +1,360 @@
+#pragma once
+
+#include "engine/ZLListenerList.h"
+#include "engine/ZLNoteLength.h"
+#include "generation/ZLDice.h"
+#include "generation/ZLGeneratedNote.h"
+#include "generation/ZLNoteListNormaliser.h"
+#include "generation/ZLStyleParams.h"
+#include "sequencer/ZLInfinityMode.h"
+#include "sequencer/ZLMode.h"
+#include "sequencer/ZLMotion.h"
+#include "sequencer/ZLScale.h"
+#include "sequencer/ZLSequencerBase.h"
+
+#include <juce_core/juce_core.h>
+
+#include <array>
+#include <functional>
+#include <random>
+#include <utility>
+#include <vector>
+
+class ZLManager;
+class ZLMidiManager;
+class ZLPlayhead;
+
+/** One riff: its notes, lanes, bends, scale, playing and infinity settings,
+    gategrid block flags, randomiser, lock and listeners.
+
+    Every write of the riff's data takes the riff's lock (re-entrant), from the
+    message thread, a MIDI command or the audio thread. Notifications reach the
+    listeners at once on the message thread and are posted from other threads.
+*/
+class ZLSequencer : public ZLSequencerBase
+{
+public:
+    /** The riff's notifications; the riff index comes first where there is one. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void enabledChanged (bool) {}
+        virtual void riffMuteChanged (uint8_t riff, bool) {}
+        virtual void riffSoloChanged (uint8_t riff, bool) {}
+        virtual void modeChanged (uint8_t riff, ZLMode) {}
+        virtual void stepChanged (uint8_t step) {}
+        virtual void stepsChanged() {}
+        virtual void notesChanged() {}
+        virtual void pitchShapesChanged() {}
+        virtual void stepCountChanged (uint8_t riff, uint8_t count) {}
+        virtual void stepRangeChanged (uint8_t riff, const ZLSequencerRange&) {}
+        virtual void noteLengthChanged (uint8_t riff, ZLNoteLength) {}
+        virtual void shuffleChanged (uint8_t riff, uint8_t amount) {}
+        virtual void motionChanged (uint8_t riff, ZLMotion) {}
+        virtual void staccatoAllChanged (uint8_t riff, bool) {}
+        virtual void legatoAllChanged (uint8_t riff, bool) {}
+        virtual void infinityModeChanged (uint8_t riff, ZLInfinityMode) {}
+        virtual void infinityCounterChanged (uint8_t riff, uint8_t passes) {}
+        virtual void infinityActiveChanged (uint8_t riff, bool) {}
+        virtual void infinityPassChanged (uint8_t riff, uint8_t pass) {}
+        virtual void volumeInfinityActiveChanged (uint8_t riff, bool) {}
+        virtual void volumeInfinityStepsChanged (uint8_t riff, uint8_t) {}
+        virtual void volumeInfinityCounterChanged (uint8_t riff, uint8_t) {}
+        virtual void pitchInfinityActiveChanged (uint8_t riff, bool) {}
+        virtual void pitchInfinityStepsChanged (uint8_t riff, uint8_t) {}
+        virtual void pitchInfinityCounterChanged (uint8_t riff, uint8_t) {}
+        virtual void bendInfinityActiveChanged (uint8_t riff, bool) {}
+        virtual void bendInfinityStepsChanged (uint8_t riff, uint8_t) {}
+        virtual void bendInfinityCounterChanged (uint8_t riff, uint8_t) {}
+        virtual void octaveChanged (uint8_t riff, uint8_t octave) {}
+        virtual void ownVelocitiesChanged (uint8_t riff, bool) {}
+        virtual void densityBypassChanged (uint8_t riff, bool) {}
+        virtual void bendBypassChanged (uint8_t riff, bool) {}
+        virtual void showScaleChanged (uint8_t riff, bool) {}
+        virtual void foldChanged (uint8_t riff, bool) {}
+        virtual void infinityProgressChanged (uint8_t riff, uint8_t pass) {}
+        virtual void riffLinkChanged (uint8_t riff, bool) {}
+        virtual void instantRandomChanged (bool pressed) {}
+        virtual void octaveOffsetChanged (uint8_t riff, int32_t semitones) {}
+        virtual void gategridChanged (uint8_t riff) {}
+        virtual void speedChanged (uint8_t riff, double speed) {}
+        virtual void riffRegenerated (uint8_t riff) {}
+    };
+
+    /** One lane's infinity settings. */
+    struct LaneInfinity
+    {
+        bool active = false;
+        uint8_t passes = 1;
+        uint8_t counter = 0;
+    };
+
+    /** The copy the genre and scale popups keep while they preview a change. */
+    struct Stash
+    {
+        std::array<ZLStep, numSteps> steps{};
+        NoteList notes;
+        uint8_t root = 0;
+        uint16_t type = 0;
+    };
+
+    /** Builds the riff with its defaults; notifies nothing. The MIDI manager
+        may be null, in which case the riff plays on channel 1. */
+    ZLSequencer (ZLManager& manager, ZLPlayhead& playhead, ZLMidiManager* midiManager, uint8_t riffIndex);
+    ~ZLSequencer() override;
+
+    //==============================================================================
+    // Engine queries (emission, views)
+    std::pair<bool, uint8_t> findNoteAtStep (uint8_t step) override;
+    std::pair<bool, ZLNote> getNoteAtStep (uint8_t step) override;
+    uint8_t getGategridBlockCount() override;
+    bool isGategridBlockActive (uint8_t block) override;
+    void addMidiEvent (const juce::MidiMessage& message, int sampleOffset, int blockStart) override;
+    void onProcessMessagesNewStep() override;
+    double getStepPairDuration() override;
+    double samplePositionOf (int sampleOffset) override;
+    bool isTransportRunning() override;
+    bool isTriggeredRiff() override;
+    uint8_t transposeForOutput (uint8_t pitch) override;
+
+    /** Runs once at the riff's next step on the audio thread; replaces a pending one unrun. */
+    void setPendingStepAction (std::function<void()> action);
+
+    //==============================================================================
+    // Settings
+    void setMode (ZLMode newMode);
+    ZLMode getMode() const noexcept { return mode; }
+    /** The step count stays 32 whatever is asked. */
+    void setSteps (uint8_t count);
+    void setStepRange (const ZLSequencerRange& newRange);
+    void setStepRangeStart (uint8_t first);
+    void setStepRangeEnd (uint8_t last);
+    ZLSequencerRange getStepRange() const noexcept { return range; }
+    void setNoteLength (ZLNoteLength length);
+    ZLNoteLength getNoteLength() const noexcept { return static_cast<ZLNoteLength> (quantization); }
+    /** Swing amount 0..100; the swing ratio follows as 0.5 + amount * 0.0025. */
+    void setShuffle (uint8_t amount);
+    uint8_t getShuffle() const noexcept { return shuffle; }
+    double getSwingRatio() const noexcept { return swingRatio; }
+    void setMotion (ZLMotion newMotion);
+    ZLMotion getMotion() const noexcept { return static_cast<ZLMotion> (motion); }
+    /** With transposeNotes the notes move by 12 semitones per octave of difference. */
+    void setOctave (uint8_t octave, bool transposeNotes);
+    uint8_t getOctave() const noexcept { return octaveState; }
+    /** Clamped to -24..24. */
+    void setOctaveOffset (int32_t semitones, bool notify);
+    int32_t getOctaveOffset() const noexcept { return octaveOffset; }
+    void setEnabled (bool shouldBeEnabled);
+    bool isEnabled() const noexcept { return enabled; }
+    void setInfinityMode (ZLInfinityMode newMode);
+    ZLInfinityMode getInfinityMode() const noexcept { return infinityMode; }
+    void setInfinityCounter (uint8_t passes);
+    uint8_t getInfinityCounter() const noexcept { return infinitySteps; }
+    void setInfinityActive (bool active);
+    bool isInfinityActive() const noexcept { return infinityActive; }
+    uint8_t getInfinityPass() const noexcept { return infinityPass; }
+    void setPitchInfinityActive (bool active);
+    void setVolumeInfinityActive (bool active);
+    void setBendInfinityActive (bool active);
+    /** Clamped to 1..16. */
+    void setVolumeInfinitySteps (uint8_t passes);
+    void setPitchInfinitySteps (uint8_t passes);
+    void setBendInfinitySteps (uint8_t passes);
+    LaneInfinity getVolumeInfinity() const noexcept { return volumeInfinity; }
+    LaneInfinity getPitchInfinity() const noexcept { return pitchInfinity; }
+    LaneInfinity getBendInfinity() const noexcept { return bendInfinity; }
+
+    //==============================================================================
+    // Mute, solo, link
+    void setRiffMute (bool shouldMute);
+    void setRiffSolo (bool shouldSolo);
+    void setRiffLink (bool shouldLink);
+    bool isRiffMuted() const noexcept { return mute; }
+    bool isRiffSoloed() const noexcept { return solo; }
+    bool isRiffLinked() const noexcept { return link; }
+
+    //==============================================================================
+    // Scale
+    void setScaleRoot (uint8_t root);
+    void setScaleType (uint16_t type);
+    /** Moves every out-of-scale pitch to the nearest in-scale one, upward first. */
+    void fitToScale();
+    /** Fits the randomiser's pitch window around the riff's notes. */
+    void focusPitchRange (bool force);
+    ZLScale& getScale() noexcept { return scale; }
+    const ZLScale& getScale() const noexcept { return scale; }
+
+    //==============================================================================
+    // Note and step editing
+    /** Appends {start, length, pitch, excluded, locked, 0}; refused when the riff holds 128 notes. */
+    void addNote (uint16_t start, uint16_t length, uint8_t pitch, uint8_t excluded, uint8_t locked);
+    /** Appends a note of whole steps, activating the step's block first when asked. */
+    void addNoteAtStep (uint8_t step, uint8_t lengthSteps, uint8_t pitch, uint8_t excluded, uint8_t locked,
+                        bool activateBlock);
+    /** The piano-roll click: a one-step note at the step, cutting what overlaps it.
+        Refused, leaving the riff as it was, when the result would exceed 128 notes. */
+    void placeStepNote (uint8_t step, uint8_t pitch);
+    /** Replaces the note at index; out-of-range indices are ignored. */
+    void setNote (uint8_t index, ZLNote note);
+    /** Removes the note at index, silencing the steps only it covered. */
+    void removeNote (uint8_t index);
+    /** Removes every note the predicate picks, silencing the steps only they covered. */
+    void removeNotesIf (const std::function<bool (ZLNote)>& predicate);
+    /** The first note the predicate picks; index = note count when none. */
+    std::pair<bool, uint8_t> findNoteIf (const std::function<bool (ZLNote)>& predicate);
+    /** Calls the function on each note inside the lock; notifies nothing. */
+    void forEachNote (const std::function<void (uint8_t, ZLNote&)>& function);
+    /** Silences every step and removes all notes. */
+    void clearNotesAndSilence();
+    /** Removes the notes [first, last) without notifying. */
+    void eraseNotes (size_t first, size_t last);
+    void setStepVolume (uint8_t step, uint8_t volume);
+    void setAllStepVolumes (uint8_t volume);
+    /** Always notifies, even when nothing changed. */
+    void setAllStepStutters (uint8_t stutterCount);
+    /** Appends a bend and keeps the list sorted by start. */
+    void addPitchShape (ZLBend bend);
+    void clearPitchShapes();
+    void stashNotes();
+    void restoreStashedNotes();
+    void restoreStashedSteps();
+    Stash& getStash() noexcept { return stash; }
+
+    //==============================================================================
+    // Whole-riff transformations
+    /** Resets the riff unless it is locked. */
+    void clearSequence();
+    void resetMode (ZLMode aspect);
+    void reverseSequence();
+    /** Notes that would leave 0..127 are removed. */
+    void transpose (int8_t semitones);
+    /** direction >= 1 moves one step later, otherwise one step earlier. A shift that
+        would need more than 128 notes is refused. */
+    void shiftSequence (int8_t direction);
+
+    //==============================================================================
+    // Speed
+    /** Clamped to 0.5..2.0. */
+    void setPlaybackSpeed (double speed);
+    double getPlaybackSpeed() const noexcept { return gategridPlaybackSpeed; }
+    /** 2.0 compresses ("double"), 0.5 stretches ("half"), within three levels each way. */
+    void applySpeedChange (double factor);
+    int8_t getSpeedLevel() const noexcept { return speedLevel; }
+    size_t getSpeedHistorySize() const noexcept { return speedHistory.size(); }
+    /** Forgets the compression chain; operations that replace the notes call it. */
+    void resetSpeedHistory();
+
+    //==============================================================================
+    // Articulation flags, fold and small queries
+    void setStaccatoAll (bool on);
+    void setLegatoAll (bool on);
+    void setDensityBypass (bool on);
+    void setUseOwnVelocities (bool on);
+    void setBendBypass (bool on);
+    void setShowScale (bool on);
+    void setFold (bool on);
+    bool isStaccatoAll() const noexcept { return staccatoAll; }
+    bool isLegatoAll() const noexcept { return legatoAll; }
+    bool isDensityBypassed() const noexcept { return bypassDensity; }
+    bool isUsingOwnVelocities() const noexcept { return bypassVolume; }
+    bool isBendBypassed() const noexcept { return bypassBend; }
+    bool isShowingScale() const noexcept { return showScaleActive; }
+    bool isFolded() const noexcept { return foldActive; }
+    /** Copies the step volumes into the own velocity lane (80 where a step is silent). */
+    void storeStepVolumes();
+    /** {lowest, highest} pitch of the notes that are not excluded; {128, 128} when none. */
+    std::pair<int, int> getNotePitchRange() const;
+
+    //==============================================================================
+    // Gategrid blocks
+    /** Lays out a block that is about to receive a note placed by hand; lock held. */
+    void resolveBlockNotes (uint8_t block);
+    std::array<uint8_t, maxBlocks> gategridLocks{};
+
+    //==============================================================================
+    // generation-facing operations
+    /** The style parameters of a style name over the riff's scale, pitch window and playing range;
+        the seed stays 1. Takes no lock and changes nothing. */
+    static ZLStyleParams makeStyleParams (const ZLSequencer& riff, const juce::String& styleName);
+    /** Every note with its generation record, a default record where the riff's table has none. */
+    std::vector<ZLGeneratedNote> captureGeneratedNotes();
+    /** The same without the "RootFill" notes. */
+    std::vector<ZLGeneratedNote> captureNonRootFillNotes();
+    /** Rebuilds the records after a regeneration that put back the old content of the marked blocks. */
+    void restoreGeneratedNotes (const std::vector<ZLGeneratedNote>& saved,
+                                const std::vector<ZLGeneratedNote>& fresh, const uint8_t* blockMask,
+                                uint8_t stepCount, uint8_t blockCount);
+    /** Replaces the notes and records by the list; step volumes and the own lane follow. */
+    void applyGeneratedNotes (const std::vector<ZLGeneratedNote>& list);
+    /** Adds one generated note and its step volume; false (nothing added) at or past the grid end
+        or when the riff is full, so that the caller adds no record. */
+    bool addGeneratedNote (uint32_t start, int32_t length, int32_t pitch, int32_t velocity);
+    /** Moves the pitches of the notes that are not excluded into the scale and the style's window. */
+    void fitNotePitchesToScale (const ZLStyleParams& params);
+    /** Adds root notes in uncovered steps by the riff's root/ghost fill amount. */
+    void addRootFill (const ZLStyleParams& params, const std::vector<int>& pitches);
+    /** The style generators; each empties the riff's records and commits its notes (riff cleared first). */
+    void generatePulse (const ZLStyleParams& params);
+    void generateHook (const ZLStyleParams& params, std::mt19937& random, const std::vector<int>& pitches,
+                       uint8_t rangeStart, uint8_t rangeLength);
+    void generateLeadArps (const ZLStyleParams& params, std::mt19937& random,
+                           const std::vector<int>& pitches);
+    void generateGuitar (const ZLStyleParams& params);
+    /** One note per start, short overlaps only (presets and MIDI import). */
+    static std::vector<ZLNoteRecord> normalizeNoteList (std::vector<ZLNoteRecord> records);
+    /** Replaces the shapes overlapping the marked blocks by the saved shapes of those blocks,
+        then sorts by start step; an empty mask changes nothing. */
+    static void restorePitchShapesInBlocks (std::vector<ZLBend>& shapes, const std::vector<ZLBend>& saved,
+                                            const uint8_t* blockMask, uint8_t stepCount, uint8_t blockCount);
+
+    //==============================================================================
+    ZLDice& getDice() noexcept { return dice; }
+    juce::CriticalSection& getLock() noexcept { return lock; }
+    juce::Random& getRandom() noexcept { return random; }
+    ZLManager& getManager() noexcept { return manager; }
+
+    void addListener (Listener* l) { listeners.add (l); }
+    void removeListener (Listener* l) { listeners.remove (l); }
+
+    /** A locked riff ignores clearing and regeneration; written directly, without notification. */
+    bool locked = false;
+    /** Part of the manager's selection; written by the manager. */
+    bool selected = false;
+
+private:
+    void applyStepRange (ZLSequencerRange newRange, bool allowStartTurn);
+    void activateBlockForStep (uint8_t step);
+    void unsilenceSteps (int firstStep, int lastStep);
+    void clearSplitFlags() noexcept;
+    void transposeNotesLocked (int8_t semitones, bool& changed);
+    void setFlag (bool& flag, bool value, void (Listener::*method) (uint8_t, bool), uint32_t parameterId);
+    void reanchorPitchWindow (int anchorNote);
+
+    ZLPlayhead& playhead;
+    ZLMode mode = ZLMode::pitch;
+    ZLManager& manager;
+    ZLMidiManager* midiManager;
+    ZLScale scale;
+    ZLDice dice;
+    Stash stash;
+    ZLInfinityMode infinityMode = ZLInfinityMode::infinity;
+    uint8_t infinitySteps = 1;
+    bool infinityActive = false;
+    uint8_t infinityPass = 0;
+    LaneInfinity volumeInfinity;
+    LaneInfinity pitchInfinity;
+    LaneInfinity bendInfinity;
+    uint8_t octaveState = 2;
+    bool showScaleActive = false;
+    bool foldActive = false;
+    int32_t octaveOffset = 0;
+    juce::Random random;
+    juce::CriticalSection lock;
+    ZLListenerList<Listener> listeners;
+    std::function<void()> pendingStepAction;
+    bool link = false;
+    double gategridPlaybackSpeed = 1.0;
+    int8_t speedLevel = 0;
+    std::vector<NoteList> speedHistory;
+};

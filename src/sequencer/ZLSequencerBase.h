@@ -1,0 +1,162 @@
+#pragma once
+
+#include "sequencer/ZLBend.h"
+#include "sequencer/ZLBendState.h"
+#include "sequencer/ZLNote.h"
+#include "sequencer/ZLPendingNote.h"
+#include "sequencer/ZLSequencerRange.h"
+#include "sequencer/ZLStep.h"
+
+#include <boost/container/static_vector.hpp>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+/** One riff's grid data and the state of its audio-thread emission.
+
+    The base has no lock of its own: every write and every `process` call
+    happens under the derived riff's lock, or from a single thread.
+    Its virtual defaults describe a riff that always runs, may always start
+    notes, plays on channel 1 untransposed and measures in MIDI ticks.
+*/
+class ZLSequencerBase
+{
+public:
+    /** The most notes a riff holds. */
+    static constexpr size_t maxNotes = 128;
+    /** The number of step records. */
+    static constexpr int numSteps = 128;
+    /** The most gategrid blocks. */
+    static constexpr int maxBlocks = 16;
+    /** Hundredths in the 32-step grid. */
+    static constexpr int gridEnd = 3200;
+
+    using NoteList = boost::container::static_vector<ZLNote, maxNotes>;
+
+    /** The value the note look-ups answer when nothing is found. */
+    static constexpr ZLNote noNote{3200, 100, 0, 0, 0, 0};
+
+    /** Sets every member to its default. */
+    explicit ZLSequencerBase (uint8_t riffIndex);
+    virtual ~ZLSequencerBase();
+
+    ZLSequencerBase (const ZLSequencerBase&) = delete;
+    ZLSequencerBase& operator= (const ZLSequencerBase&) = delete;
+
+    /** The first note in list order covering the step; not found: {false, note count}. */
+    virtual std::pair<bool, uint8_t> findNoteAtStep (uint8_t step);
+    /** The first note covering the step, or {false, noNote}. */
+    virtual std::pair<bool, ZLNote> getNoteAtStep (uint8_t step);
+    /** The first note covering the position in hundredths, or {false, noNote}. */
+    virtual std::pair<bool, ZLNote> getNoteAtPosition (uint16_t position);
+    /** The number of gategrid blocks the steps are divided into. */
+    virtual uint8_t getGategridBlockCount();
+    /** Whether the block plays. */
+    virtual bool isGategridBlockActive (uint8_t block);
+    /** Adds an emitted message to the riff's output; the base drops it. */
+    virtual void addMidiEvent (const juce::MidiMessage& message, int sampleOffset, int blockStart);
+    /** Called at the start of every step, before the step's MIDI. */
+    virtual void onProcessMessagesNewStep();
+    /** Duration of two steps; the base answers MIDI ticks at 960 per quarter note. */
+    virtual double getStepPairDuration();
+    /** The absolute sample position of an offset into the current block. */
+    virtual double samplePositionOf (int sampleOffset);
+    /** Whether the transport plays. */
+    virtual bool isTransportRunning();
+    /** Whether the transport's triggered riff is this one (or all riffs). */
+    virtual bool isTriggeredRiff();
+    /** Whether the riff may start notes now. */
+    virtual bool isTriggerActive();
+    /** The pitch as it leaves the riff. */
+    virtual uint8_t transposeForOutput (uint8_t pitch);
+    /** The MIDI channel 1..16 of the riff's output. */
+    virtual int getOutputChannel();
+    /** Factor on a played note's length. */
+    virtual float getNoteLengthScale();
+    /** Fills a bend record for the lane emission. */
+    virtual void getEmissionParams (ZLBendState& out);
+
+    /** stepsCount / block count, divided in single precision. */
+    double getStepsPerBlock();
+    /** First step of block i of n over the step count: round(i * steps / n), halves to even. */
+    int getBlockBoundary (int block, int blockCount) const noexcept;
+    /** The gategrid block that holds the step (steps past the end count as the last step). */
+    uint8_t blockIndexForStep (uint8_t step);
+
+    /** Advances the riff by numSamples samples. Audio thread, with the riff's lock held. */
+    void process (int numSamples, int blockStart);
+
+    /** Duration of two steps in MIDI ticks for a note length 0..13. */
+    static double stepPairTicks (uint8_t noteLength) noexcept;
+    /** Whole-note fraction of a note length 0..13 (4 for "4/1" ... 1/64). */
+    static double noteLengthFactor (uint8_t noteLength) noexcept;
+
+    /** Whether the note covers the step: start/100 <= step < max(start/100, (start+length)/100). */
+    static bool noteCoversStep (const ZLNote& note, int step) noexcept;
+    /** Whether the note covers the position: start <= p < max(start, start + length) in 16 bits. */
+    static bool noteCoversPosition (const ZLNote& note, int position) noexcept;
+
+    uint8_t riffIndex;
+    bool cycleEnded = false;
+    uint8_t halfwayCount = 0;
+    uint8_t quarterCount = 0;
+    bool turned = false;
+    bool noteFound = false;
+    bool freshNote = false;
+    bool newStep = false;
+    bool positionChanged = false;
+    bool started = false;
+    bool ratchetDue = false;
+    bool passEnded = false; // the step just reached completed a pass over the range
+    std::array<ZLStep, numSteps> steps;
+    NoteList notes;
+    std::vector<ZLBend> bends;
+    std::array<uint8_t, numSteps> generatedVolumes;
+    std::array<uint8_t, numSteps> manualVolumeOverrides;
+    ZLBendState bendState;
+    bool enabled = true;
+    bool running = false;
+    uint8_t stepsCount = 32;
+    ZLSequencerRange range;
+    uint8_t quantization = 9;
+    uint8_t shuffle = 0;
+    uint8_t motion = 0;
+    uint16_t position = 0;
+    uint16_t previousPosition = 0;
+    uint8_t currentStep = 0;
+    double lastPhase = 0.0;
+    uint64_t lastStepCounter = 0;
+    double stepShare = 0.0;
+    ZLNote currentNote = noNote;
+    uint8_t stutter = 1;
+    int32_t stutterPosition = -1;
+    bool pingPongBackward = false;
+    int8_t increment = 1;
+    bool blockActive = true;
+    bool previousBlockActive = true;
+    double swingRatio = 0.5;
+    bool staccatoAll = false;
+    bool legatoAll = false;
+    bool bypassVolume = true;
+    bool bypassDensity = false;
+    bool bypassBend = false;
+    ZLPendingNote soundingNote;
+    ZLPendingNote tailNote;
+    ZLPendingNote releasedNote;
+    uint16_t releasedUntil = 0;
+    bool solo = false;
+    bool mute = false;
+    bool resync = false;
+    bool restart = false;
+    bool flush = false; // the next block ends the riff's held notes first
+    std::array<uint8_t, maxBlocks> gategridBlocks;
+    uint8_t gategridBlockCount = 8;
+    int blockSize = 0;
+    juce::MidiBuffer* outputBuffer = nullptr;
+
+protected:
+    std::pair<bool, uint8_t> findNoteAtStepUnlocked (uint8_t step) const noexcept;
+};

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/ZLSequencerMode.h"
+
+#include <array>
+#include <cstdint>
+
+/** The performance keyboard's key flags that decide whether a riff may start notes. */
+struct ZLTriggerKeys
+{
+    bool riffsAll = false;            // the Riffs zone's C key
+    bool sequencerAll = false;        // the Sequencer zone's C key
+    bool remixAny = false;            // the Remixes zone's last key
+    std::array<bool, 6> riffs{};      // the Riffs zone's key of each riff
+    std::array<bool, 6> sequencer{};  // the Sequencer zone's key of each riff
+    bool playbackTriggersAll = false; // the transport plays in Playback mode with no riff key held
+
+    /** Whether the keys trigger the riff under the trigger mode. Safe from any thread. */
+    bool triggers (ZLSequencerMode mode, uint8_t riff) const noexcept
+    {
+        if (mode != ZLSequencerMode::Playback && mode != ZLSequencerMode::Keyboard)
+            return false;
+        if (riffsAll || sequencerAll || remixAny)
+            return true;
+        if (riff < 6 && (riffs[riff] || sequencer[riff]))
+            return true;
+        if (mode == ZLSequencerMode::Playback && playbackTriggersAll)
+        {
+            for (size_t i = 0; i < 6; ++i)
+                if (riffs[i] || sequencer[i])
+                    return false;
+            return true;
+        }
+        return false;
+    }
+
+    /** Whether the Riffs zone holds every block of the riff open. */
+    bool holdsBlocks (uint8_t riff) const noexcept { return riffsAll || (riff < 6 && riffs[riff]); }
+};

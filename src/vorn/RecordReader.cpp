@@ -1,0 +1,114 @@
+#include "vorn/RecordReader.h"
+
+#include "vorn/PayloadCodec.h"
+#include "vorn/PropertyCodec.h"
+#include "vorn/SerializationElementIdError.h"
+#include "vorn/StreamIo.h"
+#include "vorn/SubregionStream.h"
+
+#include <algorithm>
+
+namespace vorn
+{
+using namespace SerializationV2Detail;
+
+namespace
+{
+// Records with this many fields are sorted by id and searched; shorter ones are scanned.
+constexpr size_t sortedIndexThreshold = 8;
+
+SubregionStream fieldWindow (juce::InputStream& payload, const FieldEntry& field)
+{
+    return SubregionStream (payload, static_cast<juce::int64> (field.position), field.length);
+}
+} // namespace
+
+RecordReader::RecordReader (const FieldIndex& index, juce::InputStream& arrayPayload)
+    : fields (index)
+    , payload (arrayPayload)
+{
+}
+
+const FieldEntry* RecordReader::findField (uint32_t id) const noexcept
+{
+    if (fields.size() < sortedIndexThreshold)
+    {
+        auto found =
+            std::find_if (fields.begin(), fields.end(), [id] (const FieldEntry& f) { return f.id == id; });
+        return found == fields.end() ? nullptr : &*found;
+    }
+
+    auto found = std::lower_bound (fields.begin(), fields.end(), id,
+                                   [] (const FieldEntry& f, uint32_t wanted) { return f.id < wanted; });
+    return found != fields.end() && found->id == id ? &*found : nullptr;
+}
+
+const FieldEntry* RecordReader::lookUp (const Key& key) const
+{
+    if (key.empty())
+        throw SerializationElementIdError();
+    return findField (key.last());
+}
+
+template <>
+void RecordReader::readField<uint8_t> (const Key& key, uint8_t& value, const uint8_t& defaultValue) const
+{
+    auto* field = lookUp (key);
+    if (field == nullptr)
+    {
+        value = defaultValue;
+        return;
+    }
+    if (field->length != 1)
+        throwWrongPropertySize();
+
+    auto window = fieldWindow (payload, *field);
+    value = static_cast<uint8_t> (readLittleEndian (window, 1));
+}
+
+template <>
+void RecordReader::readField<uint16_t> (const Key& key, uint16_t& value, const uint16_t& defaultValue) const
+{
+    auto* field = lookUp (key);
+    if (field == nullptr)
+    {
+        value = defaultValue;
+        return;
+    }
+    if (field->length != 2)
+        throwWrongPropertySize();
+
+    auto window = fieldWindow (payload, *field);
+    value = static_cast<uint16_t> (readLittleEndian (window, 2));
+}
+
+template <>
+void RecordReader::readField<bool> (const Key& key, bool& value, const bool& defaultValue) const
+{
+    auto* field = lookUp (key);
+    if (field == nullptr || field->length == 0)
+    {
+        value = defaultValue;
+        return;
+    }
+
+    auto window = fieldWindow (payload, *field);
+    value = readLittleEndian (window, 1) != 0;
+}
+
+template <>
+void RecordReader::readField<juce::MemoryBlock> (const Key& key, juce::MemoryBlock& value,
+                                                 const juce::MemoryBlock& defaultValue) const
+{
+    auto* field = lookUp (key);
+    if (field == nullptr)
+    {
+        // copying an empty block hands null pointers to memcpy
+        value.replaceAll (defaultValue.getData(), defaultValue.getSize());
+        return;
+    }
+
+    auto window = fieldWindow (payload, *field);
+    readByteBlockPayload (window, field->length, value);
+}
+} // namespace vorn

@@ -1,0 +1,68 @@
+#include "vorn/RecordWriter.h"
+
+#include "vorn/Format.h"
+#include "vorn/PayloadCodec.h"
+#include "vorn/SerializationElementIdError.h"
+#include "vorn/StreamIo.h"
+
+namespace vorn
+{
+using namespace SerializationV2Detail;
+
+namespace
+{
+uint32_t fieldId (const Key& key)
+{
+    if (key.empty())
+        throw SerializationElementIdError();
+    return key.last();
+}
+} // namespace
+
+RecordWriter::RecordWriter (juce::OutputStream& out)
+    : stream (out)
+{
+}
+
+void RecordWriter::writeFieldHeader (uint32_t id, uint64_t length, uint8_t kind)
+{
+    uint8_t header[fieldHeaderSize];
+    for (int i = 0; i < 4; ++i)
+    {
+        header[i] = static_cast<uint8_t> (id >> (8 * i));
+        header[4 + i] = static_cast<uint8_t> (length >> (8 * i));
+    }
+    header[8] = kind;
+    stream.write (header, sizeof (header));
+}
+
+template <>
+void RecordWriter::writeField<uint8_t> (const Key& key, const uint8_t& value)
+{
+    writeFieldHeader (fieldId (key), 1, static_cast<uint8_t> (ValueKind::unsignedInteger));
+    writeLittleEndian (stream, value, 1);
+}
+
+template <>
+void RecordWriter::writeField<uint16_t> (const Key& key, const uint16_t& value)
+{
+    writeFieldHeader (fieldId (key), 2, static_cast<uint8_t> (ValueKind::unsignedInteger));
+    writeLittleEndian (stream, value, 2);
+}
+
+template <>
+void RecordWriter::writeField<bool> (const Key& key, const bool& value)
+{
+    writeFieldHeader (fieldId (key), 1, static_cast<uint8_t> (ValueKind::boolean));
+    writeLittleEndian (stream, value ? 1u : 0u, 1);
+}
+
+template <>
+void RecordWriter::writeField<juce::MemoryBlock> (const Key& key, const juce::MemoryBlock& value)
+{
+    auto id = fieldId (key);
+    auto length = 1u + compressedWidthFor (value.getSize()) + value.getSize();
+    writeFieldHeader (id, length, static_cast<uint8_t> (ValueKind::byteBlock));
+    writeByteBlockPayload (stream, value.getData(), value.getSize());
+}
+} // namespace vorn

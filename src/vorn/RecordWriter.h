@@ -1,0 +1,38 @@
+#pragma once
+
+#include "vorn/Key.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+
+namespace vorn
+{
+/** Writes the fields of one record of a record array: each field is its id (the key's last id),
+    its u32 payload length, its value kind and the payload. */
+class RecordWriter
+{
+public:
+    /** Writes to the stream of the array being written. */
+    explicit RecordWriter (juce::OutputStream& stream);
+
+    /** Writes one field. Instances: uint8_t (1 byte), uint16_t (always 2 bytes), bool (1 byte) and
+        juce::MemoryBlock (width-prefixed bytes). An empty key raises SerializationElementIdError. */
+    template <typename T>
+    void writeField (const Key& key, const T& value);
+
+private:
+    void writeFieldHeader (uint32_t id, uint64_t length, uint8_t kind);
+
+    juce::OutputStream& stream;
+};
+
+template <>
+void RecordWriter::writeField<uint8_t> (const Key& key, const uint8_t& value);
+template <>
+void RecordWriter::writeField<uint16_t> (const Key& key, const uint16_t& value);
+template <>
+void RecordWriter::writeField<bool> (const Key& key, const bool& value);
+template <>
+void RecordWriter::writeField<juce::MemoryBlock> (const Key& key, const juce::MemoryBlock& value);
+} // namespace vorn

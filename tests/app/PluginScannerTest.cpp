@@ -1,0 +1,194 @@
+#include "PluginScannerTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+// The out-of-process scanner installed in a known-plug-in list, scanning real bundles in the real
+// scanner child.
+using namespace kestro::test;
+
+namespace
+{
+class OutOfProcessScan : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (scannerChildExecutable().existsAsFile());
+        ASSERT_TRUE (builtSineBundle().isDirectory());
+        auto owned = std::make_unique<ZLOutOfProcessScanner>();
+        scanner = owned.get();
+        scanner->setChildExecutable (scannerChildExecutable());
+        list.setCustomScanner (std::move (owned));
+    }
+
+    /** Runs fileScan on another thread and keeps calling poke until it returns. */
+    template <typename FileScan, typename Poke>
+    static FileScanResult scanWhilePoking (FileScan&& fileScan, Poke&& poke)
+    {
+        FileScanResult result;
+        std::atomic<bool> done { false };
+        std::thread scanning ([&] {
+            result = fileScan();
+            done = true;
+        });
+
+        while (! done.load())
+        {
+            poke();
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+
+        scanning.join();
+        return result;
+    }
+
+    juce::KnownPluginList list;
+    ZLOutOfProcessScanner* scanner = nullptr;
+    TestVst3Folder folder;
+};
+} // namespace
+
+TEST_F (OutOfProcessScan, FolderScanFindsTheSineAndSurvivesTheCrashingBundle)
+{
+    const auto sine = folder.installSine();
+    const auto crash = folder.installMisbehaving ("crash");
+    const auto notAPlugin = folder.installNotAPlugin();
+
+    juce::VST3PluginFormat format;
+    juce::StringArray failed;
+    {
+        juce::PluginDirectoryScanner directoryScan (list, format, folder.searchPath(), true, {}, true);
+        juce::String current;
+
+        while (directoryScan.scanNextFile (false, current))
+        {
+        }
+
+        failed = directoryScan.getFailedFiles();
+    }
+
+    const auto types = list.getTypes();
+    ASSERT_EQ (types.size(), 1);
+    EXPECT_EQ (types[0].name, sineName);
+    EXPECT_EQ (types[0].manufacturerName, sineManufacturer);
+    EXPECT_TRUE (types[0].isInstrument);
+    EXPECT_EQ (types[0].fileOrIdentifier, sine.getFullPathName());
+
+    EXPECT_TRUE (list.getBlacklistedFiles().isEmpty());
+    EXPECT_TRUE (failed.contains (crash.getFullPathName()));
+    EXPECT_TRUE (failed.contains (notAPlugin.getFullPathName()));
+}
+
+TEST_F (OutOfProcessScan, CrashCostsOnlyItsOwnFileAndAFreshChildScansTheNext)
+{
+    const auto sine = folder.installSine();
+    const auto crash = folder.installMisbehaving ("crash");
+
+    for (int round = 0; round < 2; ++round)
+    {
+        const auto crashed = scanFile (list, crash);
+        EXPECT_TRUE (crashed.found.isEmpty());
+        EXPECT_FALSE (crashed.blacklisted);
+
+        const auto next = scanFile (list, sine);
+        ASSERT_EQ (next.found.size(), 1) << "round " << round;
+        EXPECT_EQ (next.found[0]->name, sineName);
+    }
+}
+
+TEST_F (OutOfProcessScan, StopRequestedSkipsEveryFileUntilTheScanFinishes)
+{
+    const auto sine = folder.installSine();
+    scanner->stopRequested = true;
+
+    const auto skipped = scanFile (list, sine);
+    EXPECT_TRUE (skipped.found.isEmpty());
+    EXPECT_FALSE (skipped.blacklisted);
+
+    list.scanFinished();
+    EXPECT_FALSE (scanner->stopRequested.load());
+    EXPECT_EQ (scanFile (list, sine).found.size(), 1);
+}
+
+TEST_F (OutOfProcessScan, InterruptedFileNeverHandsItsLateAnswerToTheNextFile)
+{
+    const auto sine = folder.installSine();
+    const auto slow = folder.installMisbehaving ("slow");
+
+    const auto interrupted =
+        scanWhilePoking ([&] { return scanFile (list, slow); }, [&] { scanner->interrupt(); });
+    EXPECT_TRUE (interrupted.found.isEmpty());
+    EXPECT_FALSE (interrupted.blacklisted);
+
+    // A child kept after the interruption would answer "nothing" for the slow bundle in a few
+    // seconds (it scans a file without results twice); give that late answer time to arrive.
+    std::this_thread::sleep_for (std::chrono::seconds (6));
+
+    const auto next = scanFile (list, sine);
+    ASSERT_EQ (next.found.size(), 1);
+    EXPECT_EQ (next.found[0]->name, sineName);
+}
+
+TEST_F (OutOfProcessScan, StopAndInterruptFreeAScanWaitingOnAHungChild)
+{
+    const auto hang = folder.installMisbehaving ("hang");
+
+    const auto stopped = scanWhilePoking ([&] { return scanFile (list, hang); },
+                                          [&]
+                                          {
+                                              scanner->stopRequested = true;
+                                              scanner->interrupt();
+                                          });
+    EXPECT_TRUE (stopped.found.isEmpty());
+    EXPECT_FALSE (stopped.blacklisted);
+}
+
+TEST_F (OutOfProcessScan, UnknownFormatNameGivesNothing)
+{
+    const auto sine = folder.installSine();
+    juce::OwnedArray<juce::PluginDescription> result;
+    EXPECT_TRUE (scanner->scanInChildProcess ("NoSuchFormat", sine.getFullPathName(), result));
+    EXPECT_TRUE (result.isEmpty());
+}
+
+TEST_F (OutOfProcessScan, ChildThatCannotStartLeavesFilesUnscannedNeverBlacklisted)
+{
+    const auto sine = folder.installSine();
+    const auto crash = folder.installMisbehaving ("crash");
+
+    ScratchFolder executables;
+    const auto notAProgram = executables.get().getChildFile ("not-a-program");
+    notAProgram.replaceWithText ("plain text, not executable");
+
+    const juce::File cases[] = { executables.get().getChildFile ("missing"), notAProgram };
+
+    for (const auto& executable : cases)
+    {
+        scanner->setChildExecutable (executable);
+
+        juce::VST3PluginFormat format;
+        juce::StringArray failed;
+        {
+            juce::PluginDirectoryScanner directoryScan (list, format, folder.searchPath(), true, {}, true);
+            juce::String current;
+
+            while (directoryScan.scanNextFile (false, current))
+            {
+            }
+
+            failed = directoryScan.getFailedFiles();
+        }
+
+        EXPECT_TRUE (list.getTypes().isEmpty()) << executable.getFileName();
+        EXPECT_TRUE (list.getBlacklistedFiles().isEmpty()) << executable.getFileName();
+        EXPECT_TRUE (failed.contains (sine.getFullPathName())) << executable.getFileName();
+        EXPECT_TRUE (failed.contains (crash.getFullPathName())) << executable.getFileName();
+    }
+
+    // With the child back, the next scan finds the sine: nothing was remembered against the files.
+    scanner->setChildExecutable (scannerChildExecutable());
+    EXPECT_EQ (scanFile (list, sine).found.size(), 1);
+}
