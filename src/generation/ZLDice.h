@@ -66,6 +66,30 @@ public:
     void setDensityNoteAmount (uint8_t amount);
     void setBendNoteAmount (uint8_t amount);
 
+    /** Aspect locks: a locked aspect is left alone by randomize and remix. */
+    void setPitchLock (bool locked);
+    void setVolumeLock (bool locked);
+    void setDensityLock (bool locked);
+    void setBendLock (bool locked);
+    /** The pitch window is the user's own: whole-riff generation keeps it. */
+    void setCustomPitchRange (bool custom);
+    /** Leaves note lengths as placed when set. */
+    void setBypassArticulation (bool bypass);
+
+    /** Ranges other than the pitch window are stored as given; a range whose end lies below
+        its start makes every draw from it yield the start. */
+    void setVolumeRange (juce::Range<int> range);
+    void setDensityRange (juce::Range<int> range);
+    void setBendRange (juce::Range<int> range);
+
+    /** Switches the scale of the step volumes between the volume range and 0..127. With
+        rescaleSteps, a real switch converts the volumes of the steps below the step count.
+        Takes the riff's lock, then the dice lock. */
+    void setVolumeFullRange (bool on, bool rescaleSteps);
+
+    /** Stores a non-empty set; always tells the listeners which set is in force. */
+    void setBendShapes (std::bitset<13> shapes);
+
     /** Clamps both ends to 0..127 and orders them; stores the window as the pitch
         window and the pitch-infinity range. */
     void setPitchRange (int start, int end);
@@ -99,6 +123,14 @@ public:
 
     uint8_t getRiffIndex() const noexcept { return riffIndex; }
 
+    /** Rebuilds one aspect of the riff (a ZLMode value: 0 pitch, 1 duration, 2 volume,
+        3 density, 4 bend, 5 all) from the settings, leaving locked aspects, locked notes and
+        locked steps alone. The caller holds the riff's lock and notifies the riff's listeners. */
+    void randomize (uint8_t aspect);
+
+    /** One of the selected bend shapes, drawn from the dice's random source. */
+    uint8_t pickBendShape();
+
     /** The riff's note rows. */
     ZLFoldMap& getFoldMap() noexcept { return foldMap; }
     const ZLFoldMap& getFoldMap() const noexcept { return foldMap; }
@@ -116,6 +148,14 @@ private:
 
     template <typename T>
     void setAmount (T& field, T value, void (Listener::*method) (uint8_t, T), uint32_t parameterId);
+    void setRange (juce::Range<int>& field, juce::Range<int> value,
+                   void (Listener::*method) (uint8_t, const juce::Range<int>&));
+    /** Uniform in [lo, hi]; lo without a draw when hi <= lo. */
+    int drawBetween (int lo, int hi);
+    void randomizeNotes (int noteTarget);
+    void randomizeVolumes();
+    void randomizeDensity();
+    void randomizeBends();
 
     bool lockPitch = false;
     bool lockVolume = false;

@@ -24,21 +24,42 @@ protected:
         list.setCustomScanner (std::move (owned));
     }
 
+    /** Scans the whole test folder off the message thread; returns the files that gave nothing. */
+    juce::StringArray scanFolder()
+    {
+        juce::StringArray failed;
+        offMessageThread ([&]
+                          {
+                              juce::VST3PluginFormat format;
+                              juce::PluginDirectoryScanner directoryScan (list, format, folder.searchPath(), true,
+                                                                          {}, true);
+                              juce::String current;
+
+                              while (directoryScan.scanNextFile (false, current))
+                              {
+                              }
+
+                              failed = directoryScan.getFailedFiles();
+                          });
+        return failed;
+    }
+
     /** Runs fileScan on another thread and keeps calling poke until it returns. */
     template <typename FileScan, typename Poke>
     static FileScanResult scanWhilePoking (FileScan&& fileScan, Poke&& poke)
     {
         FileScanResult result;
         std::atomic<bool> done { false };
-        std::thread scanning ([&] {
-            result = fileScan();
-            done = true;
-        });
+        std::thread scanning ([&]
+                              {
+                                  result = fileScan();
+                                  done = true;
+                              });
 
         while (! done.load())
         {
             poke();
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+            pumpFor (5);
         }
 
         scanning.join();
@@ -57,18 +78,7 @@ TEST_F (OutOfProcessScan, FolderScanFindsTheSineAndSurvivesTheCrashingBundle)
     const auto crash = folder.installMisbehaving ("crash");
     const auto notAPlugin = folder.installNotAPlugin();
 
-    juce::VST3PluginFormat format;
-    juce::StringArray failed;
-    {
-        juce::PluginDirectoryScanner directoryScan (list, format, folder.searchPath(), true, {}, true);
-        juce::String current;
-
-        while (directoryScan.scanNextFile (false, current))
-        {
-        }
-
-        failed = directoryScan.getFailedFiles();
-    }
+    const auto failed = scanFolder();
 
     const auto types = list.getTypes();
     ASSERT_EQ (types.size(), 1);
@@ -119,7 +129,7 @@ TEST_F (OutOfProcessScan, InterruptedFileNeverHandsItsLateAnswerToTheNextFile)
     const auto slow = folder.installMisbehaving ("slow");
 
     const auto interrupted =
-        scanWhilePoking ([&] { return scanFile (list, slow); }, [&] { scanner->interrupt(); });
+        scanWhilePoking ([&] { return scanFileHere (list, slow); }, [&] { scanner->interrupt(); });
     EXPECT_TRUE (interrupted.found.isEmpty());
     EXPECT_FALSE (interrupted.blacklisted);
 
@@ -136,7 +146,7 @@ TEST_F (OutOfProcessScan, StopAndInterruptFreeAScanWaitingOnAHungChild)
 {
     const auto hang = folder.installMisbehaving ("hang");
 
-    const auto stopped = scanWhilePoking ([&] { return scanFile (list, hang); },
+    const auto stopped = scanWhilePoking ([&] { return scanFileHere (list, hang); },
                                           [&]
                                           {
                                               scanner->stopRequested = true;
@@ -169,18 +179,7 @@ TEST_F (OutOfProcessScan, ChildThatCannotStartLeavesFilesUnscannedNeverBlacklist
     {
         scanner->setChildExecutable (executable);
 
-        juce::VST3PluginFormat format;
-        juce::StringArray failed;
-        {
-            juce::PluginDirectoryScanner directoryScan (list, format, folder.searchPath(), true, {}, true);
-            juce::String current;
-
-            while (directoryScan.scanNextFile (false, current))
-            {
-            }
-
-            failed = directoryScan.getFailedFiles();
-        }
+        const auto failed = scanFolder();
 
         EXPECT_TRUE (list.getTypes().isEmpty()) << executable.getFileName();
         EXPECT_TRUE (list.getBlacklistedFiles().isEmpty()) << executable.getFileName();

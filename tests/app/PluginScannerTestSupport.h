@@ -3,12 +3,14 @@
 #include "AppTestFolders.h"
 
 #include "app/ZLOutOfProcessScanner.h"
+#include "support/MessagePump.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 // What the scanner tests share: the scanner child built beside them, our own sine instrument, the
@@ -78,12 +80,35 @@ struct FileScanResult
     bool blacklisted = false;
 };
 
-inline FileScanResult scanFile (juce::KnownPluginList& list, const juce::File& file)
+inline FileScanResult scanFileHere (juce::KnownPluginList& list, const juce::File& file)
 {
     FileScanResult result;
     juce::VST3PluginFormat format;
     list.scanAndAddFile (file.getFullPathName(), false, result.found, format);
     result.blacklisted = list.getBlacklistedFiles().contains (file.getFullPathName());
+    return result;
+}
+
+/** Runs work on a thread of its own while this (message) thread keeps the message loop going, the
+    way the program scans: the channel reports some losses through the message thread. */
+template <typename Work>
+void offMessageThread (Work&& work)
+{
+    std::atomic<bool> done { false };
+    std::thread worker ([&]
+                        {
+                            work();
+                            done = true;
+                        });
+    pumpUntil ([&] { return done.load(); }, 10 * 60 * 1000);
+    worker.join();
+}
+
+/** One file scanned the way the program scans it: away from the message thread. */
+inline FileScanResult scanFile (juce::KnownPluginList& list, const juce::File& file)
+{
+    FileScanResult result;
+    offMessageThread ([&] { result = scanFileHere (list, file); });
     return result;
 }
 

@@ -1,4 +1,4 @@
-#include "AppTestFolders.h"
+#include "support/engine/AppTestFolders.h"
 
 #include "app/platform/ZLPlatform.h"
 
@@ -22,7 +22,7 @@ public:
     void SetUp() override
     {
         auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                        .getNonexistentChildFile ("kestro-app-tests", "", false);
+                        .getNonexistentChildFile ("kestro-tests", "", false);
         ASSERT_TRUE (root.createDirectory());
         rootStorage() = root;
         ZLPlatform::overrideFolders (root);
