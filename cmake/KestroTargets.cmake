@@ -8,8 +8,15 @@ target_compile_options(kestro_warnings INTERFACE
 # subfolders), with src/ on the include path. The engine-side libraries call
 # each other in both directions (the manager owns the riffs, the riffs report
 # to the manager), so executables link them as one group: kestro_core.
+#
+# kestro_module(<name> [EXCLUDE_DIRS <subfolders...>]) leaves out the sources of the named
+# subfolders (an executable's entry point that lives beside the library's sources).
 function(kestro_module name)
+    cmake_parse_arguments(ARG "" "" "EXCLUDE_DIRS" ${ARGN})
     file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    foreach(_dir IN LISTS ARG_EXCLUDE_DIRS)
+        list(FILTER _sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/")
+    endforeach()
     if(NOT _sources)
         set(_empty "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
         file(WRITE "${_empty}" "// ${name} has no sources yet\n")

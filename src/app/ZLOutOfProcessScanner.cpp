@@ -76,7 +76,6 @@ bool ZLOutOfProcessScanner::scanInChildProcess (const juce::String& formatName,
 
     // Requests carry no identity, so two scanning threads must never share the child at once.
     const std::lock_guard<std::mutex> requestLock (requestMutex);
-    ZLPluginScannerCoordinator* child = nullptr;
     bool freshChild = false;
 
     {
@@ -86,12 +85,22 @@ bool ZLOutOfProcessScanner::scanInChildProcess (const juce::String& formatName,
         if (childUnavailable)
             return true;
 
-        if (coordinator == nullptr)
-        {
-            coordinator = std::make_unique<ZLPluginScannerCoordinator> (childExecutable);
-            freshChild = true;
-        }
+        freshChild = coordinator == nullptr;
+    }
 
+    if (freshChild)
+    {
+        // Starting a child can take a while; interrupt() must not wait for it.
+        auto started = std::make_unique<ZLPluginScannerCoordinator> (getChildExecutable());
+
+        const std::lock_guard<std::mutex> lock (mutex);
+        coordinator = std::move (started);
+    }
+
+    ZLPluginScannerCoordinator* child = nullptr;
+
+    {
+        const std::lock_guard<std::mutex> lock (mutex);
         child = coordinator.get();
     }
 

@@ -34,6 +34,14 @@ void ZLPluginScannerWorker::handleMessageFromCoordinator (const juce::MemoryBloc
 
 void ZLPluginScannerWorker::handleConnectionLost()
 {
+    // A plug-in stuck in a scan would keep this process alive for ever (quitting waits for the
+    // channel's thread); with nobody left to answer, leave at once instead.
+    std::unique_lock<std::mutex> lock (mutex, std::try_to_lock);
+
+    if (! lock.owns_lock())
+        juce::Process::terminate();
+
+    lock.unlock();
     juce::MessageManager::getInstance()->stopDispatchLoop();
 }
 

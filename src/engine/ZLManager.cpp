@@ -10,8 +10,25 @@ ZLManager::ZLManager (juce::AudioProcessor* p, ZLPlayhead& ph)
     , threadPool (ZLThreadPool::getShared())
     , processor (p)
     , playhead (ph)
+    , midiManager (*this)
+    , performanceManager (*this)
 {
+    for (uint8_t i = 0; i < numRiffs; ++i)
+    {
+        riffs[i] = std::make_unique<ZLSequencer> (*this, playhead, &midiManager, i);
+        riffs[i]->addListener (this);
+    }
+    applySelectionToRiffs();
+
     audioTrackManager.addListener (this);
+    setupAutomationParameters();
+
+    // With every block of every riff on, Mono leaves one riff per block.
+    setGategridMode (GategridMode::mono);
+    setGategridComplexity (GategridComplexity::high);
+
+    forEachSelectedAndLinkedRiff ([] (ZLSequencer& riff) { riff.generateSequence (5); });
+    randomizeGategridBlocksForSelected();
 }
 
 ZLManager::~ZLManager()
@@ -22,12 +39,22 @@ ZLManager::~ZLManager()
     while (!threadPool->removeAllJobs (true, 1000))
     {
     }
+
+    for (auto& riff : riffs)
+    {
+        riff->removeListener (this);
+        riff.reset();
+    }
 }
 
 ZLSequencerMode ZLManager::getTriggerMode() const noexcept
 {
-    // The performance keyboard owns the trigger mode; without it riffs follow the transport.
-    return ZLSequencerMode::Playback;
+    return performanceManager.getTriggerMode();
+}
+
+const juce::CriticalSection& ZLManager::getCallbackLock() const noexcept
+{
+    return processor != nullptr ? processor->getCallbackLock() : ownCallbackLock;
 }
 
 void ZLManager::setEditorSize (int width, int height) noexcept
@@ -38,7 +65,7 @@ void ZLManager::setEditorSize (int width, int height) noexcept
 
 void ZLManager::forEachRiff (std::function<void (ZLSequencer&)> fn)
 {
-    for (auto* riff : riffs)
+    for (auto& riff : riffs)
         if (riff != nullptr)
             fn (*riff);
 }
@@ -101,4 +128,20 @@ void ZLManager::sendHostDisplayUpdate()
 void ZLManager::instrumentChanged (const juce::String&)
 {
     sendHostDisplayUpdate();
+}
+
+void ZLManager::notesChanged()
+{
+    listeners.call (&Listener::riffContentChanged);
+    sendHostDisplayUpdate();
+}
+
+void ZLManager::riffMuteChanged (uint8_t, bool)
+{
+    listeners.call (&Listener::riffContentChanged);
+}
+
+void ZLManager::riffSoloChanged (uint8_t, bool)
+{
+    listeners.call (&Listener::riffContentChanged);
 }

@@ -1,15 +1,18 @@
 #include "engine/ZLManager.h"
 
-std::vector<ZLManager::UserScale>& ZLManager::getUserScales()
+juce::String ZLManager::getSelectedStyle() const
 {
-    static std::vector<UserScale> scales;
-    return scales;
+    const juce::SpinLock::ScopedLockType sl (riffSelectedStyleLock);
+    return riffSelectedStyle;
 }
 
-const std::set<uint8_t>* ZLManager::findUserScaleDegrees (uint16_t id)
+void ZLManager::setSelectedStyle (const juce::String& name)
 {
-    for (const auto& s : getUserScales())
-        if (s.id == id)
-            return &s.degrees;
-    return nullptr;
+    const juce::SpinLock::ScopedLockType sl (riffSelectedStyleLock);
+    riffSelectedStyle = name;
+}
+
+void ZLManager::postWarningMessage (const juce::String& text)
+{
+    listeners.call (&Listener::warningMessagePosted, text);
 }

@@ -7,6 +7,7 @@
 #include "vorn/Reader.h"
 #include "vorn/Writer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -42,6 +43,13 @@ const juce::String ZLProcessor::getProgramName (int)
 void ZLProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     playhead.setSampleRate (sampleRate);
+    manager.getMidiManager().sampleRate = sampleRate;
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+    {
+        auto& riff = manager.getRiff (r);
+        const juce::ScopedLock sl (riff.getLock());
+        riff.blockSize = maximumExpectedSamplesPerBlock;
+    }
 
     for (auto& buffer : riffMidi)
         buffer.ensureSize (kMidiBufferBytes);
@@ -54,6 +62,7 @@ void ZLProcessor::releaseResources()
 {
     for (auto& buffer : riffMidi)
         buffer.clear();
+    passThroughMidi.clear();
 
     manager.getAudioTrackManager().releaseResources();
 }
@@ -76,27 +85,65 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
 {
     const juce::ScopedNoDenormals noDenormals;
     const int numSamples = audio.getNumSamples();
+    auto& midiManager = manager.getMidiManager();
+    auto& performance = manager.getPerformanceManager();
 
     playhead.applyPendingPlayState();
+    const auto resyncsBefore = hostResyncCount;
     updatePlayhead();
+    realignRiffsOnTransportChange (hostResyncCount != resyncsBefore);
 
     if (!audio.hasBeenCleared())
         audio.clear();
+
+    performance.getKeyboardState().processNextMidiBuffer (midi, 0, numSamples, true);
+
+    const bool playing = playhead.isEffectivelyPlaying();
+    if (!playing && performance.playbackTriggersAll.load())
+    {
+        performance.playbackTriggersAll = false;
+        performance.notifyKeyStatesChanged();
+    }
+    else if (playing && performance.getTriggerMode() != ZLSequencerMode::Keyboard &&
+             !performance.isAnyRiffKeyHeld() && !performance.playbackTriggersAll.load())
+    {
+        performance.playbackTriggersAll = true;
+        performance.notifyKeyStatesChanged();
+    }
 
     for (auto& buffer : riffMidi)
         buffer.clear();
     passThroughMidi.clear();
 
-    // The position moves with the host, or with our own transport while it plays.
-    auto advanceTransport = [this] (int samples)
+    if (midiManager.panicRequested.load())
     {
+        midiManager.allNotesOff();
+        for (int channel = 1; channel <= 16; ++channel)
+            performance.getKeyboardState().allNotesOff (channel);
+    }
+
+    updateRiffSoundingFlags();
+
+    std::array<bool, ZLManager::numRiffs> cycleEndedInBlock{};
+    auto runRiffs = [&] (int length, int blockStart)
+    {
+        for (int r = 0; r < ZLManager::numRiffs; ++r)
+        {
+            auto& riff = manager.getRiff (r);
+            const juce::ScopedLock sl (riff.getLock());
+            riff.outputBuffer = &riffMidi[static_cast<size_t> (r)];
+            riff.process (length, blockStart);
+            // A loop end in an early segment must survive the later segments' calls.
+            auto& ended = cycleEndedInBlock[static_cast<size_t> (r)];
+            ended = ended || riff.cycleEnded;
+        }
         if (playhead.isHostSynced() || playhead.isEffectivelyPlaying())
-            playhead.advance (samples);
+            playhead.advance (length);
     };
 
     if (midi.isEmpty())
     {
-        advanceTransport (numSamples);
+        runRiffs (numSamples, 0);
     }
     else
     {
@@ -112,7 +159,7 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
 
             if (target != pos)
             {
-                advanceTransport (target - pos);
+                runRiffs (target - pos, pos);
                 pos = target;
             }
 
@@ -124,18 +171,127 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
         }
     }
 
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+        manager.getRiff (r).cycleEnded = cycleEndedInBlock[static_cast<size_t> (r)];
+    collectBoundaries();
+    manager.handleBoundaries (lastBoundaries.cycleEnded, lastBoundaries.halfwayCount,
+                              lastBoundaries.quarterCount);
+
     // midi now carries what was passed on; the block's incoming events go out with passThroughMidi.
     midi.swapWith (passThroughMidi);
 
-    for (auto& buffer : riffMidi)
-        midi.addEvents (buffer, 0, numSamples, 0);
+    {
+        const juce::ScopedLock sl (midiManager.getLock());
+        for (const auto event : midiManager.getPendingMidi())
+            if (event.samplePosition >= 0)
+                midi.addEvent (event.data, event.numBytes, event.samplePosition);
+        midiManager.getPendingMidi().clear();
+    }
+
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+    {
+        midiManager.sendRiffBlock (r, riffMidi[static_cast<size_t> (r)]);
+        midi.addEvents (riffMidi[static_cast<size_t> (r)], 0, numSamples, 0);
+    }
 
     manager.getAudioTrackManager().processBlock (audio, riffMidi.data());
 }
 
+void ZLProcessor::realignRiffsOnTransportChange (bool hostJumped)
+{
+    const bool playing = playhead.isEffectivelyPlaying();
+    if (playing == lastEffectivePlayState && !hostJumped)
+        return;
+    lastEffectivePlayState = playing;
+
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+    {
+        auto& riff = manager.getRiff (r);
+        const juce::ScopedLock sl (riff.getLock());
+        riff.resync = true;
+        riff.restart = true;
+        riff.running = false;
+    }
+}
+
+void ZLProcessor::updateRiffSoundingFlags()
+{
+    bool anySolo = false;
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+        anySolo = anySolo || manager.getRiff (r).isRiffSoloed();
+
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+    {
+        auto& riff = manager.getRiff (r);
+        const bool wanted = !riff.isRiffMuted() && (riff.isRiffSoloed() || !anySolo);
+        if (wanted != riff.enabled)
+            riff.setEnabled (wanted);
+    }
+}
+
+void ZLProcessor::collectBoundaries()
+{
+    Boundaries found;
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+    {
+        auto& riff = manager.getRiff (r);
+        if (!riff.enabled)
+            continue;
+        found.cycleEnded = found.cycleEnded || riff.cycleEnded;
+        found.halfwayCount = std::max (found.halfwayCount, riff.halfwayCount);
+        found.quarterCount = std::max (found.quarterCount, riff.quarterCount);
+        riff.cycleEnded = false;
+        riff.halfwayCount = 0;
+        riff.quarterCount = 0;
+    }
+    lastBoundaries = found;
+}
+
 void ZLProcessor::handleIncomingEvent (const juce::MidiMessageMetadata& event, int samplePosition)
 {
+    const auto message = juce::MidiMessage (event.data, event.numBytes, samplePosition);
+
+    if (manager.getMidiManager().getMapping().processMidiMessage (message) ||
+        manager.getPerformanceManager().handleMidiMessage (message))
+    {
+        // A learnt command or a remix may have rewritten riffs between two segments.
+        for (int r = 0; r < ZLManager::numRiffs; ++r)
+            manager.getRiff (r).invalidateNoteCache();
+        return;
+    }
+
+    if (message.isNoteOnOrOff() && event.numBytes == 3)
+    {
+        const auto& scale = manager.getRiff (manager.getSelectedRiff()).getScale();
+        const int note = moveIntoScale (message.getNoteNumber(), scale.getRoot(), scale.getPitchClasses());
+        const uint8_t bytes[3] = {event.data[0], static_cast<uint8_t> (note & 0x7F), event.data[2]};
+        passThroughMidi.addEvent (bytes, 3, samplePosition);
+        return;
+    }
+
     passThroughMidi.addEvent (event.data, event.numBytes, samplePosition);
+}
+
+int ZLProcessor::moveIntoScale (int note, int root, const std::set<uint8_t>* degrees) noexcept
+{
+    if (degrees == nullptr || degrees->empty())
+        return note;
+
+    note = std::clamp (note, 0, 127);
+    auto inScale = [&] (int n)
+    { return degrees->count (static_cast<uint8_t> (((n - root) % 12 + 12) % 12)) != 0; };
+    if (inScale (note))
+        return note;
+
+    const int reach = std::max (note, 127 - note);
+    for (int d = 1; d <= reach; ++d)
+    {
+        if (note + d <= 127 && inScale (note + d))
+            return note + d;
+        if (note - d >= 0 && inScale (note - d))
+            return note - d;
+    }
+    return note;
 }
 
 void ZLProcessor::updatePlayhead()

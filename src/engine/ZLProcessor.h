@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <set>
 
 /** The audio processor: owns the transport and the model, runs the riffs block
     by block on the audio thread, keeps the state blob and creates the editor. */
@@ -63,8 +64,25 @@ public:
     /** How often the riffs were realigned to a host start or jump; audio thread. */
     uint32_t getHostResyncCount() const noexcept { return hostResyncCount; }
 
+    /** What the riffs reported at the end of the last block: a loop end, and the largest
+        half-point and quarter-point counts of the sounding riffs. Audio thread. */
+    struct Boundaries
+    {
+        bool cycleEnded = false;
+        uint8_t halfwayCount = 0;
+        uint8_t quarterCount = 0;
+    };
+    Boundaries getLastBoundaries() const noexcept { return lastBoundaries; }
+
+    /** The note moved into the scale: kept when in it, else the nearest in-scale note, the
+        higher one first at equal distance; kept when nothing is found or there is no scale. */
+    static int moveIntoScale (int note, int root, const std::set<uint8_t>* degrees) noexcept;
+
 private:
     void handleIncomingEvent (const juce::MidiMessageMetadata& event, int samplePosition);
+    void realignRiffsOnTransportChange (bool hostJumped);
+    void updateRiffSoundingFlags();
+    void collectBoundaries();
 
     ZLPlayhead playhead;
     ZLManager manager;
@@ -72,6 +90,8 @@ private:
     juce::MidiBuffer passThroughMidi;
     bool isAudioUnit = false;
     uint32_t hostResyncCount = 0;
+    bool lastEffectivePlayState = false;
+    Boundaries lastBoundaries;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLProcessor)
 };

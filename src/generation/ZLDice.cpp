@@ -1,8 +1,8 @@
 #include "generation/ZLDice.h"
 
 #include "engine/ZLManager.h"
-#include "sequencer/ZLSequencer.h"
 #include "sequencer/ZLRiffOrdering.h"
+#include "sequencer/ZLSequencer.h"
 #include "vorn/Fnv1a.h"
 
 #include <boost/container/static_vector.hpp>
@@ -415,11 +415,13 @@ void ZLDice::randomizeNotes (int noteTarget)
 
     boost::container::static_vector<int, ZLSequencerBase::maxNotes> pitchList;
     const int wanted = std::min (count, (int) pitchList.capacity());
-    const int rootCount = otherPitches.empty() ? wanted : (int) ((float) rootNotesPercent * (float) wanted / 100.0f);
+    const int rootCount =
+        otherPitches.empty() ? wanted : (int) ((float) rootNotesPercent * (float) wanted / 100.0f);
     for (int i = 0; i < rootCount && !rootPitches.empty() && (int) pitchList.size() < wanted; ++i)
         pitchList.push_back (rootPitches[(size_t) random.nextInt ((int) rootPitches.size())]);
     while ((int) pitchList.size() < wanted && !otherPitches.empty())
-        pitchList.push_back (snapInWindow (otherPitches[(size_t) random.nextInt ((int) otherPitches.size())]));
+        pitchList.push_back (
+            snapInWindow (otherPitches[(size_t) random.nextInt ((int) otherPitches.size())]));
     freshShuffle (pitchList);
 
     if (!repeatNotes && rootPitches.size() + otherPitches.size() >= 2)
@@ -475,7 +477,8 @@ void ZLDice::randomizeNotes (int noteTarget)
                 continue;
             }
             const int pitch = nextPitch < pitchList.size() ? pitchList[nextPitch++] : 60;
-            riff.addNoteAtStep ((uint8_t) (gap.start + pos), (uint8_t) slot.length, (uint8_t) pitch, 0, 0, false);
+            riff.addNoteAtStep ((uint8_t) (gap.start + pos), (uint8_t) slot.length, (uint8_t) pitch, 0, 0,
+                                false);
             pos += slot.length;
         }
     }
@@ -500,7 +503,8 @@ void ZLDice::randomizeNotes (int noteTarget)
         return;
 
     // Tails that reach the next note of the same pitch join it.
-    std::stable_sort (notes.begin(), notes.end(), [] (const ZLNote& a, const ZLNote& b)
+    std::stable_sort (notes.begin(), notes.end(),
+                      [] (const ZLNote& a, const ZLNote& b)
                       { return a.pitch != b.pitch ? a.pitch < b.pitch : a.start < b.start; });
     ZLSequencerBase::NoteList merged;
     for (const auto& n : notes)
@@ -527,7 +531,8 @@ void ZLDice::randomizeVolumes()
     {
         auto& step = riff.steps[(size_t) s];
         if (!step.volumeLock)
-            step.volume = (uint8_t) juce::jlimit (0, 127, drawBetween (volumeRange.getStart(), volumeRange.getEnd()));
+            step.volume =
+                (uint8_t) juce::jlimit (0, 127, drawBetween (volumeRange.getStart(), volumeRange.getEnd()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/ZLListenerList.h"
 #include "sequencer/ZLFoldMap.h"
+#include "sequencer/ZLSequencerBase.h" // global settings, shared lanes, remix
 
 #include <juce_core/juce_core.h>
 
@@ -12,7 +13,7 @@ class ZLManager;
 class ZLSequencer;
 
 /** One riff's randomiser: its randomisation settings, their notifications,
-    and the riff's fold map.
+    the generator that rebuilds the riff's aspects from them, and the riff's fold map.
 
     Every setter writes under the dice lock. Lock order: the riff's lock first,
     then the dice lock; nothing takes the riff's lock while holding this one.
@@ -187,4 +188,69 @@ private:
     juce::CriticalSection lock;
     ZLFoldMap foldMap;
     ZLListenerList<Listener> listeners;
+
+    // global settings, shared lanes, remix
+public:
+    using StepTable = std::array<ZLStep, ZLSequencerBase::numSteps>;
+    using NoteList = ZLSequencerBase::NoteList;
+
+    /** Fills the tables with this riff's part of a smart preset picked at random; leaves them as
+        they are when there is none or it cannot be read. */
+    using PresetRiffLoader = std::function<void (StepTable&, NoteList&)>;
+
+    /** Varies pitches, volumes and stutters without touching the rhythm, then moves every note
+        outside the window's scale pitches onto them. Works on the riff's own tables (the caller
+        holds the riff's lock) or on copies; takes the dice lock; notifies nobody. */
+    void remix (StepTable& steps, NoteList& notes);
+
+    /** Gives the riff the scale, fits its notes, gives all six riffs this riff's pitch window from
+        before the call and remixes five times. The caller holds the riff's lock. */
+    void randomizeGenrePattern (uint8_t root, uint16_t scaleType);
+
+    /** The window's pitches snapped to the riff's scale, ascending, without duplicates. */
+    std::vector<int> getScalePitchesInWindow() const;
+    /** The pitches the notes use, ascending, without duplicates. */
+    static std::vector<int> getUsedPitches (const NoteList& notes);
+    /** The window's scale pitches that no note uses. */
+    std::vector<int> getUnusedPitchesInRange (const NoteList& notes) const;
+    /** The start step of every note starting below step 32, in list order. */
+    static std::vector<uint8_t> collectNoteStartSteps (const NoteList& notes);
+
+    /** Crosses the lower notes of one smart preset riff with the higher notes of another, each
+        with its step records; clears the riff when there is nothing to cross. The caller holds
+        the riff's lock; takes the dice lock. */
+    void smartRandomize (const PresetRiffLoader& loadRandomPresetRiff);
+
+    /** One unit that rearranging moves: a plain step, or unlocked notes that overlap one another
+        (a single note when nothing overlaps) with the step record at their first step. */
+    struct RearrangeElement
+    {
+        bool isNote = false;
+        uint8_t length = 1;   // steps it occupies
+        ZLStep step;          // the record that travels with it
+        std::vector<ZLNote> notes; // starts relative to the element's first step
+    };
+
+    /** The elements between two locked notes, from the segment's first step. */
+    struct RearrangeSegment
+    {
+        uint8_t start = 0;
+        std::vector<RearrangeElement> elements;
+    };
+
+    /** The riff's notes (ordered by start) and free steps cut into segments at its locked notes. */
+    std::vector<RearrangeSegment> buildRearrangeSegments();
+
+    /** Shuffles the rhythm between the locked notes: unlocked notes and free steps change order
+        and trade places between segments, their pitches and step records with them. Takes the
+        riff's lock. */
+    void rearrange();
+
+private:
+    /** lo + nextInt (hi + 1 - lo) when hi >= lo, else lo. */
+    int uniformIn (int lo, int hi);
+    /** The pitch when the scale has it, else the nearest scale pitch in [low, high], up first. */
+    int snapInWindow (int pitch, int low, int high) const;
+    void remixStutters (StepTable& steps);
+    // end of global settings, shared lanes, remix
 };

@@ -16,7 +16,11 @@ const std::set<uint8_t>* ZLScale::findPitchClasses (uint16_t id)
     if (id >= 1 && id <= kNumBuiltInScales)
         return &kBuiltInScales[static_cast<size_t> (id - 1)].degrees;
     if (id >= kFirstCustomScaleId)
-        return ZLManager::findUserScaleDegrees (id);
+    {
+        for (const auto& custom : ZLManager::getUserScales())
+            if (custom.id == id)
+                return &custom.degrees;
+    }
     return nullptr;
 }
 

@@ -93,13 +93,6 @@ uint8_t ZLSequencer::getGategridBlockCount()
     return manager.getGategridBlockCount();
 }
 
-bool ZLSequencer::isGategridBlockActive (uint8_t block)
-{
-    if (block >= getGategridBlockCount() || block >= maxBlocks)
-        return false;
-    return gategridBlocks[block] != 0;
-}
-
 void ZLSequencer::addMidiEvent (const juce::MidiMessage& message, int sampleOffset, int blockStart)
 {
     if (outputBuffer != nullptr)
@@ -114,6 +107,7 @@ void ZLSequencer::onProcessMessagesNewStep()
         pendingStepAction = nullptr;
         action();
     }
+    advanceLaneInfinity();
 }
 
 void ZLSequencer::setPendingStepAction (std::function<void()> action)
@@ -335,12 +329,14 @@ void ZLSequencer::setInfinityActive (bool active)
         return;
     infinityActive = active;
 
-    if (infinityMode == ZLInfinityMode::grow && active)
+    if (infinityMode == ZLInfinityMode::grow && active && !locked)
     {
-        // Grow starts from an empty riff; the emission ends what still sounds.
+        // Grow starts from an empty riff; the emission ends what still sounds. Locked blocks keep theirs.
+        keepForLockedBlocks();
         flush = true;
         steps.fill (ZLStep{});
         notes.clear();
+        relayOverGategridBlocks();
     }
 
     infinityPass = 0;

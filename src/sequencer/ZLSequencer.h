@@ -272,6 +272,30 @@ public:
     void resolveBlockNotes (uint8_t block);
     std::array<uint8_t, maxBlocks> gategridLocks{};
 
+    /** Writes a block's active flag under the riff's lock; ignored past the block count, for a
+        locked block unless forced, and when unchanged. With notifyManager in Mono mode the
+        manager's one-riff-per-block rule runs afterwards, outside the riff's lock. */
+    void setGategridBlockActive (uint8_t block, bool active, bool force, bool notifyManager, bool notify);
+    /** Writes a block's lock flag under the riff's lock; ignored past the block count or when unchanged. */
+    void setGategridBlockLocked (uint8_t block, bool locked);
+    /** Combines the block and lock flags of oldCount blocks into newCount blocks (a block is on when
+        any old block it covers was on); takes the riff's lock and notifies. */
+    void resampleGategridBlocks (uint8_t oldCount, uint8_t newCount);
+    /** Sends gategridChanged for this riff. */
+    void notifyGategridChanged();
+    /** The step span [first, end) of a block over the riff's steps for the manager's block count. */
+    std::pair<int, int> getGategridBlockSpan (uint8_t block);
+    /** Exchanges this riff's block with the source riff's block: flags and content. The caller holds
+        the processor's callback lock; takes no riff lock. */
+    void swapGategridBlocks (ZLSequencer* source, uint8_t targetBlock, uint8_t sourceBlock);
+    /** Copies the source riff's block into this riff's block. The caller holds the callback lock. */
+    void copyGategridBlock (ZLSequencer* source, uint8_t sourceBlock, uint8_t targetBlock);
+
+    /** Whether the performance keyboard lets the riff start notes now. */
+    bool isTriggerActive() override;
+    /** The riff's MIDI output channel 1..16. */
+    int getOutputChannel() override;
+
     //==============================================================================
     // generation-facing operations
     /** The style parameters of a style name over the riff's scale, pitch window and playing range;
@@ -301,12 +325,68 @@ public:
     void generateLeadArps (const ZLStyleParams& params, std::mt19937& random,
                            const std::vector<int>& pitches);
     void generateGuitar (const ZLStyleParams& params);
+    void generateBassHooks (const ZLStyleParams& params, const std::vector<int>& pitches, uint8_t rangeStart,
+                            uint8_t rangeLength);
+    /** Replaces the riff's content by a riff of the parameters' style ("Hybrid" and unknown names
+        pick one of the five from the seed), then adds the root fill, fits the scale and commits
+        the velocities. The caller holds the riff's lock. */
+    void generateFromStyle (const ZLStyleParams& params);
+    /** Writes the generation records' velocities into the own lane and the step volumes. Other
+        riffs' steps are written only when their lock is free at once, so that two riffs never wait
+        for each other. */
+    void commitGeneratedVelocities (ZLManager& m);
+
+    //==============================================================================
+    // Generation entry
+    /** Regenerates one aspect (a ZLMode value 0..4) or the whole riff (5); locked riffs and
+        locked gategrid blocks keep their content. Any thread. */
+    void generateSequence (uint8_t what);
+    /** Re-applies the root/ghost fill to the notes the style generators made. */
+    void applyRootNotes();
+    /** Reshapes the note lengths by the dice's note-length and staccato amounts; the caller holds
+        the riff's lock and notifies. */
+    void applyDurationMode();
+    /** The momentary instant-random control: a press saves the steps and notes and regenerates,
+        the release puts them back. */
+    void setInstantRandom (bool pressed);
+    bool isInstantRandomPressed() const noexcept { return instantRandomPressed; }
+
     /** One note per start, short overlaps only (presets and MIDI import). */
     static std::vector<ZLNoteRecord> normalizeNoteList (std::vector<ZLNoteRecord> records);
     /** Replaces the shapes overlapping the marked blocks by the saved shapes of those blocks,
         then sorts by start step; an empty mask changes nothing. */
     static void restorePitchShapesInBlocks (std::vector<ZLBend>& shapes, const std::vector<ZLBend>& saved,
                                             const uint8_t* blockMask, uint8_t stepCount, uint8_t blockCount);
+
+    //==============================================================================
+    // snapshots, undo, copy, MIDI files
+    /** The riff's content and settings as a snapshot (see ZLRiffSnapshot::capture). */
+    struct ZLRiffSnapshot captureSnapshot() const;
+    /** Writes a snapshot back field by field (see ZLRiffSnapshot::apply). */
+    void applySnapshot (const struct ZLRiffSnapshot& snapshot, bool contentOnly);
+    /** Takes over the source's notes with their effective velocities and its pitch shapes; the
+        steps stay. The source may be this riff. Locked blocks keep their content. */
+    void copyRiffNotesFrom (const ZLSequencer* source);
+    /** Becomes a remixed variation of the source's content and frame; a locked riff, the riff
+        itself and a null source are ignored. */
+    void copyRiffFrom (const ZLSequencer* source);
+    /** Exchanges notes, pitch shapes, velocity lanes and speed history with the other riff,
+        never holding both locks. */
+    void swapRiffWith (ZLSequencer* other);
+    /** Copies the steps [start, end) with their notes and pitch shapes by offset steps inside
+        this riff. A destination outside the 128 steps, or a result beyond 128 notes, is refused. */
+    void copyRegion (juce::Range<int> stepRange, int32_t offset);
+    /** Asks how to import the file (the import-choice popup) and imports it on the answer. */
+    void importMidi (const juce::URL& file);
+    /** Reads the MIDI file and replaces the riff's content with its notes. */
+    void performMidiImport (const juce::URL& file, bool fitToScale);
+    /** Copies this riff's new content into every other unlocked riff, remixed when asked. */
+    void finishMidiImport (bool remix);
+    /** Appends the riff's notes as they sound over its playing range (time 0 = range start, 960
+        ticks per quarter), closed by controller 123 and end-of-track. Takes the riff's lock. */
+    void collectMidiExportNotes (juce::MidiMessageSequence& sequence);
+    /** Clears the lock flags of every note and step. */
+    void resetLocks();
 
     //==============================================================================
     ZLDice& getDice() noexcept { return dice; }
@@ -357,4 +437,78 @@ private:
     double gategridPlaybackSpeed = 1.0;
     int8_t speedLevel = 0;
     std::vector<NoteList> speedHistory;
+    std::array<ZLStep, numSteps> instantRandomSteps{};
+    NoteList instantRandomNotes;
+    bool instantRandomPressed = false;
+
+    // infinity modes and automation
+public:
+    /** One disintegration pass of the riff infinity: removes the notes of a share of the start
+        steps; the last of the counter's passes empties the riff and switches the infinity off.
+        Locked riffs are left alone and locked blocks keep their content. Any thread; the audio
+        thread runs it inside the callback lock. */
+    void disintegrateSequence();
+    /** One growth pass of the riff infinity: adds one-step notes towards a note count that suits
+        the dice's complexity; the last pass switches the infinity off. Locked riffs are left alone
+        and locked blocks keep their content. */
+    void growSequence();
+    /** Puts back, inside every locked block, what the current pass kept at its start. Lock held. */
+    void relayOverGategridBlocks();
+    /** The riff infinity's pass count; notifies infinityPassChanged when it changes, or always
+        when asked. Takes the riff's lock. */
+    void setInfinityPass (uint8_t pass, bool notifyUnchanged);
+
+private:
+    /** What an infinity pass keeps for the locked blocks. */
+    struct InfinityKeep
+    {
+        std::array<ZLStep, numSteps> steps{};
+        NoteList notes;
+        std::array<uint8_t, numSteps> ownLane{};
+        std::array<uint8_t, numSteps> edited{};
+        std::vector<ZLGeneratedNote> records;
+    };
+
+    /** Cleared when the riff goes, so that calls still queued for it do nothing. */
+    struct AliveFlag
+    {
+        std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+        AliveFlag() = default;
+        AliveFlag (const AliveFlag&) = delete;
+        AliveFlag& operator= (const AliveFlag&) = delete;
+        ~AliveFlag() { alive->store (false); }
+    };
+
+    /** The lane infinity part of the step hook: counts passes and regenerates the lanes. */
+    void advanceLaneInfinity();
+    void keepForLockedBlocks();
+    /** The dice's pitch window as MIDI pitches (its rows mapped through a folded piano roll). */
+    std::pair<int, int> pitchWindowAsPitches (juce::Range<int> window) const;
+    /** Posts a notification to the message thread even when called there. */
+    template <typename... MethodArgs, typename... Args>
+    void postToListeners (void (Listener::*method) (MethodArgs...), Args... args)
+    {
+        juce::MessageManager::callAsync (
+            [flag = aliveFlag.alive, this, method, args...]
+            {
+                if (flag->load())
+                    listeners.call (method, args...);
+            });
+    }
+    /** Posts the end of a disintegration or growth: the manager's riff infinity goes off. */
+    void postRiffInfinityOff (bool notifyContent);
+
+    InfinityKeep infinityKeep;
+    AliveFlag aliveFlag;
+    // end of infinity modes and automation
+
+    // global settings, shared lanes, remix
+public:
+    /** Shuffles the rhythm between the locked notes (the randomiser's rearrange), then sends
+        stepsChanged. Takes the riff's lock; any thread. */
+    void rearrange();
+    /** Writes one step record under the riff's lock when it differs, then sends stepChanged (and
+        stepsChanged with alsoStepsChanged); false when nothing changed or the step is past 127. */
+    bool writeStepRecord (uint8_t step, ZLStep record, bool alsoStepsChanged);
+    // end of global settings, shared lanes, remix
 };

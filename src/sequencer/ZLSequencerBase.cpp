@@ -150,9 +150,3 @@ uint8_t ZLSequencerBase::blockIndexForStep (uint8_t step)
             return static_cast<uint8_t> (i);
     return static_cast<uint8_t> (n - 1);
 }
-
-void ZLSequencerBase::process (int, int)
-{
-    // The timing and emission of the riff build on this cycle-end reset.
-    cycleEnded = false;
-}

@@ -86,8 +86,29 @@ public:
     /** The gategrid block that holds the step (steps past the end count as the last step). */
     uint8_t blockIndexForStep (uint8_t step);
 
-    /** Advances the riff by numSamples samples. Audio thread, with the riff's lock held. */
+    /** Advances the riff by numSamples samples, adding its MIDI at blockStart + offset of the
+        current block. Audio thread, with the riff's lock held and outputBuffer set. */
     void process (int numSamples, int blockStart);
+
+    /** The fractional step being played at a transport sample position; no side effects. */
+    double getPlayPositionInSteps (double samplePosition);
+
+    /** The timing of one sample: step, swing, motion, cycle marks, block gate, stutter. */
+    void advanceTiming (int sampleOffset);
+    /** The note-offs due at one sample, sent before its timing. */
+    void sendDueNoteOffs (int sampleOffset, int blockStart);
+    /** The emission of one sample, after its timing. */
+    void emitStep (int sampleOffset, int blockStart);
+    /** The 14-bit wheel value of a bend curve value 0..1 at a depth in semitones over a
+        +-12 semitone wheel (0.5 is the centre 8192); depths above 12 count as 12. */
+    static int pitchWheelFor (float curve, int depth) noexcept;
+
+    /** Forgets what the emission gathered from the notes. The first call of a block does it;
+        whoever changes the notes between two calls of the same block must call it. */
+    void invalidateNoteCache() noexcept;
+
+    /** Sends the message only while the current step's block is active. */
+    void emitMidiMessage (const juce::MidiMessage& message, int sampleOffset, int blockStart);
 
     /** Duration of two steps in MIDI ticks for a note length 0..13. */
     static double stepPairTicks (uint8_t noteLength) noexcept;
@@ -157,6 +178,38 @@ public:
     int blockSize = 0;
     juce::MidiBuffer* outputBuffer = nullptr;
 
+private:
+    bool segmentPlaying = false;
+    double segmentPairDuration = 1.0;
+    bool segmentTriggerActive = true;
+    int offGridStep = -1;
+    int64_t cachedCounter = 0;
+    int cachedRangeLength = 0;
+    int cachedCounterIndex = 0;
+    std::array<uint8_t, maxNotes> offGridIndices{};
+    size_t offGridCount = 0;
+
+public:
+
 protected:
     std::pair<bool, uint8_t> findNoteAtStepUnlocked (uint8_t step) const noexcept;
+
+private:
+    bool isPlayingNow();
+    void refreshSegmentState();
+    void findOffGridStart();
+    void takeAbsoluteStep (uint8_t step);
+    void advanceStep();
+    void updateBlockGate();
+    void lookUpStepNote();
+    void checkStutter (double phase);
+    void startStep (int sampleOffset, int blockStart);
+    void startNote (uint8_t step, bool gridNote, int sampleOffset, int blockStart);
+    void startOffGridNote (int sampleOffset, int blockStart);
+    void emitPitchBend (int sampleOffset, int blockStart);
+    void releaseNote (ZLPendingNote& note, uint16_t limit, int sampleOffset, int blockStart);
+    void sendNoteOff (const ZLPendingNote& note, bool gated, int sampleOffset, int blockStart);
+    void endAllNotes (int sampleOffset, int blockStart);
+    uint8_t channelByte();
+    int heldNoteNumber() const noexcept;
 };

@@ -234,9 +234,22 @@ TEST_F (PluginManagerTest, SecondQuickRescanDoesNothingAndStopJoinsTheThread)
 
 TEST_F (PluginManagerTest, ShutdownDuringAHungRescanReturnsAndDeletesTheManager)
 {
-    folder.installMisbehaving ("hang");
+    // "stall" keeps the child's message thread busy while its channel stays alive, so only the stop
+    // and the interruption can end the wait.
+    for (const auto* kind : { "hang", "stall" })
+    {
+        StallRelease release;
+        TestVst3Folder hungFolder;
+        hungFolder.installMisbehaving (kind);
 
-    ASSERT_TRUE (manager().scanAllFormatsAsync());
-    ZLPluginManager::shutdown();
-    EXPECT_EQ (ZLPluginManager::getInstanceWithoutCreating(), nullptr);
+        auto* m = ZLPluginManager::getInstance();
+        m->outOfProcessScanner->setChildExecutable (scannerChildExecutable());
+        m->setRescanFolders (hungFolder.searchPath());
+
+        ASSERT_TRUE (m->scanAllFormatsAsync()) << kind;
+        pumpFor (500); // long enough for the child to be stuck in the bundle
+
+        ZLPluginManager::shutdown();
+        EXPECT_EQ (ZLPluginManager::getInstanceWithoutCreating(), nullptr) << kind;
+    }
 }

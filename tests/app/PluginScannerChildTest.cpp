@@ -18,6 +18,33 @@ juce::MemoryBlock handMadeRequest (const juce::String& formatName, const juce::S
     return block;
 }
 
+/** Scanner children of this process that are still running (a crashed or finished child that was not
+    reaped yet does not count). */
+int runningScannerChildren()
+{
+    int running = 0;
+    const auto self = juce::File ("/proc/self/task");
+
+    for (const auto& task : self.findChildFiles (juce::File::findDirectories, false))
+    {
+        juce::StringArray children;
+        children.addTokens (task.getChildFile ("children").loadFileAsString(), " \n", "");
+        children.removeEmptyStrings();
+
+        for (const auto& pid : children)
+        {
+            const auto proc = juce::File ("/proc").getChildFile (pid);
+            const auto stat = proc.getChildFile ("stat").loadFileAsString();
+            const auto state = stat.fromLastOccurrenceOf (")", false, false).trim().substring (0, 1);
+
+            if (proc.getChildFile ("comm").loadFileAsString().trim().startsWith ("kestro_scanner") && state != "Z")
+                ++running;
+        }
+    }
+
+    return running;
+}
+
 juce::String textOf (const juce::MemoryBlock& block)
 {
     return juce::String::fromUTF8 (static_cast<const char*> (block.getData()), (int) block.getSize());
@@ -112,4 +139,27 @@ TEST_F (ScannerChild, IgnoresAnEmptyRequest)
     auto xml = juce::parseXML (textOf (answers[0]));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getNumChildElements(), 1);
+}
+
+TEST (ScannerChildAlone, QuitsWhenItsParentLeavesWhileAPluginIsStuck)
+{
+    // "hang" is stuck on the child's channel thread, "stall" on its message thread; either way a
+    // child nobody listens to any more must not live on.
+    for (const auto* kind : { "hang", "stall" })
+    {
+        ASSERT_TRUE (kestro::test::pumpUntil ([] { return runningScannerChildren() == 0; }, 30000));
+
+        StallRelease release;
+        TestVst3Folder folder;
+        const auto bundle = folder.installMisbehaving (kind);
+
+        auto child = std::make_unique<RawScannerCoordinator>();
+        ASSERT_TRUE (child->launch());
+        ASSERT_TRUE (child->send (handMadeRequest ("VST3", bundle.getFullPathName())));
+        kestro::test::pumpFor (500); // into the bundle
+        EXPECT_EQ (runningScannerChildren(), 1) << kind;
+
+        child.reset();
+        EXPECT_TRUE (kestro::test::pumpUntil ([] { return runningScannerChildren() == 0; }, 30000)) << kind;
+    }
 }

@@ -144,16 +144,23 @@ TEST_F (OutOfProcessScan, InterruptedFileNeverHandsItsLateAnswerToTheNextFile)
 
 TEST_F (OutOfProcessScan, StopAndInterruptFreeAScanWaitingOnAHungChild)
 {
-    const auto hang = folder.installMisbehaving ("hang");
+    // "hang" blocks the child's channel thread, "stall" its message thread (where a file without
+    // results is looked at again); in the second case the framework never notices anything.
+    for (const auto* kind : { "hang", "stall" })
+    {
+        StallRelease release;
+        const auto bundle = folder.installMisbehaving (kind);
 
-    const auto stopped = scanWhilePoking ([&] { return scanFileHere (list, hang); },
-                                          [&]
-                                          {
-                                              scanner->stopRequested = true;
-                                              scanner->interrupt();
-                                          });
-    EXPECT_TRUE (stopped.found.isEmpty());
-    EXPECT_FALSE (stopped.blacklisted);
+        const auto stopped = scanWhilePoking ([&] { return scanFileHere (list, bundle); },
+                                              [&]
+                                              {
+                                                  scanner->stopRequested = true;
+                                                  scanner->interrupt();
+                                              });
+        EXPECT_TRUE (stopped.found.isEmpty()) << kind;
+        EXPECT_FALSE (stopped.blacklisted) << kind;
+        list.scanFinished();
+    }
 }
 
 TEST_F (OutOfProcessScan, UnknownFormatNameGivesNothing)

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -28,7 +29,7 @@ inline juce::File builtSineBundle()
     return juce::File (KESTRO_TEST_SINE_BINARY_DIR).getParentDirectory().getParentDirectory();
 }
 
-/** "crash", "hang" or "slow". */
+/** "crash", "hang", "slow" or "stall". */
 inline juce::File builtMisbehavingBundle (const juce::String& kind)
 {
     const auto name = "KestroTest" + kind.substring (0, 1).toUpperCase() + kind.substring (1);
@@ -71,6 +72,28 @@ public:
 
 private:
     ScratchFolder scratch;
+};
+
+/** While it lives, the "stall" bundle's second look (on the child's message thread) waits; it lets
+    such a child go when the object goes. */
+class StallRelease
+{
+public:
+    StallRelease()
+        : releaseFile (appTestRoot().getChildFile ("stall-releases").getNonexistentChildFile ("release", ""))
+    {
+        releaseFile.getParentDirectory().createDirectory();
+        ::setenv ("KESTRO_TEST_STALL_RELEASE", releaseFile.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~StallRelease()
+    {
+        releaseFile.create();
+        ::unsetenv ("KESTRO_TEST_STALL_RELEASE");
+    }
+
+private:
+    juce::File releaseFile;
 };
 
 /** A scan of one file through a list, the way the list's own scans call the custom scanner. */

@@ -54,9 +54,9 @@ TEST (ZLManager, StartsWithItsDefaults)
     EXPECT_EQ (m.getTriggerMode(), ZLSequencerMode::Playback);
     EXPECT_EQ (m.getPopupController().size(), 0u);
 
-    int visited = 0;
-    m.forEachRiff ([&] (ZLSequencer&) { ++visited; });
-    EXPECT_EQ (visited, 0); // no riff is attached yet
+    std::vector<int> visited;
+    m.forEachRiff ([&] (ZLSequencer& riff) { visited.push_back (riff.riffIndex); });
+    EXPECT_EQ (visited, (std::vector<int>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST (ZLManager, ManagersShareOneWorkerPoolWhileAnyLives)

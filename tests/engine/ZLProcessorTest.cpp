@@ -104,6 +104,7 @@ TEST (ZLProcessor, PositionMovesOnlyWhilePlayingWithOrWithoutMidi)
 TEST (ZLProcessor, UnclaimedIncomingEventsPassOnAtTheirPositionsInOrder)
 {
     ProcessorHarness harness;
+    harness.manager().getRiff (0).setScaleType (1); // chromatic: unclaimed notes keep their pitch
     const std::vector<TimedMidiEvent> in{{0, juce::MidiMessage::noteOn (1, 60, 0.5f)},
                                          {100, juce::MidiMessage::noteOff (1, 60)},
                                          {100, juce::MidiMessage::controllerEvent (1, 7, 10)},
@@ -284,6 +285,7 @@ TEST_F (ZLProcessorHostSync, NonFiniteQuarterNotePositionFallsBackToSamples)
 TEST (ZLProcessor, EventsOutsideTheBlockAreKeptInsideIt)
 {
     ProcessorHarness harness;
+    harness.manager().forEachRiff ([] (ZLSequencer& riff) { riff.setRiffMute (true); }); // only what came in
     harness.playhead().setPlaying (true, true);
     juce::MidiBuffer in;
     in.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), -5);

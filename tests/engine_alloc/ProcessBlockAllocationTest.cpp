@@ -140,3 +140,44 @@ TEST (ProcessBlockAllocation, SteadyBlocksAllocateNothing)
         EXPECT_EQ (allocationsOfOneBlock (harness, in), 0) << c.what;
     }
 }
+
+TEST (ProcessBlockAllocation, WorstCaseLoadAllocatesNothing)
+{
+    // Six riffs of 128 notes at "1/64" and 200 BPM, stutter 8 and a bend on every step, 64
+    // incoming events per block.
+    ProcessorHarness harness;
+    auto& manager = harness.manager();
+    manager.setGategridMode (ZLManager::GategridMode::poly);
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+    {
+        auto& riff = manager.getRiff (r);
+        riff.setNoteLength (ZLNoteLength::sixtyFourth);
+        const juce::ScopedLock sl (riff.getLock());
+        riff.gategridBlocks.fill (1);
+        riff.notes.clear();
+        for (int i = 0; i < 128; ++i)
+            riff.notes.push_back ({(uint16_t) (i * 25), 25, (uint8_t) (40 + (i * 7) % 48), 0, 0, 0});
+        riff.bends.clear();
+        for (int s = 0; s < 32; ++s)
+        {
+            riff.steps[(size_t) s] = ZLStep{100, 8, false, false};
+            riff.bends.push_back ({(uint8_t) s, 1, (uint8_t) (s % 13), 12});
+        }
+    }
+    harness.playhead().setTempo (200.0);
+    harness.playhead().setPlaying (true, false);
+
+    juce::MidiBuffer incoming;
+    for (int i = 0; i < 64; ++i)
+        incoming.addEvent (i % 2 == 0 ? juce::MidiMessage::noteOn (1, 40 + i % 40, (uint8_t) 100)
+                                      : juce::MidiMessage::noteOff (1, 40 + i % 40),
+                           i * 8);
+
+    for (int i = 0; i < 4; ++i)
+        harness.runBlock (incoming); // the first blocks after the start post notifications
+
+    int total = 0;
+    for (int i = 0; i < 200; ++i) // more than a whole pass over the 32 steps
+        total += allocationsOfOneBlock (harness, incoming);
+    EXPECT_EQ (total, 0);
+}

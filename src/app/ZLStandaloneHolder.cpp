@@ -1,0 +1,112 @@
+#include "app/ZLStandaloneHolder.h"
+
+#include "app/ZLAppFolders.h"
+#include "app/ZLWrapperType.h"
+#include "engine/ZLProcessor.h"
+#include "ui/editor/ZLEditor.h"
+#include "ui/editor/ZLSettingsPanel.h"
+
+namespace
+{
+std::unique_ptr<ZLProcessor> createStandaloneProcessor()
+{
+    ZL::setPluginWrapperType (juce::AudioProcessor::wrapperType_Standalone);
+
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    auto created = std::make_unique<ZLProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    return created;
+}
+} // namespace
+
+ZLStandaloneHolder::ZLStandaloneHolder()
+{
+    // Without an application-data folder there is no state file, never one at the file-system root.
+    if (const auto& base = getAppFolders().appDataFolder; base != juce::File())
+        stateFile = base.getChildFile ("state.zlx");
+
+    processor = createStandaloneProcessor();
+    manager = &processor->getManager();
+
+    processor->disableNonMainBuses();
+    processor->setRateAndBufferSizeDetails (provisionalSampleRate, provisionalBlockSize);
+
+    deviceManager.addAudioCallback (this);
+
+    // The default output of the default device type, no inputs; without one the program runs silent.
+    const auto numOutputs = processor->getMainBusNumOutputChannels();
+    [[maybe_unused]] const auto error = deviceManager.initialise (0, numOutputs, nullptr, true);
+
+    player.setProcessor (processor.get());
+
+    editor.reset (dynamic_cast<ZLEditor*> (processor->createEditorIfNeeded()));
+    connectSettingsPanel();
+}
+
+ZLStandaloneHolder::~ZLStandaloneHolder()
+{
+    for (const auto& input : juce::MidiInput::getAvailableDevices())
+    {
+        deviceManager.setMidiInputDeviceEnabled (input.identifier, false);
+        deviceManager.removeMidiInputDeviceCallback (input.identifier, &player);
+    }
+
+    if (editor != nullptr)
+    {
+        processor->editorBeingDeleted (editor.get());
+        editor.reset();
+    }
+
+    deviceManager.removeAudioCallback (this);
+    player.setProcessor (nullptr);
+    processor.reset();
+    manager = nullptr;
+}
+
+void ZLStandaloneHolder::connectSettingsPanel()
+{
+    if (editor == nullptr)
+        return;
+
+    auto& panel = editor->getSettingsPanel();
+    panel.standaloneHolder = this;
+    panel.deviceManager = &deviceManager;
+    panel.midiInputsModel.standaloneHolder = this;
+    panel.midiInputsList.updateContent();
+}
+
+void ZLStandaloneHolder::audioDeviceIOCallbackWithContext (const float* const*, int numInputChannels,
+                                                           float* const* outputChannelData,
+                                                           int numOutputChannels, int numSamples,
+                                                           const juce::AudioIODeviceCallbackContext& context)
+{
+    if (!silentInputs.hasBeenCleared())
+        silentInputs.clear();
+
+    // The processor never hears the device's inputs. A block longer than the silent buffer gets no
+    // input channels at all, which the player turns into the same silence.
+    const auto numSilent = numSamples <= silentInputs.getNumSamples()
+                               ? juce::jmin (numInputChannels, silentInputs.getNumChannels())
+                               : 0;
+
+    player.audioDeviceIOCallbackWithContext (silentInputs.getArrayOfReadPointers(), numSilent,
+                                             outputChannelData, numOutputChannels, numSamples, context);
+}
+
+void ZLStandaloneHolder::audioDeviceAboutToStart (juce::AudioIODevice* device)
+{
+    silentInputs.setSize (device->getActiveInputChannels().countNumberOfSetBits(),
+                          device->getCurrentBufferSizeSamples(), false, false, true);
+
+    if (!silentInputs.hasBeenCleared())
+        silentInputs.clear();
+
+    player.audioDeviceAboutToStart (device);
+}
+
+void ZLStandaloneHolder::audioDeviceStopped()
+{
+    player.audioDeviceStopped();
+    silentInputs.setSize (0, 0);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "app/ZLStandaloneAudioProcessorPlayer.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+
+#include <memory>
+
+class ZLProcessor;
+class ZLEditor;
+class ZLManager;
+
+/** The stand-alone host: creates the processor as a stand-alone instance, opens the system's default
+    audio output, drives the processor from it through the player with silent inputs, and creates the
+    processor's editor, which the main window shows without owning it.
+
+    There is no device chooser and no saved device or processor state: every start opens the default
+    output with all MIDI inputs off and begins with freshly generated riffs. Built and destroyed on the
+    message thread.
+*/
+class ZLStandaloneHolder : private juce::AudioIODeviceCallback
+{
+public:
+    /** Builds the processor, opens the default output and creates the editor. Without a usable
+        output the program runs without audio. */
+    ZLStandaloneHolder();
+
+    /** Disables every MIDI input, deletes the editor, stops the audio and deletes the processor. */
+    ~ZLStandaloneHolder() override;
+
+    /** The one processor of the application. */
+    ZLProcessor& getProcessor() const noexcept { return *processor; }
+
+    /** The processor's editor, which the main window shows. */
+    ZLEditor* getEditor() const noexcept { return editor.get(); }
+
+    /** The model embedded in the processor. */
+    ZLManager* getManager() const noexcept { return manager; }
+
+    /** The audio device and the MIDI inputs. */
+    juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
+
+    /** The player, which is the callback of every enabled MIDI input. */
+    ZLStandaloneAudioProcessorPlayer& getPlayer() noexcept { return player; }
+
+    /** True while an audio device is open. */
+    bool hasAudioDevice() const { return deviceManager.getCurrentAudioDevice() != nullptr; }
+
+    /** "state.zlx" in the application-data base folder; the application removes it at shut-down. */
+    const juce::File& getStateFile() const noexcept { return stateFile; }
+
+    /** The device side of the holder, as the device manager calls it (tests drive it by hand). */
+    juce::AudioIODeviceCallback& getAudioCallback() noexcept { return *this; }
+
+    /** Sample rate and block size the processor reports until a device runs. */
+    static constexpr double provisionalSampleRate = 44100.0;
+    static constexpr int provisionalBlockSize = 512;
+
+private:
+    void audioDeviceIOCallbackWithContext (const float* const* inputChannelData, int numInputChannels,
+                                           float* const* outputChannelData, int numOutputChannels,
+                                           int numSamples,
+                                           const juce::AudioIODeviceCallbackContext& context) override;
+    void audioDeviceAboutToStart (juce::AudioIODevice* device) override;
+    void audioDeviceStopped() override;
+
+    void connectSettingsPanel();
+
+    std::unique_ptr<ZLProcessor> processor;
+    std::unique_ptr<ZLEditor> editor;
+    ZLManager* manager = nullptr;
+    juce::AudioDeviceManager deviceManager;
+    ZLStandaloneAudioProcessorPlayer player;
+    juce::AudioBuffer<float> silentInputs;
+    juce::File stateFile;
+
+    JUCE_DECLARE_NON_COPYABLE (ZLStandaloneHolder)
+};

@@ -1,0 +1,3 @@
+#include "app/ZLStandaloneApp.h"
+
+START_JUCE_APPLICATION (ZLStandaloneApp)

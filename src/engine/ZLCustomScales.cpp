@@ -1,0 +1,147 @@
+#include "engine/ZLCustomScales.h"
+
+#include "engine/ZLScaleDefinition.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace
+{
+constexpr const char* rootTag = "ZephlorvaneKestro_Scales";
+constexpr const char* scaleTag = "Scale";
+constexpr const char* pitchClassTag = "I";
+constexpr const char* idAttribute = "id";
+constexpr const char* nameAttribute = "name";
+
+constexpr int maxScaleId = std::numeric_limits<uint16_t>::max();
+
+/** The value of a text made only of decimal digits (white space around them allowed), or nothing
+    for anything else and for values above maxValue. Never overflows. */
+std::optional<int> parseDecimal (const juce::String& text, int maxValue)
+{
+    const auto trimmed = text.trim();
+    if (trimmed.isEmpty() || !trimmed.containsOnly ("0123456789"))
+        return std::nullopt;
+
+    int value = 0;
+    for (auto p = trimmed.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        value = value * 10 + static_cast<int> (*p - '0');
+        if (value > maxValue)
+            return std::nullopt;
+    }
+    return value;
+}
+
+bool hasId (const std::vector<ZLUserScale>& scales, int id)
+{
+    return std::any_of (scales.begin(), scales.end(), [id] (const ZLUserScale& s) { return s.id == id; });
+}
+} // namespace
+
+std::optional<uint16_t> ZLCustomScales::nextId (const std::vector<ZLUserScale>& scales)
+{
+    int highest = kFirstCustomScaleId - 1;
+    for (const auto& s : scales)
+        highest = std::max (highest, static_cast<int> (s.id));
+
+    if (highest < maxScaleId)
+        return static_cast<uint16_t> (highest + 1);
+
+    // The top id is taken (only a hand-edited file gets there): reuse a gap rather than wrap
+    // round into the built-in ids.
+    std::vector<bool> taken (static_cast<size_t> (maxScaleId) + 1, false);
+    for (const auto& s : scales)
+        taken[s.id] = true;
+    for (int id = kFirstCustomScaleId; id <= maxScaleId; ++id)
+        if (!taken[static_cast<size_t> (id)])
+            return static_cast<uint16_t> (id);
+    return std::nullopt;
+}
+
+std::unique_ptr<juce::XmlElement> ZLCustomScales::createDocument (const std::vector<ZLUserScale>& scales)
+{
+    auto root = std::make_unique<juce::XmlElement> (rootTag);
+    for (const auto& s : scales)
+    {
+        auto* scale = root->createNewChildElement (scaleTag);
+        scale->setAttribute (idAttribute, static_cast<int> (s.id));
+        scale->setAttribute (nameAttribute, s.name);
+        for (auto pc : s.degrees)
+            scale->createNewChildElement (pitchClassTag)
+                ->addTextElement (juce::String (static_cast<int> (pc)));
+    }
+    return root;
+}
+
+std::optional<std::vector<ZLUserScale>> ZLCustomScales::parseDocument (const juce::XmlElement& root)
+{
+    if (!root.hasTagName (rootTag))
+        return std::nullopt;
+
+    std::vector<ZLUserScale> scales;
+    for (auto* element : root.getChildWithTagNameIterator (scaleTag))
+    {
+        ZLUserScale scale;
+        scale.name = element->getStringAttribute (nameAttribute);
+
+        bool damaged = false;
+        for (auto* pc : element->getChildWithTagNameIterator (pitchClassTag))
+        {
+            const auto value = parseDecimal (pc->getAllSubText(), 11);
+            if (!value.has_value())
+            {
+                damaged = true;
+                break;
+            }
+            scale.degrees.insert (static_cast<uint8_t> (*value));
+        }
+        if (damaged || scale.degrees.empty())
+            continue;
+
+        // A missing id, like 0, asks for the next free one.
+        const auto idText = element->getStringAttribute (idAttribute);
+        const auto id = idText.trim().isEmpty() ? std::optional<int> (0) : parseDecimal (idText, maxScaleId);
+        if (!id.has_value())
+            continue;
+
+        if (*id == 0)
+        {
+            const auto next = nextId (scales);
+            if (!next.has_value())
+                continue;
+            scale.id = *next;
+        }
+        else
+        {
+            // Ids of built-in scales would never resolve to this entry; repeated ids would hide it.
+            if (*id < kFirstCustomScaleId || hasId (scales, *id))
+                continue;
+            scale.id = static_cast<uint16_t> (*id);
+        }
+
+        scales.push_back (std::move (scale));
+    }
+    return scales;
+}
+
+std::optional<std::vector<ZLUserScale>> ZLCustomScales::readFile (const juce::File& file)
+{
+    if (!file.existsAsFile())
+        return std::nullopt;
+
+    juce::XmlDocument document (file);
+    const auto root = document.getDocumentElement();
+    if (root == nullptr)
+        return std::nullopt;
+    return parseDocument (*root);
+}
+
+bool ZLCustomScales::writeFile (const juce::XmlElement& document, const juce::File& file)
+{
+    if (file == juce::File() || file.isDirectory())
+        return false;
+    if (!file.getParentDirectory().createDirectory().wasOk())
+        return false;
+    return document.writeTo (file);
+}

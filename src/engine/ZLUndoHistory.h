@@ -1,0 +1,69 @@
+#pragma once
+
+#include "sequencer/ZLRiffSnapshot.h"
+
+#include <array>
+#include <cstdint>
+#include <list>
+
+class ZLManager;
+
+/** One undo step: the manager's scale-lock flag and a snapshot of each of the six riffs. */
+struct ZLUndoEntry
+{
+    uint8_t scaleLock = 0;
+    std::array<ZLRiffSnapshot, 6> riffs;
+
+    bool operator== (const ZLUndoEntry& o) const noexcept
+    {
+        return scaleLock == o.scaleLock && riffs == o.riffs;
+    }
+    bool operator!= (const ZLUndoEntry& o) const noexcept { return !(*this == o); }
+};
+
+/** The undo history of whole arrangements: each step is a copy of all six riffs taken just
+    before a user action changed something.
+
+    Every operation takes the processor's callback lock (re-entrant), so the audio thread never
+    processes a block while riffs are captured or restored. push may also be called on the audio
+    thread inside that lock (the performance keyboard).
+*/
+class ZLUndoHistory
+{
+public:
+    /** The most undo steps kept. */
+    static constexpr size_t maxEntries = 64;
+
+    /** The manager gives the riffs, the scale-lock flag and the processor's lock. */
+    explicit ZLUndoHistory (ZLManager& manager);
+
+    /** Opens an undoable transaction, or nests inside an open one; the outermost push captures
+        the state that undo returns to. A capture equal to the previous step is dropped. */
+    void push();
+    /** Closes one level of the open transaction; without one it does nothing. */
+    void endTransaction();
+    /** Restores the newest undo step, keeping the current state for redo. Closes any transaction. */
+    void undo();
+    /** Restores the newest redo step, keeping the current state for undo. Closes any transaction. */
+    void redo();
+    /** Forgets both lists and closes any transaction. */
+    void clear();
+
+    /** Fills the entry from the live model. */
+    void captureState (ZLUndoEntry& entry);
+
+    bool canUndo() const noexcept { return !undoEntries.empty(); }
+    bool canRedo() const noexcept { return !redoEntries.empty(); }
+    size_t getNumUndoEntries() const noexcept { return undoEntries.size(); }
+    size_t getNumRedoEntries() const noexcept { return redoEntries.size(); }
+    /** The transaction nesting depth; 0 when none is open. */
+    int32_t getDepth() const noexcept { return depth; }
+
+private:
+    void restore (const ZLUndoEntry& entry);
+
+    ZLManager& manager;
+    int32_t depth = 0;
+    std::list<ZLUndoEntry> undoEntries;
+    std::list<ZLUndoEntry> redoEntries;
+};

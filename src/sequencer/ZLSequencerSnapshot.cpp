@@ -1,0 +1,217 @@
+// Capture and apply of riff snapshots: the undo history, remix slots and presets restore riffs this way.
+#include "engine/ZLManager.h"
+#include "sequencer/ZLRiffSnapshot.h"
+#include "sequencer/ZLSequencer.h"
+#include "vorn/Fnv1a.h"
+
+#include <algorithm>
+
+ZLRiffSnapshot ZLSequencer::captureSnapshot() const
+{
+    ZLRiffSnapshot s;
+    s.steps = steps;
+    s.generatedVolumes = generatedVolumes;
+    s.manualVolumeOverrides = manualVolumeOverrides;
+    s.notes.assign (notes.begin(), notes.end());
+    s.bends = bends;
+
+    s.quantization = quantization;
+    s.stepsCount = stepsCount;
+    s.range = range;
+    s.shuffle = shuffle;
+    s.motion = motion;
+    s.infinityMode = static_cast<uint8_t> (infinityMode);
+    s.infinitySteps = infinitySteps;
+    s.infinityActive = infinityActive;
+    s.scaleType = scale.getTypeId();
+    s.scaleKey = scale.getRoot();
+    s.octave = octaveState;
+    s.enabled = enabled;
+    s.bypassVolume = bypassVolume;
+    s.bypassDensity = bypassDensity;
+    s.bypassBend = bypassBend;
+    s.foldActive = foldActive;
+
+    const int blockCount = std::min<int> (manager.getGategridBlockCount(), maxBlocks);
+    for (int b = 0; b < blockCount; ++b)
+    {
+        s.gategridBlocks[(size_t) b] = gategridBlocks[(size_t) b];
+        s.gategridLocks[(size_t) b] = gategridLocks[(size_t) b];
+    }
+
+    s.gategridPlaybackSpeed = gategridPlaybackSpeed;
+    s.lockPitch = dice.getPitchLock();
+    s.lockVolume = dice.getVolumeLock();
+    s.lockDensity = dice.getDensityLock();
+    s.lockBend = dice.getBendLock();
+    s.pitchRangeLocked = dice.getCustomPitchRange();
+    s.pitchRange = dice.getPitchRange();
+    s.volumeRange = dice.getVolumeRange();
+    s.densityRange = dice.getDensityRange();
+    s.bendRange = dice.getBendRange();
+    s.volumeRangeUseFull = dice.getVolumeFullRange();
+    s.rootNotesPercent = dice.getRootNotes();
+    s.rootGhostFillPercent = dice.getRootGhostFill();
+    s.complexity = dice.getComplexity();
+    s.repeatNotes = dice.getRepeatNotes();
+    s.staccatoStepsPercent = dice.getStaccatoNotes();
+    s.legatoStepsPercent = dice.getLegatoNotes();
+    s.densityStepsPercent = dice.getDensityNoteAmount();
+    s.bendStepsPercent = dice.getBendNoteAmount();
+    s.selectedBendShapes = dice.getBendShapes();
+    return s;
+}
+
+void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnly)
+{
+    // The step count comes first: steps past a smaller count would otherwise be skipped below.
+    if (!contentOnly)
+        setSteps (snapshot.stepsCount);
+
+    const auto applyStepsAndLanes = [this, &snapshot, contentOnly]
+    {
+        for (int i = 0; i < numSteps; ++i)
+        {
+            const juce::ScopedLock sl (lock);
+            const auto index = (size_t) i;
+            if (steps[index] == snapshot.steps[index])
+                continue;
+            steps[index] = snapshot.steps[index];
+            // Steps past the count are not shown, but they are kept so that a restore is exact.
+            if (i >= stepsCount)
+                continue;
+            listeners.call (&Listener::stepChanged, (uint8_t) i);
+            if (contentOnly && i == stepsCount - 1)
+                listeners.call (&Listener::stepsChanged);
+        }
+
+        {
+            const juce::ScopedLock sl (lock);
+            for (size_t i = 0; i < generatedVolumes.size(); ++i)
+                generatedVolumes[i] = (uint8_t) std::clamp<int> (snapshot.generatedVolumes[i], 1, 127);
+        }
+
+        const juce::ScopedLock sl (lock);
+        if (manualVolumeOverrides != snapshot.manualVolumeOverrides)
+            manualVolumeOverrides = snapshot.manualVolumeOverrides;
+    };
+
+    applyStepsAndLanes();
+    clearNotesAndSilence();
+    for (const auto& n : snapshot.notes)
+        addNote (n.start, n.length, n.pitch, n.excluded, n.locked);
+    applyStepsAndLanes();
+
+    if (contentOnly)
+    {
+        const juce::ScopedLock sl (lock);
+        flush = true; // what still sounds belongs to the old content
+        return;
+    }
+
+    clearPitchShapes();
+    for (const auto& b : snapshot.bends)
+        addPitchShape (b);
+
+    setNoteLength (static_cast<ZLNoteLength> (std::min<int> (snapshot.quantization, kNumNoteLengths - 1)));
+    setSteps (snapshot.stepsCount);
+
+    if (snapshot.range != range)
+    {
+        ZLSequencerRange r = snapshot.range;
+        r.end = (uint8_t) std::min<int> (r.end, numSteps - 1);
+        r.start = std::min (r.start, r.end);
+        setStepRange (r);
+        const juce::ScopedLock sl (lock);
+        if (isTransportRunning() || isTriggeredRiff())
+            resync = true;
+    }
+
+    setShuffle (snapshot.shuffle);
+    setMotion (static_cast<ZLMotion> (snapshot.motion));
+    setInfinityMode (static_cast<ZLInfinityMode> (snapshot.infinityMode));
+    setInfinityCounter (snapshot.infinitySteps);
+    {
+        // Written directly: switching Grow on would empty the riff, but the snapshot's content
+        // restored above is what Grow had grown.
+        const juce::ScopedLock sl (lock);
+        if (snapshot.infinityActive != infinityActive)
+        {
+            infinityActive = snapshot.infinityActive;
+            infinityPass = 0;
+            listeners.call (&Listener::infinityActiveChanged, riffIndex, infinityActive);
+            listeners.call (&Listener::infinityPassChanged, riffIndex, uint8_t{0});
+            manager.notifyRiffParameterChanged (vorn::fnv1a ("infinity-active"), riffIndex);
+        }
+    }
+
+    {
+        // The scale alone changes: the notes were just restored and must not move with it.
+        const juce::ScopedLock sl (lock);
+        scale.setType (snapshot.scaleType);
+        scale.setRoot (snapshot.scaleKey);
+        dice.getFoldMap().rebuild();
+    }
+
+    setOctave (snapshot.octave, false);
+
+    {
+        const juce::ScopedLock sl (lock);
+        if (snapshot.enabled != enabled)
+        {
+            if (snapshot.enabled && (isTransportRunning() || isTriggeredRiff()))
+                resync = true;
+            enabled = snapshot.enabled;
+            listeners.call (&Listener::enabledChanged, enabled);
+        }
+    }
+
+    setUseOwnVelocities (snapshot.bypassVolume);
+    setDensityBypass (snapshot.bypassDensity);
+    setBendBypass (snapshot.bypassBend);
+    setFold (snapshot.foldActive);
+
+    const int blockCount = std::min<int> (getGategridBlockCount(), maxBlocks);
+    for (int b = 0; b < blockCount; ++b)
+    {
+        const auto index = (size_t) b;
+        const juce::ScopedLock sl (lock);
+        if (gategridBlocks[index] != snapshot.gategridBlocks[index])
+        {
+            gategridBlocks[index] = snapshot.gategridBlocks[index];
+            listeners.call (&Listener::gategridChanged, riffIndex);
+        }
+        if (gategridLocks[index] != snapshot.gategridLocks[index])
+        {
+            gategridLocks[index] = snapshot.gategridLocks[index];
+            listeners.call (&Listener::gategridChanged, riffIndex);
+        }
+    }
+
+    setPlaybackSpeed (snapshot.gategridPlaybackSpeed);
+
+    dice.setPitchLock (snapshot.lockPitch);
+    dice.setVolumeLock (snapshot.lockVolume);
+    dice.setDensityLock (snapshot.lockDensity);
+    dice.setBendLock (snapshot.lockBend);
+    dice.setCustomPitchRange (snapshot.pitchRangeLocked);
+    dice.setPitchRange (snapshot.pitchRange);
+    dice.setVolumeRange (snapshot.volumeRange);
+    dice.setDensityRange (snapshot.densityRange);
+    dice.setBendRange (snapshot.bendRange);
+    // Setting the volume range switches full range off, so the flag comes after it.
+    dice.setVolumeFullRange (snapshot.volumeRangeUseFull, false);
+    dice.setRootNotes (snapshot.rootNotesPercent);
+    dice.setRootGhostFill (std::min<uint8_t> (snapshot.rootGhostFillPercent, 100));
+    dice.setComplexity (snapshot.complexity);
+    dice.setRepeatNotes (snapshot.repeatNotes);
+    dice.setStaccatoNotes (snapshot.staccatoStepsPercent);
+    dice.setLegatoNotes (snapshot.legatoStepsPercent);
+    dice.setDensityNoteAmount (snapshot.densityStepsPercent);
+    dice.setBendNoteAmount (snapshot.bendStepsPercent);
+    dice.setBendShapes (snapshot.selectedBendShapes);
+
+    const juce::ScopedLock sl (lock);
+    restart = true;
+    flush = true;
+}

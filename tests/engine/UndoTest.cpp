@@ -1,0 +1,186 @@
+#include "engine/ZLProcessor.h"
+#include "sequencer/ZLRiffSnapshot.h"
+#include "sequencer/ZLSequencer.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+namespace
+{
+struct ScaleLockLog : ZLManager::Listener
+{
+    std::vector<bool> values;
+    void scaleLockChanged (bool v) override { values.push_back (v); }
+};
+
+struct UndoTest : ::testing::Test
+{
+    ZLProcessor processor;
+    ZLManager& manager = processor.getManager();
+    ZLUndoHistory& history = manager.getUndoHistory();
+
+    using Arrangement = std::array<ZLRiffSnapshot, ZLManager::numRiffs>;
+
+    Arrangement arrangement()
+    {
+        Arrangement a;
+        for (int i = 0; i < ZLManager::numRiffs; ++i)
+            a[(size_t) i] = ZLRiffSnapshot::capture (manager, manager.getRiff (i));
+        return a;
+    }
+
+    /** A user action that changes something in every riff. */
+    void change (int n)
+    {
+        for (int i = 0; i < ZLManager::numRiffs; ++i)
+        {
+            auto& r = manager.getRiff (i);
+            r.addNote ((uint16_t) ((n * 100 + i * 10) % 3100), 50, (uint8_t) (40 + (n + i) % 60), 0, 0);
+            r.setShuffle ((uint8_t) ((n * 7 + i) % 101));
+        }
+    }
+
+    void action (int n)
+    {
+        history.push();
+        change (n);
+        history.endTransaction();
+    }
+};
+} // namespace
+
+TEST_F (UndoTest, PushesWithoutAChangeLeaveOneEntry)
+{
+    history.clear();
+    history.push();
+    history.endTransaction();
+    history.push();
+    history.endTransaction();
+    EXPECT_EQ (history.getNumUndoEntries(), 1u);
+    EXPECT_EQ (history.getDepth(), 0);
+
+    history.endTransaction(); // without a push: stays idle
+    EXPECT_EQ (history.getDepth(), 0);
+}
+
+TEST_F (UndoTest, TheHistoryKeepsTheNewest64Steps)
+{
+    history.clear();
+    std::vector<Arrangement> states;
+    for (int n = 0; n < 65; ++n)
+    {
+        states.push_back (arrangement());
+        action (n);
+    }
+    EXPECT_EQ (history.getNumUndoEntries(), 64u);
+
+    for (int k = 64; k >= 1; --k)
+    {
+        history.undo();
+        ASSERT_EQ (arrangement(), states[(size_t) k]) << "undo back to step " << k;
+    }
+    EXPECT_FALSE (history.canUndo());
+    history.undo(); // nothing left: nothing changes
+    EXPECT_EQ (arrangement(), states[1]);
+}
+
+TEST_F (UndoTest, NestedTransactionsMakeOneStep)
+{
+    history.clear();
+    const auto before = arrangement();
+
+    history.push();
+    history.push();
+    change (1);
+    history.endTransaction();
+    change (2);
+    history.endTransaction();
+
+    EXPECT_EQ (history.getNumUndoEntries(), 1u);
+    history.undo();
+    EXPECT_EQ (arrangement(), before);
+}
+
+TEST_F (UndoTest, UndoAndRedoRestoreAllSixRiffsExactly)
+{
+    history.clear();
+    const auto before = arrangement();
+    history.push();
+    change (3);
+    manager.getRiff (2).setStepRange ({4, 11});
+    manager.getRiff (5).setOctave (4, false);
+    manager.getRiff (1).getDice().setComplexity (90);
+    manager.getRiff (0).addPitchShape ({3, 2, 4, 7});
+    history.endTransaction();
+    const auto after = arrangement();
+    ASSERT_NE (before, after);
+
+    history.undo();
+    EXPECT_EQ (arrangement(), before);
+    EXPECT_TRUE (history.canRedo());
+
+    history.redo();
+    EXPECT_EQ (arrangement(), after);
+    EXPECT_FALSE (history.canRedo());
+
+    history.undo();
+    EXPECT_EQ (arrangement(), before);
+}
+
+TEST_F (UndoTest, APushAfterAnUndoClearsTheRedoSide)
+{
+    history.clear();
+    action (1);
+    action (2);
+    history.undo();
+    ASSERT_EQ (history.getNumRedoEntries(), 1u);
+
+    action (5);
+    EXPECT_EQ (history.getNumRedoEntries(), 0u);
+    const auto now = arrangement();
+    history.redo(); // nothing to redo
+    EXPECT_EQ (arrangement(), now);
+}
+
+TEST_F (UndoTest, UndoClosesAnOpenTransactionAndRestoresTheScaleLock)
+{
+    ScaleLockLog log;
+    manager.addListener (&log);
+
+    history.clear();
+    history.push(); // captured with the scale lock on
+    manager.restoreScaleLockFromUndo (false);
+    change (1);
+    ASSERT_EQ (history.getDepth(), 1);
+
+    history.undo();
+    EXPECT_EQ (history.getDepth(), 0);
+    EXPECT_TRUE (manager.getScaleLockForUndo());
+    history.redo();
+    EXPECT_FALSE (manager.getScaleLockForUndo());
+
+    history.push();
+    change (2);
+    history.endTransaction();
+    history.undo(); // the flag did not change: no notification
+    manager.removeListener (&log);
+
+    EXPECT_EQ (log.values, (std::vector<bool>{false, true, false}));
+}
+
+TEST_F (UndoTest, ManagerEntryPointsDriveTheHistory)
+{
+    manager.clearUndoHistory();
+    const auto before = arrangement();
+    manager.beginUndoTransaction();
+    change (4);
+    manager.endUndoTransaction();
+    manager.undo();
+    EXPECT_EQ (arrangement(), before);
+    manager.redo();
+    EXPECT_NE (arrangement(), before);
+    manager.clearUndoHistory();
+    EXPECT_FALSE (history.canUndo());
+    EXPECT_FALSE (history.canRedo());
+}

@@ -1,0 +1,351 @@
+#include "engine/ZLProcessor.h"
+#include "sequencer/ZLMidiImportReader.h"
+#include "sequencer/ZLSequencer.h"
+#include "support/engine/AppTestFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr uint8_t sixteenth = 9;
+
+juce::MemoryBlock writeFile (int tpq, const std::vector<juce::MidiMessageSequence>& tracks)
+{
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote (tpq);
+    for (const auto& t : tracks)
+        file.addTrack (t);
+    juce::MemoryOutputStream out;
+    file.writeTo (out, 1);
+    return out.getMemoryBlock();
+}
+
+void addNote (juce::MidiMessageSequence& seq, double on, double off, int key, int velocity = 100)
+{
+    seq.addEvent (juce::MidiMessage::noteOn (1, key, (juce::uint8) velocity), on);
+    seq.addEvent (juce::MidiMessage::noteOff (1, key), off);
+}
+
+juce::MidiMessageSequence oneBarOfSixteenths (int tpq, double from = 0)
+{
+    juce::MidiMessageSequence seq;
+    const double step = tpq / 4.0;
+    for (int i = 0; i < 16; ++i)
+        addNote (seq, from + i * step, from + (i + 1) * step, 60 + (i % 5));
+    return seq;
+}
+
+ZLMidiImport readBlock (const juce::MemoryBlock& data, uint8_t noteLength = sixteenth)
+{
+    return ZLMidiImportReader::read (data.getData(), data.getSize(), noteLength, 32);
+}
+
+std::vector<int> startsOf (const ZLMidiImport& r)
+{
+    std::vector<int> s;
+    for (const auto& n : r.notes)
+        s.push_back (n.note.start);
+    return s;
+}
+
+// A header with the given division and one empty track.
+juce::MemoryBlock rawFile (uint16_t division, std::vector<uint8_t> trackEvents)
+{
+    std::vector<uint8_t> b{'M',
+                           'T',
+                           'h',
+                           'd',
+                           0,
+                           0,
+                           0,
+                           6,
+                           0,
+                           0,
+                           0,
+                           1,
+                           (uint8_t) (division >> 8),
+                           (uint8_t) division,
+                           'M',
+                           'T',
+                           'r',
+                           'k',
+                           0,
+                           0,
+                           0,
+                           (uint8_t) trackEvents.size()};
+    b.insert (b.end(), trackEvents.begin(), trackEvents.end());
+    return {b.data(), b.size()};
+}
+} // namespace
+
+TEST (MidiImportReader, OneBarOfSixteenthsFillsTheRiffWithACopy)
+{
+    const auto result = readBlock (writeFile (96, {oneBarOfSixteenths (96)}));
+    ASSERT_TRUE (result.readable);
+    ASSERT_EQ (result.notes.size(), 32u);
+    for (int i = 0; i < 32; ++i)
+    {
+        EXPECT_EQ (result.notes[(size_t) i].note.start, i * 100) << i;
+        EXPECT_EQ (result.notes[(size_t) i].note.pitch, 60 + (i % 16) % 5) << i;
+        EXPECT_EQ (result.notes[(size_t) i].velocity, 100) << i;
+    }
+    EXPECT_EQ (result.skipped, 0);
+    EXPECT_EQ (result.stepCount, 32);
+}
+
+TEST (MidiImportReader, TimingCases)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<juce::MemoryBlock()> file;
+        std::vector<int> starts;
+        std::vector<int> lengths;
+    };
+
+    const Case cases[] = {
+        {"a note-on of velocity 0 ends the note",
+         []
+         {
+             juce::MidiMessageSequence s;
+             s.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+             s.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0), 48);
+             s.addEvent (juce::MidiMessage::noteOn (1, 62, (juce::uint8) 0), 96); // not a note
+             s.addEvent (juce::MidiMessage::noteOff (1, 62), 120);
+             return writeFile (96, {s});
+         },
+         {0, 1600},
+         {200, 200}},
+        {"leading empty bars are dropped",
+         []
+         {
+             juce::MidiMessageSequence s;
+             addNote (s, 2 * 384 + 24, 2 * 384 + 48, 60);
+             return writeFile (96, {s});
+         },
+         {100, 1700},
+         {100, 100}},
+        {"3/4 repeats every twelve steps",
+         []
+         {
+             juce::MidiMessageSequence s;
+             s.addEvent (juce::MidiMessage::timeSignatureMetaEvent (3, 4), 0);
+             addNote (s, 0, 24, 60);
+             addNote (s, 240, 264, 62);
+             return writeFile (96, {s});
+         },
+         {0, 1000, 1200, 2200, 2400},
+         {100, 100, 100, 100, 100}},
+        {"identical notes import once",
+         []
+         {
+             juce::MidiMessageSequence s;
+             addNote (s, 0, 24, 60);
+             addNote (s, 0, 24, 60);
+             return writeFile (96, {s});
+         },
+         {0, 1600},
+         {100, 100}},
+        {"a long note is cut at step 32",
+         []
+         {
+             juce::MidiMessageSequence s;
+             addNote (s, 0, 24, 62);
+             addNote (s, 24 * 30, 24 * 40, 60);
+             return writeFile (96, {s});
+         },
+         {0, 3000},
+         {100, 200}},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = readBlock (c.file());
+        ASSERT_TRUE (result.readable) << c.name;
+        EXPECT_EQ (startsOf (result), c.starts) << c.name;
+        std::vector<int> lengths;
+        for (const auto& n : result.notes)
+            lengths.push_back (n.note.length);
+        EXPECT_EQ (lengths, c.lengths) << c.name;
+    }
+}
+
+TEST (MidiImportReader, MalformedFilesAreRefusedOrReadSafely)
+{
+    // A note at tick 0 lasting 24 ticks, in raw track bytes.
+    const std::vector<uint8_t> note{0x00, 0x90, 60, 100, 0x18, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+
+    EXPECT_FALSE (readBlock (rawFile (0, note)).readable) << "division 0";
+    EXPECT_FALSE (readBlock (rawFile (0xE728, note)).readable) << "SMPTE division";
+    EXPECT_FALSE (readBlock (juce::MemoryBlock ("MThd", 4)).readable) << "truncated header";
+    EXPECT_TRUE (readBlock (rawFile (96, note)).readable);
+
+    // Time signatures that cannot describe a bar read as 4/4.
+    for (const auto& signature : std::vector<std::vector<uint8_t>>{{0, 2}, {3, 200}, {7, 31}})
+    {
+        std::vector<uint8_t> events{0x00, 0xFF, 0x58, 0x04, signature[0], signature[1], 24, 8};
+        events.insert (events.end(), note.begin(), note.end());
+        const auto result = readBlock (rawFile (96, events));
+        ASSERT_TRUE (result.readable);
+        EXPECT_EQ (startsOf (result), (std::vector<int>{0, 1600}))
+            << (int) signature[0] << "/" << (int) signature[1];
+    }
+
+    // A huge division and a huge delta time must neither overflow nor hang.
+    std::vector<uint8_t> far{0x8F, 0xFF, 0xFF, 0x7F, 0x90, 60, 100, 0x18, 0x80, 60, 0};
+    const auto result = readBlock (rawFile (0x7FFF, far), 13);
+    EXPECT_TRUE (result.readable);
+}
+
+TEST (MidiImportReader, NotesBeyondStep32AreCountedAsSkipped)
+{
+    juce::MidiMessageSequence s;
+    addNote (s, 0, 24, 60);
+    for (int i = 0; i < 40; ++i)
+        addNote (s, 24 * (32 + i), 24 * (33 + i), 62);
+    const auto result = readBlock (writeFile (96, {s}));
+    EXPECT_EQ (result.skipped, 40);
+    EXPECT_EQ (startsOf (result), std::vector<int>{0});
+}
+
+namespace
+{
+struct MidiImportRiffTest : ::testing::Test
+{
+    ZLProcessor processor;
+    ZLManager& manager = processor.getManager();
+    kestro::test::ScratchFolder folder;
+
+    MidiImportRiffTest()
+    {
+        for (int i = 0; i < ZLManager::numRiffs; ++i)
+        {
+            manager.getRiff (i).locked = false;
+            manager.getRiff (i).setNoteLength (ZLNoteLength::sixteenth);
+        }
+        drainPopups();
+    }
+
+    juce::URL save (const juce::String& name, const juce::MemoryBlock& data)
+    {
+        const auto f = folder.get().getChildFile (name);
+        f.replaceWithData (data.getData(), data.getSize());
+        return juce::URL (f);
+    }
+
+    struct Popup
+    {
+        ZLPopupType type;
+        juce::String text;
+        std::function<void (int)> callback;
+    };
+
+    std::vector<Popup> drainPopups()
+    {
+        std::vector<Popup> popups;
+        Popup p{};
+        while (manager.getPopupController().popNext (p.type, p.text, p.callback))
+            popups.push_back (p);
+        return popups;
+    }
+};
+} // namespace
+
+TEST_F (MidiImportRiffTest, ImportReplacesTheRiffAndReportsSkippedNotes)
+{
+    juce::MidiMessageSequence s;
+    addNote (s, 0, 24, 50, 90);
+    addNote (s, 48, 72, 70, 40);
+    for (int i = 0; i < 40; ++i)
+        addNote (s, 24 * (40 + i), 24 * (41 + i), 62);
+
+    struct LaneLog : ZLManager::Listener
+    {
+        int changes = 0;
+        void volumeLaneChanged() override { ++changes; }
+    } laneLog;
+    manager.addListener (&laneLog);
+
+    auto& riff = manager.getRiff (0);
+    riff.addPitchShape ({0, 1, 1, 2});
+    riff.getScale().setType (1); // chromatic: fitting to the scale moves nothing
+    riff.performMidiImport (save ("skip.mid", writeFile (96, {s})), true);
+    manager.removeListener (&laneLog);
+    EXPECT_EQ (laneLog.changes, 1);
+    EXPECT_EQ (manager.getSharedVolume (0), 90);
+    EXPECT_EQ (manager.getSharedVolume (2), 40);
+
+    ASSERT_EQ (riff.notes.size(), 2u) << "the file is five bars long: no copies";
+    EXPECT_EQ (riff.notes[0], (ZLNote{0, 100, 50, 0, 0, 0}));
+    EXPECT_EQ (riff.notes[1], (ZLNote{200, 100, 70, 0, 0, 0}));
+    EXPECT_TRUE (riff.bends.empty());
+    EXPECT_EQ (riff.getDice().getPitchRange(), juce::Range<int> (38, 82));
+    EXPECT_EQ (riff.getStepRange(), (ZLSequencerRange{0, 31}));
+
+    // Velocities become the step volumes of every riff, and the own lanes follow.
+    for (int i = 0; i < ZLManager::numRiffs; ++i)
+    {
+        EXPECT_EQ (manager.getRiff (i).steps[0].volume, 90) << i;
+        EXPECT_EQ (manager.getRiff (i).steps[2].volume, 40) << i;
+        EXPECT_EQ (manager.getRiff (i).generatedVolumes[2], 40) << i;
+    }
+
+    const auto popups = drainPopups();
+    ASSERT_EQ (popups.size(), 1u);
+    EXPECT_EQ (popups[0].type, ZLPopupType::midiImportTruncated);
+    EXPECT_EQ (popups[0].text, "40 notes were skipped.");
+}
+
+TEST_F (MidiImportRiffTest, UnreadableFileQueuesTheFailurePopupAndChangesNothing)
+{
+    auto& riff = manager.getRiff (1);
+    riff.clearSequence();
+    riff.addNote (300, 100, 64, 0, 0);
+    const auto before = riff.notes;
+
+    riff.performMidiImport (save ("broken.mid", rawFile (0, {0x00, 0xFF, 0x2F, 0x00})), true);
+    riff.performMidiImport (juce::URL (folder.get().getChildFile ("absent.mid")), true);
+
+    EXPECT_EQ (riff.notes, before);
+    const auto popups = drainPopups();
+    ASSERT_EQ (popups.size(), 2u);
+    EXPECT_EQ (popups[0].type, ZLPopupType::midiImportFailed);
+    EXPECT_EQ (popups[0].text, "broken.mid");
+    EXPECT_EQ (popups[1].text, "absent.mid");
+}
+
+TEST_F (MidiImportRiffTest, TheThreeImportWaysOfThePopup)
+{
+    const auto url = save ("bar.mid", writeFile (96, {oneBarOfSixteenths (96)}));
+
+    for (int way = 0; way < 3; ++way)
+    {
+        for (int i = 0; i < ZLManager::numRiffs; ++i)
+        {
+            manager.getRiff (i).clearSequence();
+            manager.getRiff (i).getScale().setType (1);
+        }
+        manager.getRiff (4).locked = true;
+        manager.setGategridMode (ZLManager::GategridMode::poly);
+
+        manager.getRiff (2).importMidi (url);
+        auto popups = drainPopups();
+        ASSERT_EQ (popups.size(), 1u);
+        EXPECT_EQ (popups[0].type, ZLPopupType::midiImportChoice);
+        EXPECT_TRUE (popups[0].text.isEmpty());
+        EXPECT_EQ (manager.getRiff (2).notes.size(), 0u) << "nothing happens before the answer";
+
+        popups[0].callback (way);
+
+        EXPECT_EQ (manager.getRiff (2).notes.size(), 32u) << way;
+        const bool copies = way != 0;
+        EXPECT_EQ (manager.getRiff (0).notes.size(), copies ? 32u : 0u) << way;
+        EXPECT_EQ (manager.getRiff (5).notes.size(), copies ? 32u : 0u) << way;
+        EXPECT_EQ (manager.getRiff (4).notes.size(), 0u) << "a locked riff keeps its content, way " << way;
+        EXPECT_EQ (manager.getGategridMode(),
+                   way == 2 ? ZLManager::GategridMode::mono : ZLManager::GategridMode::poly);
+        manager.getRiff (4).locked = false;
+    }
+}

@@ -1,0 +1,216 @@
+#include "ProgramProcess.h"
+#include "XDisplayProbe.h"
+
+#include "app/ZLPluginScannerChannel.h"
+#include "app/ZLPluginScannerCoordinator.h"
+#include "support/engine/AppTestFolders.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <unistd.h>
+
+using kestro::test::ProgramProcess;
+using kestro::test::XDisplayProbe;
+
+// The real program, started as its own process under the test's X server with its home folder in a
+// scratch folder, looked at and closed from outside the way a window manager would.
+
+namespace
+{
+constexpr juce::uint32 windowColour = 0xFF1C1D25;
+constexpr int startWaitMs = 60000;
+
+juce::File program()
+{
+    return juce::File (KESTRO_EXECUTABLE);
+}
+
+juce::File builtFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+}
+
+bool isWindowColour (juce::Colour c)
+{
+    return c.getARGB() == windowColour;
+}
+
+class Program : public testing::Test
+{
+protected:
+    Program()
+    {
+        home = scratch.get().getChildFile ("home");
+        appData = home.getChildFile (".config").getChildFile ("Zephlorvane").getChildFile ("Kestro 4");
+        appData.createDirectory();
+    }
+
+    bool start()
+    {
+        return process.start (program(), {},
+                              {"HOME=" + home.getFullPathName(),
+                               "XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName()});
+    }
+
+    /** Waits until the program's window is on the screen and painted; the window as it was then. */
+    std::optional<XDisplayProbe::Window> waitForPaintedWindow()
+    {
+        const auto end = juce::Time::getMillisecondCounter() + startWaitMs;
+        while (juce::Time::getMillisecondCounter() < end && process.isRunning())
+        {
+            if (const auto w = probe.find ("Kestro 4", process.getPid()); w.has_value() && w->viewable)
+                if (isWindowColour (probe.pixelAt (*w, {4, 4})))
+                    return w;
+
+            juce::Thread::sleep (20);
+        }
+        return std::nullopt;
+    }
+
+    kestro::test::ScratchFolder scratch;
+    juce::File home, appData;
+    XDisplayProbe probe;
+    ProgramProcess process;
+};
+} // namespace
+
+TEST_F (Program, OpensItsWindowAndQuitsWhenTheWindowIsClosed)
+{
+    ASSERT_TRUE (probe.isOpen());
+    const auto stateFile = appData.getChildFile ("state.zlx");
+    ASSERT_TRUE (stateFile.replaceWithText ("left over"));
+
+    ASSERT_TRUE (start());
+    const auto window = waitForPaintedWindow();
+    ASSERT_TRUE (window.has_value());
+
+    // The editor's 1024 x 768 inside a one-pixel frame below a 26-pixel title bar, centred on the screen.
+    EXPECT_EQ (window->bounds.getWidth(), 1024 + 2);
+    EXPECT_EQ (window->bounds.getHeight(), 768 + 26 + 2);
+    const auto screen = probe.screenBounds();
+    EXPECT_LE (std::abs (window->bounds.getCentreX() - screen.getCentreX()), 1);
+    EXPECT_LE (std::abs (window->bounds.getCentreY() - screen.getCentreY()), 1);
+
+    const auto image = probe.grab (*window);
+    ASSERT_TRUE (image.isValid());
+    juce::PNGImageFormat png;
+    const auto shot = builtFolder().getChildFile ("kestro-program-window.png");
+    shot.deleteFile();
+    {
+        juce::FileOutputStream out (shot);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (png.writeImageToStream (image, out));
+    }
+
+    // The title bar is the window colour with the title on it.
+    EXPECT_TRUE (isWindowColour (image.getPixelAt (4, 4)));
+    EXPECT_TRUE (isWindowColour (image.getPixelAt (image.getWidth() - 80, 13)));
+    bool titleDrawn = false;
+    for (int x = image.getWidth() / 2 - 40; x < image.getWidth() / 2 + 40 && !titleDrawn; ++x)
+        for (int y = 4; y < 22 && !titleDrawn; ++y)
+            titleDrawn = !isWindowColour (image.getPixelAt (x, y));
+    EXPECT_TRUE (titleDrawn);
+
+    EXPECT_TRUE (stateFile.existsAsFile()) << "nothing touches the state file while the program runs";
+
+    ASSERT_TRUE (probe.requestClose (*window));
+    const auto exitCode = process.waitForExit (20000);
+    ASSERT_TRUE (exitCode.has_value()) << "closing the window quits";
+    EXPECT_EQ (*exitCode, 0);
+    EXPECT_FALSE (stateFile.exists()) << "a left-over state file is removed at shut-down";
+    EXPECT_FALSE (probe.find ("Kestro 4", process.getPid()).has_value());
+}
+
+TEST_F (Program, LeavesAFolderNamedLikeTheStateFileAlone)
+{
+    const auto stateFolder = appData.getChildFile ("state.zlx");
+    ASSERT_TRUE (stateFolder.createDirectory());
+    ASSERT_TRUE (stateFolder.getChildFile ("keep").replaceWithText ("mine"));
+
+    ASSERT_TRUE (start());
+    const auto window = waitForPaintedWindow();
+    ASSERT_TRUE (window.has_value());
+    ASSERT_TRUE (probe.requestClose (*window));
+
+    const auto exitCode = process.waitForExit (20000);
+    ASSERT_TRUE (exitCode.has_value());
+    EXPECT_EQ (*exitCode, 0);
+    EXPECT_TRUE (stateFolder.isDirectory());
+    EXPECT_EQ (stateFolder.getChildFile ("keep").loadFileAsString(), "mine");
+}
+
+TEST_F (Program, TwoInstancesRunSideBySide)
+{
+    const juce::StringArray environment{"HOME=" + home.getFullPathName(),
+                                        "XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName()};
+    ProgramProcess second;
+    ASSERT_TRUE (start());
+    ASSERT_TRUE (second.start (program(), {}, environment));
+
+    // Both windows sit centred, one over the other, so only their being on the screen is looked at.
+    std::optional<XDisplayProbe::Window> first, other;
+    const auto end = juce::Time::getMillisecondCounter() + startWaitMs;
+    while ((!first.has_value() || !other.has_value()) && juce::Time::getMillisecondCounter() < end &&
+           process.isRunning() && second.isRunning())
+    {
+        if (const auto w = probe.find ("Kestro 4", process.getPid()); w.has_value() && w->viewable)
+            first = w;
+        if (const auto w = probe.find ("Kestro 4", second.getPid()); w.has_value() && w->viewable)
+            other = w;
+        juce::Thread::sleep (20);
+    }
+
+    ASSERT_TRUE (first.has_value());
+    ASSERT_TRUE (other.has_value());
+    EXPECT_NE (first->id, other->id);
+
+    probe.requestClose (*first);
+    probe.requestClose (*other);
+    EXPECT_EQ (process.waitForExit (20000), std::optional<int> (0));
+    EXPECT_EQ (second.waitForExit (20000), std::optional<int> (0));
+}
+
+// Started with the scanner id by the scanner's own coordinator, the program opens no window, answers
+// scan requests, and its shut-down leaves the state file alone.
+TEST_F (Program, WithTheScannerIdItIsAWindowlessScanner)
+{
+    const auto stateFile = appData.getChildFile ("state.zlx");
+    ASSERT_TRUE (stateFile.replaceWithText ("left over"));
+
+    // The child inherits this environment when it is started.
+    const juce::String oldHome (getenv ("HOME")), oldConfig (getenv ("XDG_CONFIG_HOME"));
+    const bool hadConfig = getenv ("XDG_CONFIG_HOME") != nullptr;
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+
+    auto coordinator = std::make_unique<ZLPluginScannerCoordinator> (program());
+
+    setenv ("HOME", oldHome.toRawUTF8(), 1);
+    if (hadConfig)
+        setenv ("XDG_CONFIG_HOME", oldConfig.toRawUTF8(), 1);
+    else
+        unsetenv ("XDG_CONFIG_HOME");
+
+    ASSERT_TRUE (coordinator->isChildStarted());
+
+    const auto sine = juce::File (KESTRO_TEST_SINE_BINARY_DIR).getParentDirectory().getParentDirectory();
+    ASSERT_TRUE (coordinator->sendScanRequest ("VST3", sine.getFullPathName()));
+
+    std::unique_ptr<juce::XmlElement> answer;
+    ASSERT_EQ (coordinator->waitForAnswer (std::chrono::milliseconds (30000), answer),
+               ZLPluginScannerCoordinator::WaitResult::answerArrived);
+    ASSERT_NE (answer, nullptr);
+    EXPECT_TRUE (answer->hasTagName (ZLPluginScannerChannel::answerTag));
+    EXPECT_EQ (answer->getNumChildElements(), 1);
+
+    // A window would have been made before the child could answer.
+    for (const auto& w : probe.topLevelWindows())
+        EXPECT_FALSE (w.title == "Kestro 4" && w.pid != (long) getpid())
+            << "the scanner child opened a window";
+
+    coordinator.reset();
+    juce::Thread::sleep (1000);
+    EXPECT_TRUE (stateFile.existsAsFile()) << "a scanner child's shut-down leaves the state file alone";
+}
