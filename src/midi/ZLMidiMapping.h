@@ -18,5 +18,5 @@ public:
     bool processMidiMessage (const juce::MidiMessage& message);
 
 private:
-    ZLMidiManager& midiManager;
+    [[maybe_unused]] ZLMidiManager& midiManager; // the owner whose outputs the commands will reach
 };

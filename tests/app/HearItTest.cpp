@@ -1,3 +1,4 @@
+#include "AllocationCounter.h"
 #include "PlayerTestDevice.h"
 
 #include "app/ZLStandaloneHolder.h"
@@ -62,14 +63,30 @@ TEST (HearIt, EightBarsOfTheGeneratedRiffsSoundWithoutClipping)
     juce::AudioBuffer<float> rendered (2, totalSamples);
 
     PlayerTestBlock block (0, 2, blockSize);
-    for (int start = 0; start < totalSamples; start += blockSize)
+    const auto render = [&] (int start)
     {
         block.run (callback);
         const auto n = juce::jmin (blockSize, totalSamples - start);
         for (int ch = 0; ch < 2; ++ch)
             rendered.copyFrom (ch, start, block.outputs, ch, 0, n);
+    };
+
+    // The first bar lets every buffer on the road grow to its traffic; after that the device thread
+    // allocates nothing.
+    const auto firstBar = totalSamples / bars;
+    int start = 0;
+    for (; start < firstBar; start += blockSize)
+        render (start);
+
+    size_t allocations = 0;
+    {
+        kestro::test::AllocationCounter counter;
+        for (; start < totalSamples; start += blockSize)
+            render (start);
+        allocations = counter.count();
     }
     callback.audioDeviceStopped();
+    EXPECT_EQ (allocations, 0u);
 
     ASSERT_TRUE (writeWav (rendered, renderedFile()));
 

@@ -3,6 +3,8 @@
 #include "support/engine/ProcessorHarness.h"
 
 #include <array>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using kestro::test::ProcessorHarness;
@@ -282,4 +284,46 @@ TEST_F (GategridTest, CopyingABlockBringsItsContent)
     EXPECT_EQ (target.notes[0], (ZLNote{2450, 50, 67, 0, 0, 0}));
     EXPECT_EQ (target.steps[25].stutter, 3);
     EXPECT_EQ (target.gategridBlocks[6], 1);
+}
+
+// Regression: the mono rule writes other riffs, so the riff that opened a block must have let go of
+// its own lock first; otherwise a thread holding another riff's lock and waiting for this one (riff 0's
+// step hook, say) deadlocks with it.
+TEST_F (GategridTest, MonoRuleRunsAfterTheOpeningRiffReleasedItsLock)
+{
+    setAll (0);
+    auto& opener = m.getRiff (0);
+    auto& holder = m.getRiff (1);
+    holder.gategridBlocks[2] = 1;
+
+    std::atomic<bool> holding{false}, gotOpenersLock{false};
+    std::thread other (
+        [&]
+        {
+            holder.getLock().enter();
+            holding = true;
+            juce::Thread::sleep (100); // let the main thread reach the rule and wait for this lock
+            for (int i = 0; i < 200 && !gotOpenersLock; ++i)
+            {
+                if (opener.getLock().tryEnter())
+                {
+                    gotOpenersLock = true;
+                    opener.getLock().exit();
+                }
+                else
+                {
+                    juce::Thread::sleep (10);
+                }
+            }
+            holder.getLock().exit();
+        });
+
+    while (!holding)
+        juce::Thread::yield();
+    opener.setGategridBlockActive (2, true, false, true, true);
+    other.join();
+
+    EXPECT_TRUE (gotOpenersLock);
+    EXPECT_TRUE (opener.isGategridBlockActive (2));
+    EXPECT_FALSE (holder.isGategridBlockActive (2));
 }
