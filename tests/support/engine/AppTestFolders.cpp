@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace kestro::test
 {
 namespace
@@ -21,9 +24,15 @@ class AppFoldersEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
+        // A name of its own per process: suites run side by side under ctest.
         auto root = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                        .getNonexistentChildFile ("kestro-tests", "", false);
-        ASSERT_TRUE (root.createDirectory());
+                        .getChildFile ("kestro-tests-" + juce::Uuid().toString());
+        if (! root.createDirectory())
+        {
+            // Without the redirect the tests would write into the real home folder.
+            std::fprintf (stderr, "cannot create the test folder %s\n", root.getFullPathName().toRawUTF8());
+            std::abort();
+        }
         rootStorage() = root;
         ZLPlatform::overrideFolders (root);
     }
