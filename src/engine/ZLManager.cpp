@@ -20,8 +20,10 @@ ZLManager::ZLManager (juce::AudioProcessor* p, ZLPlayhead& ph)
     }
     applySelectionToRiffs();
 
-    audioTrackManager.addListener (this);
     setupAutomationParameters();
+    // Riffs stored with a custom scale type find it once the list is loaded; a missing file keeps it empty.
+    loadUserScales();
+    audioTrackManager.addListener (this);
 
     // With every block of every riff on, Mono leaves one riff per block.
     setGategridMode (GategridMode::mono);
@@ -61,6 +63,13 @@ void ZLManager::setEditorSize (int width, int height) noexcept
 {
     editorWidth = width;
     editorHeight = height;
+}
+
+void ZLManager::setScaleLock (bool shouldLock)
+{
+    if (scaleLock.exchange (shouldLock) == shouldLock)
+        return;
+    listeners.call (&Listener::scaleLockChanged, shouldLock);
 }
 
 void ZLManager::forEachRiff (std::function<void (ZLSequencer&)> fn)

@@ -7,12 +7,12 @@
 #include "engine/ZLRiffParameterKey.h"
 #include "engine/ZLSequencerMode.h"
 #include "engine/ZLThreadPool.h"
+#include "engine/ZLUndoHistory.h"
+#include "engine/ZLUserScale.h"
 #include "midi/ZLMidiManager.h"
 #include "midi/ZLPerformanceManager.h"
-#include "sequencer/ZLSequencer.h"
-#include "engine/ZLUserScale.h"
-#include "engine/ZLUndoHistory.h"
 #include "sequencer/ZLInfinityMode.h"
+#include "sequencer/ZLSequencer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -127,6 +127,11 @@ public:
 
     /** Stores the editor's size; the state keeps it. */
     void setEditorSize (int width, int height) noexcept;
+
+    /** The key/scale lock of the genre panel (default on); the state and every undo step keep it. */
+    bool getScaleLock() const noexcept { return scaleLock.load(); }
+    /** Stores the flag and notifies scaleLockChanged when it changed. No undo. */
+    void setScaleLock (bool shouldLock);
 
     /** Calls fn for riff 0 to riff 5 in order, skipping empty slots. Takes no lock;
         fn locks the riff where it writes riff data. */
@@ -300,9 +305,11 @@ private:
     ZLAudioTrackManager audioTrackManager;
     std::atomic<uint8_t> selectionMask{0};
     bool selecting = false;
+    ZLUndoHistory undoHistory{*this};
     ZLMidiManager midiManager;
     ZLPerformanceManager performanceManager;
     bool allMode = true;
+    std::atomic<bool> scaleLock{true};
     std::atomic<GategridMode> gategridMode{GategridMode::poly};
     std::atomic<GategridComplexity> gategridComplexity{GategridComplexity::medium};
     juce::CriticalSection ownCallbackLock;
@@ -329,7 +336,7 @@ public:
     /** The scale-lock flag as an undo step stores it. */
     bool getScaleLockForUndo() const;
     /** Puts back the scale-lock flag of an undo step, notifying scaleLockChanged when it changed. */
-    void restoreScaleLockFromUndo (bool scaleLock);
+    void restoreScaleLockFromUndo (bool shouldLock);
 
     /** Writes one riff (0..5) as a Standard MIDI File. The notes are collected under the callback
         lock, the file is written after it is released. False when the file was not completely
@@ -337,10 +344,6 @@ public:
     bool exportRiffToMidiFile (const juce::File& target, uint8_t riff);
     /** Writes every riff that sounds now, one track each. Message thread. */
     bool exportAllRiffsToMidiFile (const juce::File& target);
-
-private:
-    bool undoScaleLock = true;
-    ZLUndoHistory undoHistory{*this};
 
     // global settings, shared lanes, remix
 public:

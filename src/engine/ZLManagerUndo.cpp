@@ -3,13 +3,10 @@
 
 bool ZLManager::getScaleLockForUndo() const
 {
-    return undoScaleLock;
+    return getScaleLock();
 }
 
-void ZLManager::restoreScaleLockFromUndo (bool scaleLock)
+void ZLManager::restoreScaleLockFromUndo (bool shouldLock)
 {
-    if (scaleLock == undoScaleLock)
-        return;
-    undoScaleLock = scaleLock;
-    listeners.call (&Listener::scaleLockChanged, scaleLock);
+    setScaleLock (shouldLock);
 }

@@ -461,6 +461,9 @@ void ZLSequencer::setRiffLink (bool shouldLink)
         return;
     const juce::ScopedLock sl (lock);
     link = shouldLink;
+    // An unlinked riff ends the all mode: the manager repeats its all-mode and selection state.
+    if (!shouldLink)
+        manager.setAllMode (false, true);
     listeners.call (&Listener::riffLinkChanged, riffIndex, shouldLink);
     manager.notifyParameterChanged (riffKey (linkIds, riffIndex));
 }
@@ -628,20 +631,63 @@ void ZLSequencer::clearSplitFlags() noexcept
         n.split = 0;
 }
 
-void ZLSequencer::activateBlockForStep (uint8_t step)
+std::optional<uint8_t> ZLSequencer::activateBlockForStep (uint8_t step)
 {
     const auto block = blockIndexForStep (step);
     if (isGategridBlockActive (block))
-        return;
+        return std::nullopt;
 
+    std::optional<uint8_t> opened;
     const auto count = getGategridBlockCount();
     if (block < count && gategridLocks[block] == 0 && gategridBlocks[block] != 1)
     {
         gategridBlocks[block] = 1;
         listeners.call (&Listener::gategridChanged, riffIndex);
+        opened = block;
     }
     if (block < count && gategridBlocks[block] != 0)
         resolveBlockNotes (block);
+    return opened;
+}
+
+void ZLSequencer::prepareManualGategridBlockActivation (uint8_t block)
+{
+    if (manager.getGategridMode() != ZLManager::GategridMode::mono || isGategridBlockActive (block))
+        return;
+
+    bool played = false;
+    manager.forEachRiff (
+        [&] (ZLSequencer& other)
+        {
+            if (played || &other == this || !other.isGategridBlockActive (block))
+                return;
+
+            const int n = std::max<int> (1, other.getGategridBlockCount());
+            const double total = other.stepsCount * 100.0;
+            const int spanStart = static_cast<int> (std::nearbyint (block * total / n));
+            const int spanEnd =
+                std::max (spanStart, std::min (static_cast<int> (total),
+                                               static_cast<int> (std::nearbyint ((block + 1) * total / n))));
+
+            other.forEachNote (
+                [&] (uint8_t, ZLNote& note)
+                {
+                    const int s = note.start;
+                    const int e = std::max (s, s + note.length);
+                    if (note.excluded == 0 && s < spanEnd && e > spanStart)
+                        played = true;
+                });
+        });
+
+    // Opening a block that another riff plays with notes would silence them: share the grid instead.
+    if (played)
+        manager.setGategridMode (ZLManager::GategridMode::poly);
+}
+
+void ZLSequencer::finishManualGategridBlockActivation (std::optional<uint8_t> opened)
+{
+    if (opened.has_value() && manager.getGategridMode() == ZLManager::GategridMode::mono)
+        manager.enforceMonoBlock (*opened, riffIndex);
 }
 
 void ZLSequencer::resolveBlockNotes (uint8_t block)
@@ -709,22 +755,42 @@ void ZLSequencer::addNote (uint16_t start, uint16_t length, uint8_t pitch, uint8
 void ZLSequencer::addNoteAtStep (uint8_t step, uint8_t lengthSteps, uint8_t pitch, uint8_t excluded,
                                  uint8_t locked_, bool activateBlock)
 {
-    const juce::ScopedLock sl (lock);
+    // The mono check reads the other riffs under their own locks, before ours is taken.
     if (activateBlock)
-        activateBlockForStep (step);
-    if (notes.size() >= maxNotes)
-        return;
-    unsilenceSteps (step, step + lengthSteps - 1);
-    notes.push_back ({static_cast<uint16_t> (step * 100), static_cast<uint16_t> (lengthSteps * 100), pitch,
-                      excluded, locked_, 0});
-    listeners.call (&Listener::notesChanged);
+        prepareManualGategridBlockActivation (blockIndexForStep (step));
+
+    std::optional<uint8_t> opened;
+    {
+        const juce::ScopedLock sl (lock);
+        if (activateBlock)
+            opened = activateBlockForStep (step);
+        if (notes.size() < maxNotes)
+        {
+            unsilenceSteps (step, step + lengthSteps - 1);
+            notes.push_back ({static_cast<uint16_t> (step * 100), static_cast<uint16_t> (lengthSteps * 100),
+                              pitch, excluded, locked_, 0});
+            listeners.call (&Listener::notesChanged);
+        }
+    }
+    finishManualGategridBlockActivation (opened);
 }
 
 void ZLSequencer::placeStepNote (uint8_t step, uint8_t pitch)
 {
-    const juce::ScopedLock sl (lock);
+    prepareManualGategridBlockActivation (blockIndexForStep (step));
+
+    std::optional<uint8_t> opened;
+    {
+        const juce::ScopedLock sl (lock);
+        opened = activateBlockForStep (step);
+        placeStepNoteLocked (step, pitch);
+    }
+    finishManualGategridBlockActivation (opened);
+}
+
+void ZLSequencer::placeStepNoteLocked (uint8_t step, uint8_t pitch)
+{
     const int pos = step * 100, end = pos + 100;
-    activateBlockForStep (step);
 
     // Work on a copy so that a result beyond 128 notes leaves the riff untouched.
     WorkList result (notes.begin(), notes.end());

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -404,7 +405,15 @@ public:
 
 private:
     void applyStepRange (ZLSequencerRange newRange, bool allowStartTurn);
-    void activateBlockForStep (uint8_t step);
+    /** Opens the step's block for a note placed by hand; answers the block when it switched it on.
+        Called with this riff's lock held. */
+    std::optional<uint8_t> activateBlockForStep (uint8_t step);
+    /** Mono mode: a block that another riff plays with notes in it switches the grid to poly before
+        this riff opens it. Takes the other riffs' locks one at a time: never call it holding ours. */
+    void prepareManualGategridBlockActivation (uint8_t block);
+    /** Applies the mono rule to a block opened by hand, once this riff's lock is released. */
+    void finishManualGategridBlockActivation (std::optional<uint8_t> opened);
+    void placeStepNoteLocked (uint8_t step, uint8_t pitch);
     void unsilenceSteps (int firstStep, int lastStep);
     void clearSplitFlags() noexcept;
     void transposeNotesLocked (int8_t semitones, bool& changed);

@@ -122,6 +122,7 @@ void ZLSequencer::commitGeneratedVelocities (ZLManager& m)
             continue;
 
         generatedVolumes[step] = v;
+        m.storeGeneratedVolume (step, v);
         writeStep (*this, step, v);
 
         m.forEachRiff (
@@ -138,6 +139,8 @@ void ZLSequencer::commitGeneratedVelocities (ZLManager& m)
 
     if (count > 0)
         m.sendHostDisplayUpdate();
+
+    m.notifyVolumeLaneChanged();
 }
 
 //==============================================================================
@@ -189,7 +192,7 @@ void ZLSequencer::generateSequence (uint8_t what)
             manager.postWarningMessage (remixEmptyWarning);
             return;
         }
-        // A remix re-picks values inside the riff's own content, so the content itself stays.
+        dice.remix (steps, notes);
     }
     else if (ZLGlobalSettingsManager::getInstance().randomizationEngine.load() != 0)
     {

@@ -220,3 +220,15 @@ TEST_F (CustomScalesTest, NoIdLeftMeansNoNewScale)
     EXPECT_EQ (riff (manager().getSelectedRiff()).getScale().getTypeId(), type);
     EXPECT_FALSE (manager().getScalesFile().exists());
 }
+
+TEST_F (CustomScalesTest, ANewManagerLoadsTheScalesFile)
+{
+    const Scales stored{{"Triad", {0, 4, 7}, 68}, {"Fifths", {0, 7}, 70}};
+    ASSERT_TRUE (
+        ZLCustomScales::writeFile (*ZLCustomScales::createDocument (stored), manager().getScalesFile()));
+    ZLManager::getUserScales().clear();
+
+    ProcessorHarness second;
+    EXPECT_EQ (ZLManager::getUserScales(), stored);
+    EXPECT_EQ (second.manager().getScalesFile(), manager().getScalesFile());
+}

@@ -242,12 +242,14 @@ TEST_F (SharedLanes, ApplyingTheLanesRestoresEveryRiff)
 
 TEST_F (SharedLanes, GeneratedVolumesReachTheLaneUnlessRiffOneEditedTheStep)
 {
+    // The first generation at start-up already wrote the lane: compare with what it holds now.
+    const auto edited = manager.getSharedVolume (6);
     manager.storeGeneratedVolume (4, 99);
     riff (0).manualVolumeOverrides[6] = 1;
-    manager.storeGeneratedVolume (6, 99);
+    manager.storeGeneratedVolume (6, edited == 99 ? 98 : 99);
     manager.storeGeneratedVolume (200, 99);
     EXPECT_EQ (manager.getSharedVolume (4), 99);
-    EXPECT_EQ (manager.getSharedVolume (6), 80);
+    EXPECT_EQ (manager.getSharedVolume (6), edited);
 }
 
 TEST_F (SharedLanes, WritingAStepKeepsItsLockFlags)

@@ -143,6 +143,29 @@ TEST_F (UndoTest, APushAfterAnUndoClearsTheRedoSide)
     EXPECT_EQ (arrangement(), now);
 }
 
+TEST_F (UndoTest, ScaleLockIsTheManagersFlagAndNotifiesChangesOnly)
+{
+    ScaleLockLog log;
+    manager.addListener (&log);
+
+    EXPECT_TRUE (manager.getScaleLock());
+    history.clear();
+    history.push(); // captured with the scale lock on
+    manager.setScaleLock (false);
+    manager.setScaleLock (false);
+    change (1);
+    history.endTransaction();
+
+    history.undo();
+    EXPECT_TRUE (manager.getScaleLock());
+    history.undo(); // nothing left: no notification
+    history.redo();
+    EXPECT_FALSE (manager.getScaleLock());
+
+    manager.removeListener (&log);
+    EXPECT_EQ (log.values, (std::vector<bool>{false, true, false}));
+}
+
 TEST_F (UndoTest, UndoClosesAnOpenTransactionAndRestoresTheScaleLock)
 {
     ScaleLockLog log;

@@ -239,6 +239,29 @@ TEST_F (OtherRiffEntry, RemixOfAnEmptyRiffThatIsNotSelectedRuns)
     EXPECT_EQ (log.events, (std::vector<std::string>{"steps", "notes", "shapes"}));
 }
 
+TEST_F (GenerationEntry, RemixModeRemixesTheRiffsOwnContent)
+{
+    // Every aspect locked: the remix only moves pitches outside the window onto window pitches.
+    dice.setPitchRange (60, 72);
+    dice.setPitchLock (true);
+    dice.setVolumeLock (true);
+    dice.setDensityLock (true);
+    for (int i = 0; i < 4; ++i)
+        riff.notes.push_back ({(uint16_t) (i * 200), 100, 100, 0, 0, 0});
+
+    auto expectedSteps = riff.steps;
+    auto expectedNotes = riff.notes;
+    dice.remix (expectedSteps, expectedNotes);
+    ASSERT_NE (std::vector<ZLNote> (expectedNotes.begin(), expectedNotes.end()), notes());
+
+    manager.setDiceMode (1);
+    riff.generateSequence (5);
+    manager.setDiceMode (0);
+
+    EXPECT_EQ (notes(), std::vector<ZLNote> (expectedNotes.begin(), expectedNotes.end()));
+    EXPECT_EQ (log.events, (std::vector<std::string>{"steps", "notes", "shapes"}));
+}
+
 TEST_F (GenerationEntry, AlternativeEngineRandomizesWithTheDice)
 {
     auto& settings = ZLGlobalSettingsManager::getInstance();

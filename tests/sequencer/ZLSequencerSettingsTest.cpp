@@ -151,6 +151,36 @@ TEST_F (RiffFixture, LinkNotifiesChangesOnly)
     EXPECT_EQ (log.events, (Events{"link 0 true", "link 0 false"}));
 }
 
+TEST_F (RiffFixture, UnlinkingEndsTheAllModeBeforeTheRiffNotifies)
+{
+    struct ManagerLog : ZLManager::Listener
+    {
+        Events& events;
+        explicit ManagerLog (Events& e)
+            : events (e)
+        {
+        }
+        void allModeChanged (bool v) override
+        {
+            events.push_back ("all " + std::string (v ? "true" : "false"));
+        }
+        void selectionMaskChanged (uint8_t m) override { events.push_back ("mask " + std::to_string (m)); }
+    } managerLog{log.events};
+
+    auto& linked = manager.getRiff (2);
+    linked.setRiffLink (true);
+    linked.addListener (&log);
+    manager.addListener (&managerLog);
+
+    linked.setRiffLink (true); // unchanged: nothing
+    linked.setRiffLink (false);
+    linked.setRiffLink (true); // linking alone does not repeat the manager's state
+
+    manager.removeListener (&managerLog);
+    linked.removeListener (&log);
+    EXPECT_EQ (log.events, (Events{"all false", "mask 0", "link 2 false", "link 2 true"}));
+}
+
 TEST_F (RiffFixture, ArticulationFlagsExcludeEachOther)
 {
     riff.setStaccatoAll (true);
