@@ -183,6 +183,15 @@ TEST (BlockProcessing, SoloAndMuteDecideWhichRiffsSound)
         return channels;
     };
 
+    // Riff 1 must sound in the blocks heard whatever start-up generated: a note on
+    // step 0 with every gate block open.
+    {
+        auto& r = m.getRiff (1);
+        const juce::ScopedLock sl (r.getLock());
+        r.gategridBlocks.fill (1);
+    }
+    m.getRiff (1).addNote (0, 100, 60, 0, 0);
+
     m.getRiff (1).setRiffSolo (true);
     const auto soloed = channelsHeard (40);
     EXPECT_EQ (soloed, (std::set<int>{2}));
