@@ -404,6 +404,24 @@ public:
     bool selected = false;
 
 private:
+    /** A riff's content as it was before a regeneration or copy, for its locked gate blocks. */
+    struct LockedBlockContent
+    {
+        std::array<ZLStep, numSteps> steps{};
+        NoteList notes;
+        std::vector<ZLBend> bends;
+        std::array<uint8_t, numSteps> ownLane{};
+        std::array<uint8_t, numSteps> edited{};
+        std::vector<ZLGeneratedNote> records;
+    };
+
+    /** Takes the content the locked blocks keep. Called with this riff's lock held. */
+    LockedBlockContent captureLockedBlockContent();
+    /** Puts the kept content back into every locked block (the steps only when asked) and matches
+        the generation records to the notes. Called with this riff's lock held. */
+    void restoreLockedBlockContent (const LockedBlockContent& before, uint8_t stepCount, uint8_t blockCount,
+                                    bool withSteps);
+
     void applyStepRange (ZLSequencerRange newRange, bool allowStartTurn);
     /** Opens the step's block for a note placed by hand; answers the block when it switched it on.
         Called with this riff's lock held. */

@@ -1,7 +1,6 @@
 // Moving riff content between riffs (drag and drop, linked dice rolls) and inside one riff (region copy).
 #include "engine/ZLManager.h"
 #include "generation/ZLGeneratedNoteTables.h"
-#include "midi/ZLGategridBlockMerge.h"
 #include "sequencer/ZLSequencer.h"
 
 #include <algorithm>
@@ -10,30 +9,6 @@
 namespace
 {
 using Lane = std::array<uint8_t, ZLSequencerBase::numSteps>;
-
-// Puts back the per-step lanes of every locked block.
-void restoreLanesInBlocks (Lane& lane, const Lane& before, const uint8_t* locks, int stepCount,
-                           int blockCount)
-{
-    const int n = std::clamp (blockCount, 1, ZLSequencerBase::maxBlocks);
-    for (int b = 0; b < n; ++b)
-    {
-        if (locks[b] == 0)
-            continue;
-        const int first = (int) std::nearbyint ((double) b * stepCount / n);
-        const int last = std::min (stepCount, (int) std::nearbyint ((double) (b + 1) * stepCount / n));
-        for (int s = std::max (first, 0); s < last && s < ZLSequencerBase::numSteps; ++s)
-            lane[(size_t) s] = before[(size_t) s];
-    }
-}
-
-bool anyLocked (const std::array<uint8_t, ZLSequencerBase::maxBlocks>& locks, int blockCount)
-{
-    for (int b = 0; b < std::min (blockCount, ZLSequencerBase::maxBlocks); ++b)
-        if (locks[(size_t) b] != 0)
-            return true;
-    return false;
-}
 
 // One piece of [s, e) cut to [lo, hi), or an empty range.
 juce::Range<int> cut (int s, int e, int lo, int hi)
@@ -66,11 +41,7 @@ void ZLSequencer::copyRiffNotesFrom (const ZLSequencer* source)
 
     {
         const juce::ScopedLock sl (lock);
-        const auto beforeNotes = notes;
-        const auto beforeBends = bends;
-        const auto beforeVelocities = generatedVolumes;
-        const auto beforeEdited = manualVolumeOverrides;
-        const auto beforeRecords = captureGeneratedNotes();
+        const auto before = captureLockedBlockContent();
         const int stepCount = stepsCount;
         const int blockCount = getGategridBlockCount();
 
@@ -89,21 +60,7 @@ void ZLSequencer::copyRiffNotesFrom (const ZLSequencer* source)
             bends = sourceBends;
 
         ZLGeneratedNoteTables::forRiff (riffIndex).clear();
-        const auto afterRecords = captureGeneratedNotes();
-
-        if (anyLocked (gategridLocks, blockCount))
-        {
-            ZLGategridBlockMerge::mergeNotesInSelectedBlocks (notes, beforeNotes, gategridLocks.data(),
-                                                              (uint8_t) stepCount, (uint8_t) blockCount);
-            restorePitchShapesInBlocks (bends, beforeBends, gategridLocks.data(), (uint8_t) stepCount,
-                                        (uint8_t) blockCount);
-            restoreLanesInBlocks (generatedVolumes, beforeVelocities, gategridLocks.data(), stepCount,
-                                  blockCount);
-            restoreLanesInBlocks (manualVolumeOverrides, beforeEdited, gategridLocks.data(), stepCount,
-                                  blockCount);
-        }
-        restoreGeneratedNotes (beforeRecords, afterRecords, gategridLocks.data(), (uint8_t) stepCount,
-                               (uint8_t) blockCount);
+        restoreLockedBlockContent (before, (uint8_t) stepCount, (uint8_t) blockCount, false);
         resetSpeedHistory();
     }
 
@@ -139,12 +96,7 @@ void ZLSequencer::copyRiffFrom (const ZLSequencer* source)
 
     {
         const juce::ScopedLock sl (lock);
-        const auto beforeSteps = steps;
-        const auto beforeNotes = notes;
-        const auto beforeBends = bends;
-        const auto beforeVelocities = generatedVolumes;
-        const auto beforeEdited = manualVolumeOverrides;
-        const auto beforeRecords = captureGeneratedNotes();
+        const auto before = captureLockedBlockContent();
         const int stepCount = stepsCount;
         const int blockCount = getGategridBlockCount();
 
@@ -158,23 +110,7 @@ void ZLSequencer::copyRiffFrom (const ZLSequencer* source)
             generatedVolumes[s] = steps[s].volume == 0 ? uint8_t{80} : steps[s].volume;
 
         ZLGeneratedNoteTables::forRiff (riffIndex).clear();
-        const auto afterRecords = captureGeneratedNotes();
-
-        if (anyLocked (gategridLocks, blockCount))
-        {
-            ZLGategridBlockMerge::copyStepsInSelectedBlocks (steps, beforeSteps, gategridLocks.data(),
-                                                             (uint8_t) stepCount, (uint8_t) blockCount);
-            ZLGategridBlockMerge::mergeNotesInSelectedBlocks (notes, beforeNotes, gategridLocks.data(),
-                                                              (uint8_t) stepCount, (uint8_t) blockCount);
-            restorePitchShapesInBlocks (bends, beforeBends, gategridLocks.data(), (uint8_t) stepCount,
-                                        (uint8_t) blockCount);
-            restoreLanesInBlocks (generatedVolumes, beforeVelocities, gategridLocks.data(), stepCount,
-                                  blockCount);
-            restoreLanesInBlocks (manualVolumeOverrides, beforeEdited, gategridLocks.data(), stepCount,
-                                  blockCount);
-        }
-        restoreGeneratedNotes (beforeRecords, afterRecords, gategridLocks.data(), (uint8_t) stepCount,
-                               (uint8_t) blockCount);
+        restoreLockedBlockContent (before, (uint8_t) stepCount, (uint8_t) blockCount, true);
     }
 
     listeners.call (&Listener::stepsChanged);

@@ -8,8 +8,6 @@
 #include "generation/ZLGeneratedNoteTables.h"
 #include "generation/ZLScalePitches.h"
 #include "generation/ZLStyleDispatcher.h"
-#include "midi/ZLGategridBlockMerge.h"
-#include "sequencer/ZLLaneCopy.h"
 #include "sequencer/ZLRiffOrdering.h"
 
 #include <algorithm>
@@ -21,8 +19,6 @@ namespace
 const char* const remixEmptyWarning =
     "it is not possible to remix an empty sequence, add new steps to be able to remix them.";
 
-using NoteList = ZLSequencerBase::NoteList;
-using StepTable = std::array<ZLStep, ZLSequencerBase::numSteps>;
 
 bool anyBlockMarked (const uint8_t* mask, uint8_t blockCount)
 {
@@ -166,12 +162,7 @@ void ZLSequencer::generateSequence (uint8_t what)
 
     const juce::ScopedLock sl (lock);
 
-    const StepTable stepsBefore = steps;
-    const NoteList notesBefore = notes;
-    const std::vector<ZLBend> bendsBefore = bends;
-    const auto ownLaneBefore = generatedVolumes;
-    const auto editedBefore = manualVolumeOverrides;
-    const auto recordsBefore = captureGeneratedNotes();
+    const auto before = captureLockedBlockContent();
     const uint8_t stepCount = stepsCount;
     const uint8_t blockCount = manager.getGategridBlockCount();
 
@@ -225,17 +216,9 @@ void ZLSequencer::generateSequence (uint8_t what)
     }
 
     // Locked gategrid blocks get their old content back.
-    const auto recordsAfter = captureGeneratedNotes();
-    const uint8_t* mask = gategridLocks.data();
-    ZLGategridBlockMerge::copyStepsInSelectedBlocks (steps, stepsBefore, mask, stepCount, blockCount);
-    ZLGategridBlockMerge::mergeNotesInSelectedBlocks (notes, notesBefore, mask, stepCount, blockCount);
-    restorePitchShapesInBlocks (bends, bendsBefore, mask, stepCount, blockCount);
-    copyLaneOverActiveBlocks (generatedVolumes.data(), ownLaneBefore.data(), mask, stepCount, blockCount);
-    copyLaneOverActiveBlocks (manualVolumeOverrides.data(), editedBefore.data(), mask, stepCount, blockCount);
-    if (anyBlockMarked (mask, blockCount))
-        restoreGeneratedNotes (recordsBefore, recordsAfter, mask, stepCount, blockCount);
+    restoreLockedBlockContent (before, stepCount, blockCount, true);
 
-    if (stylePath && anyBlockMarked (mask, blockCount))
+    if (stylePath && anyBlockMarked (gategridLocks.data(), blockCount))
         commitGeneratedVelocities (manager);
 
     resetSpeedHistory();
@@ -253,12 +236,7 @@ void ZLSequencer::applyRootNotes()
 
     const juce::ScopedLock sl (lock);
 
-    const StepTable stepsBefore = steps;
-    const NoteList notesBefore = notes;
-    const std::vector<ZLBend> bendsBefore = bends;
-    const auto ownLaneBefore = generatedVolumes;
-    const auto editedBefore = manualVolumeOverrides;
-    const auto recordsBefore = captureGeneratedNotes();
+    const auto before = captureLockedBlockContent();
 
     const auto withoutFill = captureNonRootFillNotes();
     if (withoutFill.empty() || (withoutFill.size() == notes.size() && dice.getRootGhostFill() == 0))
@@ -285,15 +263,7 @@ void ZLSequencer::applyRootNotes()
 
     const uint8_t stepCount = stepsCount;
     const uint8_t blockCount = manager.getGategridBlockCount();
-    const auto recordsAfter = captureGeneratedNotes();
-    const uint8_t* mask = gategridLocks.data();
-    ZLGategridBlockMerge::copyStepsInSelectedBlocks (steps, stepsBefore, mask, stepCount, blockCount);
-    ZLGategridBlockMerge::mergeNotesInSelectedBlocks (notes, notesBefore, mask, stepCount, blockCount);
-    restorePitchShapesInBlocks (bends, bendsBefore, mask, stepCount, blockCount);
-    copyLaneOverActiveBlocks (generatedVolumes.data(), ownLaneBefore.data(), mask, stepCount, blockCount);
-    copyLaneOverActiveBlocks (manualVolumeOverrides.data(), editedBefore.data(), mask, stepCount, blockCount);
-    if (anyBlockMarked (mask, blockCount))
-        restoreGeneratedNotes (recordsBefore, recordsAfter, mask, stepCount, blockCount);
+    restoreLockedBlockContent (before, stepCount, blockCount, true);
 
     commitGeneratedVelocities (manager);
     flush = true;

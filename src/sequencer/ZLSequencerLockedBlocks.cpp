@@ -1,0 +1,34 @@
+// Locked gate blocks keep their content through every regeneration and copy: the riff takes the
+// content before the change and puts the locked blocks' share of it back afterwards.
+#include "midi/ZLGategridBlockMerge.h"
+#include "sequencer/ZLLaneCopy.h"
+#include "sequencer/ZLSequencer.h"
+
+#include <algorithm>
+
+ZLSequencer::LockedBlockContent ZLSequencer::captureLockedBlockContent()
+{
+    return {steps, notes, bends, generatedVolumes, manualVolumeOverrides, captureGeneratedNotes()};
+}
+
+void ZLSequencer::restoreLockedBlockContent (const LockedBlockContent& before, uint8_t stepCount,
+                                             uint8_t blockCount, bool withSteps)
+{
+    const uint8_t* mask = gategridLocks.data();
+    const auto recordsAfter = captureGeneratedNotes();
+    const int flagsToCheck = std::min<int> (blockCount, maxBlocks);
+    if (std::any_of (mask, mask + flagsToCheck, [] (uint8_t m) { return m != 0; }))
+    {
+        if (withSteps)
+            ZLGategridBlockMerge::copyStepsInSelectedBlocks (steps, before.steps, mask, stepCount,
+                                                             blockCount);
+        ZLGategridBlockMerge::mergeNotesInSelectedBlocks (notes, before.notes, mask, stepCount, blockCount);
+        restorePitchShapesInBlocks (bends, before.bends, mask, stepCount, blockCount);
+        copyLaneOverActiveBlocks (generatedVolumes.data(), before.ownLane.data(), mask, stepCount,
+                                  blockCount);
+        copyLaneOverActiveBlocks (manualVolumeOverrides.data(), before.edited.data(), mask, stepCount,
+                                  blockCount);
+    }
+    // The records follow the notes even where no block is locked.
+    restoreGeneratedNotes (before.records, recordsAfter, mask, stepCount, blockCount);
+}
