@@ -129,6 +129,11 @@ public:
         locked steps alone. The caller holds the riff's lock and notifies the riff's listeners. */
     void randomize (uint8_t aspect);
 
+    /** Applies a legacy XML "Dice" element: its locks and ranges (from attributes, or from its
+        36-byte text block when it has none), fixed values for everything else, then every setting's
+        notification. Null does nothing. Takes the dice lock. */
+    void loadLegacyXml (const juce::XmlElement* element);
+
     /** One of the selected bend shapes, drawn from the dice's random source. */
     uint8_t pickBendShape();
 

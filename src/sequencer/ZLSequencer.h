@@ -390,6 +390,12 @@ public:
     void resetLocks();
 
     //==============================================================================
+    // legacy XML
+    /** Applies one riff of a legacy XML state ("Sequencer" + index): settings, scale, steps and
+        randomiser; the notes and pitch shapes stay. Null does nothing. Takes the riff's lock. */
+    void loadLegacyXml (const juce::XmlElement* element);
+
+    //==============================================================================
     ZLDice& getDice() noexcept { return dice; }
     juce::CriticalSection& getLock() noexcept { return lock; }
     juce::Random& getRandom() noexcept { return random; }
