@@ -36,6 +36,11 @@ public:
         800 px wide. */
     static juce::TextLayout layoutTooltipText (const juce::String& text, juce::Colour colour);
 
+    /** The text height this look's derived looks read; null only when a null pointer was given. */
+    const float* getScalePointer() const noexcept { return scale; }
+    /** Points this look at another look's text height, which must outlive this look. */
+    void setScalePointer (const float* newScale) noexcept { scale = newScale; }
+
     /** Colours of the replaced methods. */
     static constexpr juce::uint32 buttonColour = 0xFF252835;
     static constexpr juce::uint32 buttonDownColour = 0xFF262B35;

@@ -22,6 +22,11 @@ void TestWindow::show (juce::Component& child, juce::Rectangle<int> bounds)
     child.setBounds (bounds);
 }
 
+void TestWindow::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xFF5A5E72));
+}
+
 MouseDriver::MouseDriver (juce::Component& w)
     : window (w), time (juce::Time::currentTimeMillis())
 {

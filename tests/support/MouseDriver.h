@@ -15,6 +15,8 @@ public:
 
     /** Adds the component as a child at the given bounds. */
     void show (juce::Component& child, juce::Rectangle<int> bounds);
+    /** A mid grey, on which dark widgets and their shadows can be told apart in snapshots. */
+    void paint (juce::Graphics& g) override;
 };
 
 /** Synthesised mouse events, delivered through the window's peer as the system's would be, so that the

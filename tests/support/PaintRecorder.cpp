@@ -166,8 +166,8 @@ private:
 
     juce::Colour currentColour()
     {
-        const auto& f = state().fill;
-        return f.colour.withMultipliedAlpha (f.getOpacity() * state().layerOpacity);
+        // A solid fill keeps its opacity in its colour's alpha.
+        return state().fill.colour.withMultipliedAlpha (state().layerOpacity);
     }
 
     juce::Rectangle<float> currentClip() const

@@ -1,0 +1,98 @@
+#include "app/ZLImageCache.h"
+#include "support/MessagePump.h"
+#include "support/MouseDriver.h"
+#include "support/PaintRecorder.h"
+#include "ui/widgets/ZLDrawableButton.h"
+#include "ui/widgets/ZLMultiToggle.h"
+#include "ui/widgets/ZLPlainButtonLAF.h"
+#include "ui/widgets/ZLScaleComboLAF.h"
+
+#include <gtest/gtest.h>
+
+// Pictures of the widgets for looking at by eye: written only when KESTRO_SHOTS_DIR names a folder.
+class WidgetShots : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (juce::SystemStats::getEnvironmentVariable ("KESTRO_SHOTS_DIR", {}).isEmpty())
+            GTEST_SKIP() << "KESTRO_SHOTS_DIR is not set";
+    }
+
+    static juce::Drawable* image (const char* name) { return ZLImageCache::getInstance().getDrawable (name); }
+};
+
+TEST_F (WidgetShots, ButtonsAndToggles)
+{
+    kestro::test::TestWindow window (420, 200);
+
+    ZLDrawableButton close ("close", juce::DrawableButton::ImageFitted);
+    close.setImages (image ("close"), nullptr, image ("closedown"));
+    close.backgroundColour = juce::Colour (0xFF373B4E);
+    window.show (close, { 10, 10, 60, 40 });
+
+    ZLDrawableButton arrow ("arrow", juce::DrawableButton::ImageFitted);
+    arrow.setImages (image ("ArrowLightRightInactive"));
+    arrow.imageInsetPercent = 20;
+    window.show (arrow, { 80, 10, 100, 50 });
+
+    ZLPlainButtonLAF plain;
+    plain.backgroundOffColour = juce::Colour (0xFF252835);
+    plain.backgroundOnColour = juce::Colour (0xFF611E3E);
+    plain.showBottomIndicator = true;
+    juce::TextButton tabOff ("STYLES"), tabOn ("PRESETS");
+    tabOn.setToggleState (true, juce::dontSendNotification);
+    for (auto* b : { &tabOff, &tabOn })
+        b->setLookAndFeel (&plain);
+    window.show (tabOff, { 190, 10, 100, 30 });
+    window.show (tabOn, { 290, 10, 100, 30 });
+
+    ZLMultiToggle modes;
+    modes.setBackgroundStyle (juce::Colour (0xFF252835), { ZLRelativeSize::height, 15.0f });
+    modes.setSelectionStyle (juce::Colour (0xFF5C627C), juce::Colour (0xFF40455B), { ZLRelativeSize::height, 8.0f });
+    for (auto* word : { "1/2", "1x", "2x" })
+        modes.addTextOption (word, { ZLRelativeSize::height, 40.0f }, juce::Colour (0xFFA2A7C5),
+                             juce::Colour (0xFFC9CCDB), 1.0f, 0.1f, false, {});
+    modes.setSelectedIndex (1, false);
+    window.show (modes, { 10, 80, 240, 36 });
+
+    ZLMultiToggle hold;
+    hold.setBackgroundStyle (juce::Colour (0xFF252835), { ZLRelativeSize::height, 15.0f });
+    hold.setSelectionStyle (juce::Colour (0xFF5C627C), juce::Colour (0xFF40455B), {});
+    hold.addTextOption ("HOLD", { ZLRelativeSize::height, 55.0f }, juce::Colour (0xFFA2A7C5), juce::Colour (0xFFC9CCDB),
+                        1.0f, 0.0f, false, {});
+    hold.setSelectedIndex (0, false);
+    window.show (hold, { 270, 80, 80, 30 });
+
+    kestro::test::saveShot (window, "buttons-and-toggles");
+
+    // The same toggle half-way through a slide from "1x" to "2x".
+    kestro::test::MouseDriver mouse (window);
+    mouse.click (modes, modes.getOptionBounds (2).getCentre());
+    kestro::test::pumpUntil ([&] { return modes.getTransition() >= 0.5f; }, 2000);
+    kestro::test::saveShot (modes, "multitoggle-sliding");
+
+    for (auto* b : { &tabOff, &tabOn })
+        b->setLookAndFeel (nullptr);
+}
+
+TEST_F (WidgetShots, ScaleComboAndItsMenu)
+{
+    kestro::test::TestWindow window (400, 300);
+    float textHeight = 9.0f;
+    ZLScaleComboLAF look (&textHeight);
+    juce::ComboBox box;
+    box.setComponentID ("SCALE");
+    box.setLookAndFeel (&look);
+    box.addItemList ({ "Major", "Natural Minor", "Dorian", "Phrygian", "A very long scale name that will not fit" }, 1);
+    box.setSelectedId (2, juce::dontSendNotification);
+    window.show (box, { 40, 30, 220, 24 });
+    kestro::test::saveShot (window, "scalecombo-closed");
+
+    box.showPopup();
+    kestro::test::pumpFor (300);
+    kestro::test::saveShot (window, "scalecombo-open");
+    juce::PopupMenu::dismissAllActiveMenus();
+    kestro::test::pumpFor (50);
+    box.setLookAndFeel (nullptr);
+}
