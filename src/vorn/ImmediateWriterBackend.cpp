@@ -207,20 +207,43 @@ void ImmediateWriterBackend::writeRecordArray (uint32_t id, size_t count,
     auto& out = *stream;
     RecordWriter record (out);
 
+    // The record being written when a callback throws is framed too, so that the records before it
+    // stay readable: an unpatched length of 0 would make its fields read as the next records.
+    bool recordOpen = false;
+    uint64_t recordStart = 0;
+    uint64_t fieldsStart = 0;
+    const auto closeRecord = [&]
+    {
+        const auto end = positionOf (out);
+        patchLength (out, recordStart, end >= fieldsStart ? end - fieldsStart : 0, nullptr, 0);
+        recordOpen = false;
+    };
+
     try
     {
         for (size_t i = 0; i < count; ++i)
         {
-            auto recordStart = positionOf (out);
+            recordStart = positionOf (out);
             writeLittleEndian (out, 0, 8);
-            auto fieldsStart = positionOf (out);
+            fieldsStart = positionOf (out);
+            recordOpen = true;
             writeRecord (record, i);
-            auto end = positionOf (out);
-            patchLength (out, recordStart, end - fieldsStart, nullptr, 0);
+            closeRecord();
         }
     }
     catch (...)
     {
+        if (recordOpen)
+        {
+            try
+            {
+                closeRecord();
+            }
+            catch (...)
+            {
+                // a stream that throws leaves the record unpatched; the caller's error is the one to report
+            }
+        }
         endArray (payloadStart);
         throw;
     }

@@ -1,5 +1,7 @@
 #include "VornTestSupport.h"
 
+#include <stdexcept>
+
 using namespace vorntest;
 
 namespace
@@ -202,6 +204,48 @@ TEST (RecordArrays, UnreadTrailingFieldDoesNotDisturbTheNextRecord)
                                     values.push_back (v);
                                 });
     EXPECT_EQ (values, (std::vector<int>{1, 2}));
+}
+
+// Regression: a callback that threw part-way left the open record's length at 0, so its fields were read
+// as further records and the array after it fell apart.
+TEST (RecordArrays, RecordsWrittenBeforeACallbackThrowsStayReadable)
+{
+    constexpr uint32_t after = 0x0A0B0C0Du;
+    auto bytes = writeDocument (
+        [] (vorn::Writer& w)
+        {
+            try
+            {
+                w.writeRecordArray (arrayId, 5,
+                                    [] (vorn::RecordWriter& r, size_t i)
+                                    {
+                                        r.writeField<uint8_t> ({1}, (uint8_t) (i + 1));
+                                        if (i == 2)
+                                            throw std::runtime_error ("caller failed");
+                                        r.writeField<uint16_t> ({2}, (uint16_t) (100 + i));
+                                    });
+            }
+            catch (const std::runtime_error&)
+            {
+            }
+            w.writeProperty<uint8_t> ({after}, 9);
+        });
+
+    OpenDocument doc (bytes);
+    std::vector<int> firsts, seconds;
+    doc.reader.readRecordArray (arrayId,
+                                [&] (size_t, const vorn::RecordReader& r)
+                                {
+                                    uint8_t a = 0;
+                                    uint16_t b = 0;
+                                    r.readField<uint8_t> ({1}, a, 0);
+                                    r.readField<uint16_t> ({2}, b, 0);
+                                    firsts.push_back (a);
+                                    seconds.push_back (b);
+                                });
+    EXPECT_EQ (firsts, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ (seconds, (std::vector<int>{100, 101, 0})) << "the broken record keeps what it wrote";
+    EXPECT_EQ (doc.reader.readProperty<uint8_t> ({after}, 0), 9);
 }
 
 TEST (RecordArrays, MissingOrMistypedArrayRaises)
