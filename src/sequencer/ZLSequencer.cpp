@@ -180,6 +180,8 @@ void ZLSequencer::applyStepRange (ZLSequencerRange newRange, bool allowStartTurn
     range = newRange;
     if (active)
     {
+        // The old step counter means nothing in the new range: take the step from the position.
+        resync = true;
         restart = true;
         flush = true;
     }
@@ -297,7 +299,11 @@ void ZLSequencer::setEnabled (bool shouldBeEnabled)
     if (shouldBeEnabled == enabled)
         return;
     if (shouldBeEnabled && (isTransportRunning() || isTriggeredRiff()))
+    {
+        // While silent the riff kept no time: it must join at the transport's step, not where it left.
+        resync = true;
         restart = true;
+    }
     enabled = shouldBeEnabled;
     listeners.call (&Listener::enabledChanged, shouldBeEnabled);
 }
@@ -1165,7 +1171,8 @@ void ZLSequencer::shiftSequence (int8_t direction)
 //==============================================================================
 void ZLSequencer::setPlaybackSpeed (double speed)
 {
-    const double v = juce::jlimit (0.5, 2.0, speed);
+    // A NaN from a damaged state or snapshot would pass the clamp and stall the riff's timing.
+    const double v = std::isnan (speed) ? 1.0 : juce::jlimit (0.5, 2.0, speed);
     if (approximatelyEqual (v, gategridPlaybackSpeed))
         return;
     gategridPlaybackSpeed = v;

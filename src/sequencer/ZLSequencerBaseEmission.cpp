@@ -50,6 +50,9 @@ void ZLSequencerBase::emitMidiMessage (const juce::MidiMessage& message, int sam
 
 void ZLSequencerBase::sendNoteOff (const ZLPendingNote& note, bool gated, int sampleOffset, int blockStart)
 {
+    // A slot that never held a note has nothing to end; its empty message would read as note 119.
+    if (!note.message.isNoteOn())
+        return;
     const auto off = noteOffFor (note.message);
     if (gated)
         emitMidiMessage (off, sampleOffset, blockStart);
@@ -213,7 +216,7 @@ void ZLSequencerBase::startStep (int sampleOffset, int blockStart)
             if (!blockActive)
             {
                 // The gated messages above were dropped by the closed block: silence the note here.
-                addMidiEvent (noteOffFor (soundingNote.message), sampleOffset, blockStart);
+                sendNoteOff (soundingNote, false, sampleOffset, blockStart);
                 addMidiEvent (juce::MidiMessage::pitchWheel (channelByte() + 1, centrePitchWheel),
                               sampleOffset, blockStart);
             }

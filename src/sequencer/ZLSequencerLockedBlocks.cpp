@@ -15,20 +15,19 @@ void ZLSequencer::restoreLockedBlockContent (const LockedBlockContent& before, u
                                              uint8_t blockCount, bool withSteps)
 {
     const uint8_t* mask = gategridLocks.data();
-    const auto recordsAfter = captureGeneratedNotes();
     const int flagsToCheck = std::min<int> (blockCount, maxBlocks);
-    if (std::any_of (mask, mask + flagsToCheck, [] (uint8_t m) { return m != 0; }))
-    {
-        if (withSteps)
-            ZLGategridBlockMerge::copyStepsInSelectedBlocks (steps, before.steps, mask, stepCount,
-                                                             blockCount);
-        ZLGategridBlockMerge::mergeNotesInSelectedBlocks (notes, before.notes, mask, stepCount, blockCount);
-        restorePitchShapesInBlocks (bends, before.bends, mask, stepCount, blockCount);
-        copyLaneOverActiveBlocks (generatedVolumes.data(), before.ownLane.data(), mask, stepCount,
-                                  blockCount);
-        copyLaneOverActiveBlocks (manualVolumeOverrides.data(), before.edited.data(), mask, stepCount,
-                                  blockCount);
-    }
-    // The records follow the notes even where no block is locked.
+    // Without a locked block there is nothing to put back, and the generated-note table stays as
+    // the change left it.
+    if (std::none_of (mask, mask + flagsToCheck, [] (uint8_t m) { return m != 0; }))
+        return;
+
+    const auto recordsAfter = captureGeneratedNotes();
+    if (withSteps)
+        ZLGategridBlockMerge::copyStepsInSelectedBlocks (steps, before.steps, mask, stepCount, blockCount);
+    ZLGategridBlockMerge::mergeNotesInSelectedBlocks (notes, before.notes, mask, stepCount, blockCount);
+    restorePitchShapesInBlocks (bends, before.bends, mask, stepCount, blockCount);
+    copyLaneOverActiveBlocks (generatedVolumes.data(), before.ownLane.data(), mask, stepCount, blockCount);
+    copyLaneOverActiveBlocks (manualVolumeOverrides.data(), before.edited.data(), mask, stepCount,
+                              blockCount);
     restoreGeneratedNotes (before.records, recordsAfter, mask, stepCount, blockCount);
 }

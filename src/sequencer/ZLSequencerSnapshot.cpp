@@ -102,12 +102,10 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
         addNote (n.start, n.length, n.pitch, n.excluded, n.locked);
     applyStepsAndLanes();
 
+    // What sounds keeps sounding: a recall while playing must not cut notes. Only a range change
+    // (below) restarts the riff.
     if (contentOnly)
-    {
-        const juce::ScopedLock sl (lock);
-        flush = true; // what still sounds belongs to the old content
         return;
-    }
 
     clearPitchShapes();
     for (const auto& b : snapshot.bends)
@@ -121,10 +119,7 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
         ZLSequencerRange r = snapshot.range;
         r.end = (uint8_t) std::min<int> (r.end, numSteps - 1);
         r.start = std::min (r.start, r.end);
-        setStepRange (r);
-        const juce::ScopedLock sl (lock);
-        if (isTransportRunning() || isTriggeredRiff())
-            resync = true;
+        setStepRange (r); // resynchronises and ends the held notes while the riff plays
     }
 
     setShuffle (snapshot.shuffle);
@@ -210,8 +205,4 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
     dice.setDensityNoteAmount (snapshot.densityStepsPercent);
     dice.setBendNoteAmount (snapshot.bendStepsPercent);
     dice.setBendShapes (snapshot.selectedBendShapes);
-
-    const juce::ScopedLock sl (lock);
-    restart = true;
-    flush = true;
 }

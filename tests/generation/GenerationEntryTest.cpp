@@ -166,6 +166,24 @@ TEST_F (GenerationEntry, LockedGateBlockKeepsItsContentThroughEveryGeneration)
     }
 }
 
+// Regression: with no block locked the restore still rebuilt the generated-note table, padding it with
+// records for notes that generation never made.
+TEST_F (GenerationEntry, WithoutLockedBlocksTheRestoreLeavesTheRiffAsGenerated)
+{
+    riff.gategridLocks.fill (0);
+    for (const auto what : {ZLMode::pitch, ZLMode::volume, ZLMode::bend})
+    {
+        riff.clearNotesAndSilence();
+        ZLGeneratedNoteTables::forRiff (0).clear(); // the notes below are placed by hand
+        riff.notes.push_back ({0, 100, 60, 0, 0, 0});
+        riff.notes.push_back ({400, 200, 64, 0, 0, 0});
+
+        riff.generateSequence ((uint8_t) what);
+
+        EXPECT_TRUE (ZLGeneratedNoteTables::forRiff (0).empty()) << "what " << (int) what;
+    }
+}
+
 TEST_F (GenerationEntry, EditedFlagsClearOnlyForPitchVolumeAndWholeRiff)
 {
     for (uint8_t what = 0; what <= 5; ++what)

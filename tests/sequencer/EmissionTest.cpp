@@ -195,6 +195,22 @@ TEST_F (EmissionTest, InactiveBlockSilencesTheStepAndAHeldNoteIsStruckAgain)
     EXPECT_TRUE (closed.eventsOf (controllerKind).empty());
 }
 
+// Regression: a closing block under a legato note that had just moved into its tail sent a note-off for
+// the empty sounding slot, which went out as note 119.
+TEST_F (EmissionTest, ClosingBlockSendsNoNoteOffForASlotThatNeverHeldANote)
+{
+    riff.gategridBlocks[1] = 0; // steps 4..7
+    riff.legatoAll = true;
+    oneStepNote (300, 60); // moves into the tail at step 4, where the block closes
+    riff.run (static_cast<int64_t> (ClockedRiff::stepSamples * 6));
+
+    const auto offs = riff.eventsOf (noteOffKind);
+    ASSERT_FALSE (offs.empty());
+    for (const auto& off : offs)
+        EXPECT_EQ (off.message.getNoteNumber(), 60) << "at " << off.sample;
+    EXPECT_EQ (offs.size(), riff.eventsOf (noteOnKind).size());
+}
+
 TEST_F (EmissionTest, StaccatoAndLegatoShapeTheNoteEnd)
 {
     ClockedRiff staccato;

@@ -59,6 +59,7 @@ TEST_F (RiffFixture, RangeChangeWhileStoppedRequestsNoRestart)
 {
     riff.setStepRange ({2, 10});
     EXPECT_FALSE (riff.restart);
+    EXPECT_FALSE (riff.resync);
     EXPECT_FALSE (riff.flush);
 }
 

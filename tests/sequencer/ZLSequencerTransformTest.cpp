@@ -1,5 +1,7 @@
 #include "RiffFixture.h"
 
+#include <limits>
+
 using kestro::test::RiffFixture;
 using Events = std::vector<std::string>;
 using Notes = std::vector<ZLNote>;
@@ -167,4 +169,8 @@ TEST_F (RiffFixture, SpeedFactorIsClampedAndComparedApproximately)
     riff.setPlaybackSpeed (0.1);
     EXPECT_EQ (riff.getPlaybackSpeed(), 0.5);
     EXPECT_EQ (log.events.size(), 2u);
+
+    // A NaN from a damaged state falls back to normal speed, as the manager's own setter does.
+    riff.setPlaybackSpeed (std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ (riff.getPlaybackSpeed(), 1.0);
 }
