@@ -24,12 +24,15 @@ int64_t truncatedPosition (double hundredths) noexcept
 struct TimeSignature
 {
     int numerator = 4;
-    int denominator = 4;
+    int exponent = 2; // the denominator is 2 to this power
 
-    bool isFourFour() const noexcept { return numerator == 4 && denominator == 4; }
+    bool isFourFour() const noexcept { return numerator == 4 && exponent == 2; }
+
+    /** Ticks in one bar; 0 or less than a tick when the signature cannot describe a bar. */
+    double barTicks (int tpq) const noexcept { return std::ldexp (tpq * 4.0 * numerator, -exponent); }
 };
 
-// The first time signature of a track, or none. A signature that cannot describe a bar reads as 4/4.
+// The first time signature of a track, or none. A meta event too short to hold one reads as 4/4.
 bool findTimeSignature (const juce::MidiMessageSequence& track, TimeSignature& result)
 {
     for (const auto* holder : track)
@@ -42,13 +45,98 @@ bool findTimeSignature (const juce::MidiMessageSequence& track, TimeSignature& r
         if (m.getMetaEventLength() >= 2)
         {
             const auto* d = m.getMetaEventData();
-            const int exponent = d[1];
-            if (d[0] > 0 && exponent <= 6)
-                result = {d[0], 1 << exponent};
+            result = {d[0], d[1]};
         }
         return true;
     }
     return false;
+}
+
+// One note-on or note-off of any track, in the order the merged sequence keeps them.
+struct NoteEvent
+{
+    double time = 0.0;
+    uint8_t channel = 0; // 0..15
+    uint8_t key = 0;     // as stored: a damaged file may hold a byte above 127
+    uint8_t velocity = 0;
+    bool on = false; // a note-on with velocity 0 is a note-off
+};
+
+// A note-on with the time at which it ends.
+struct PairedNote
+{
+    double on = 0.0;
+    double off = 0.0;
+    uint8_t key = 0;
+    uint8_t velocity = 0;
+    bool ended = false;    // a note-off or a later note-on of the same key ended it
+    bool repeated = false; // another note-on of the key struck at the same time replaces it
+};
+
+// Every track's note events merged by time in one sort; at equal times the earlier track's events come
+// first and each track keeps its own order.
+std::vector<NoteEvent> mergeNoteEvents (const juce::MidiFile& file)
+{
+    size_t total = 0;
+    for (int t = 0; t < file.getNumTracks(); ++t)
+        total += (size_t) file.getTrack (t)->getNumEvents();
+
+    std::vector<NoteEvent> events;
+    events.reserve (total);
+    for (int t = 0; t < file.getNumTracks(); ++t)
+    {
+        for (const auto* holder : *file.getTrack (t))
+        {
+            const auto& m = holder->message;
+            if (!m.isNoteOnOrOff())
+                continue;
+            const auto* d = m.getRawData();
+            events.push_back ({m.getTimeStamp(), (uint8_t) (d[0] & 0x0F), d[1], d[2], m.isNoteOn()});
+        }
+    }
+    std::stable_sort (events.begin(), events.end(),
+                      [] (const NoteEvent& a, const NoteEvent& b) { return a.time < b.time; });
+    return events;
+}
+
+// Pairs each note-on with the first later note-off of its key and channel; a second note-on of the key
+// ends the held one where it starts. One pass, whatever the number of notes.
+std::vector<PairedNote> pairNotes (const std::vector<NoteEvent>& events)
+{
+    std::vector<PairedNote> notes;
+    std::vector<int> held (16 * 256, -1);
+    std::vector<int> last (16 * 256, -1);
+
+    for (const auto& e : events)
+    {
+        const auto slot = (size_t) e.channel * 256 + e.key;
+        if (!e.on)
+        {
+            if (held[slot] >= 0)
+            {
+                notes[(size_t) held[slot]].off = e.time;
+                notes[(size_t) held[slot]].ended = true;
+                held[slot] = -1;
+            }
+            continue;
+        }
+
+        if (held[slot] >= 0)
+        {
+            notes[(size_t) held[slot]].off = e.time;
+            notes[(size_t) held[slot]].ended = true;
+        }
+        // Two note-ons of one key at one time are the same note.
+        if (last[slot] >= 0)
+        {
+            auto& previous = notes[(size_t) last[slot]];
+            if (previous.ended && previous.on == e.time && previous.off <= previous.on)
+                previous.repeated = true;
+        }
+        held[slot] = last[slot] = (int) notes.size();
+        notes.push_back ({e.time, e.time, e.key, e.velocity, false, false});
+    }
+    return notes;
 }
 } // namespace
 
@@ -70,17 +158,9 @@ ZLMidiImport ZLMidiImportReader::read (const juce::MidiFile& file, uint8_t noteL
     const int tpq = file.getTimeFormat();
     if (tpq <= 0)
         return result;
-    result.readable = true;
 
     const double stepTicks = tpq * 4.0 * noteLengthFactors[std::min<int> (noteLength, 13)];
     const double unit = stepTicks / 100.0;
-
-    juce::MidiMessageSequence merged;
-    for (int t = 0; t < file.getNumTracks(); ++t)
-        for (const auto* holder : *file.getTrack (t))
-            if (holder->message.isNoteOnOrOff())
-                merged.addEvent (holder->message);
-    merged.updateMatchedPairs();
 
     TimeSignature signature;
     for (int t = 0; t < file.getNumTracks(); ++t)
@@ -92,17 +172,20 @@ ZLMidiImport ZLMidiImportReader::read (const juce::MidiFile& file, uint8_t noteL
             break;
         }
     }
-    const double barTicks = tpq * 4.0 * signature.numerator / std::max (signature.denominator, 1);
+    // A bar shorter than a tick (a numerator of 0, a denominator far below 1/64) cannot place notes.
+    const double barTicks = signature.barTicks (tpq);
+    if (!(barTicks >= 1.0))
+        return {};
+    result.readable = true;
 
-    const auto isNote = [] (const juce::MidiMessageSequence::MidiEventHolder* h)
-    { return h->message.isNoteOn() && h->noteOffObject != nullptr; };
+    const auto notes = pairNotes (mergeNoteEvents (file));
 
     double offset = 0.0;
-    for (const auto* holder : merged)
+    for (const auto& n : notes)
     {
-        if (isNote (holder))
+        if (n.ended)
         {
-            offset = std::floor (holder->message.getTimeStamp() / barTicks) * barTicks;
+            offset = std::floor (n.on / barTicks) * barTicks;
             break;
         }
     }
@@ -120,35 +203,14 @@ ZLMidiImport ZLMidiImportReader::read (const juce::MidiFile& file, uint8_t noteL
     }
     const int64_t stepsFromLength = truncatedPosition (length / stepTicks) + 1;
 
-    // Two note-ons of one key at one time: the pairing ends the first at once; it is the same note.
-    const auto isRepeatedStart = [&merged] (int index)
-    {
-        const auto* h = merged.getEventPointer (index);
-        const double time = h->message.getTimeStamp();
-        if (h->noteOffObject->message.getTimeStamp() > time)
-            return false;
-        for (int j = index + 1; j < merged.getNumEvents(); ++j)
-        {
-            const auto& m = merged.getEventPointer (j)->message;
-            if (m.getTimeStamp() > time)
-                break;
-            if (m.isNoteOn() && m.getNoteNumber() == h->message.getNoteNumber() &&
-                m.getChannel() == h->message.getChannel())
-                return true;
-        }
-        return false;
-    };
-
     std::vector<ZLNoteRecord> records;
-    for (int index = 0; index < merged.getNumEvents(); ++index)
+    for (const auto& n : notes)
     {
-        const auto* holder = merged.getEventPointer (index);
-        if (!isNote (holder) || isRepeatedStart (index))
+        if (!n.ended || n.repeated)
             continue;
 
-        const int64_t start = truncatedPosition ((holder->message.getTimeStamp() - offset) / unit);
-        const int64_t end =
-            truncatedPosition ((holder->noteOffObject->message.getTimeStamp() - offset) / unit);
+        const int64_t start = truncatedPosition ((n.on - offset) / unit);
+        const int64_t end = truncatedPosition ((n.off - offset) / unit);
         if (start < 0)
             continue; // before the riff's start: nowhere to put it
         if (start >= gridEnd)
@@ -159,9 +221,9 @@ ZLMidiImport ZLMidiImportReader::read (const juce::MidiFile& file, uint8_t noteL
 
         const int64_t noteLength64 = std::min<int64_t> (std::max<int64_t> (1, end - start), gridEnd - start);
         ZLNoteRecord r;
-        r.note = {
-            (uint16_t) start, (uint16_t) noteLength64, (uint8_t) holder->message.getNoteNumber(), 0, 0, 0};
-        r.velocity = holder->message.getVelocity();
+        // A damaged file may store data bytes above 127; a riff only holds MIDI pitches and velocities.
+        r.note = {(uint16_t) start, (uint16_t) noteLength64, std::min<uint8_t> (n.key, 127), 0, 0, 0};
+        r.velocity = std::min<uint8_t> (n.velocity, 127);
         records.push_back (r);
     }
 

@@ -29,9 +29,11 @@ struct ZLMidiImport
     skipped, and the notes repeated bar by bar to fill the riff.
 
     Everything read from the file is outside input: a file without ticks per quarter note (a
-    division of 0 or an SMPTE division) is refused, a time signature with a numerator of 0 or a
-    denominator beyond 1/64 is read as 4/4, and no count or time from the file can overflow.
-    Pure: no riff, lock or notification is touched. Any thread.
+    division of 0 or an SMPTE division) is refused, so is one whose time signature gives a bar
+    shorter than one tick (a numerator of 0, or a denominator so small that nothing fits in a bar);
+    pitches and velocities are kept to 0..127, and no count or time from the file can overflow.
+    The tracks are merged and their notes paired in one sort and one pass, so a long file costs
+    time in proportion to its length. Pure: no riff, lock or notification is touched. Any thread.
 */
 class ZLMidiImportReader
 {

@@ -54,10 +54,11 @@ void ZLSequencer::collectMidiExportNotes (juce::MidiMessageSequence& sequence)
         const auto key = (int) transposeForOutput (pitch);
         for (size_t i = 0; i + 1 < bounds.size(); ++i)
         {
-            const double on = (bounds[i] - rangeStart) * ticksPerHundredth;
-            double off = (bounds[i + 1] - rangeStart) * ticksPerHundredth;
-            if (off <= on)
-                off = on + 1.0;
+            // Whole ticks, rounded as the file writer rounds: a short note at a coarse length must not
+            // end on the tick it starts on, or the file loses it.
+            const int on = juce::roundToInt ((bounds[i] - rangeStart) * ticksPerHundredth);
+            const int off =
+                std::max (juce::roundToInt ((bounds[i + 1] - rangeStart) * ticksPerHundredth), on + 1);
             sequence.addEvent (
                 juce::MidiMessage::noteOn (channel, key, (juce::uint8) std::min<int> (velocity, 127)), on);
             sequence.addEvent (juce::MidiMessage::noteOff (channel, key, (juce::uint8) 0), off);

@@ -44,7 +44,10 @@ void ZLSequencer::performMidiImport (const juce::URL& file, bool fitToScale)
                : ZLMidiImport{};
     if (!imported.readable)
     {
-        manager.addPopupMessage (ZLPopupType::midiImportFailed, file.getFileName(), {});
+        // The name as the user sees it, not the URL's escaped form.
+        const auto name =
+            local != juce::File() ? local.getFileName() : juce::URL::removeEscapeChars (file.getFileName());
+        manager.addPopupMessage (ZLPopupType::midiImportFailed, name, {});
         return;
     }
 
@@ -59,6 +62,9 @@ void ZLSequencer::performMidiImport (const juce::URL& file, bool fitToScale)
             notes.push_back (r.note);
         resetSpeedHistory();
         bends.clear();
+        // New content under the playhead: end what sounds and take the step from the position.
+        resync = true;
+        restart = true;
         if (imported.hasPitches)
             dice.setPitchRange (std::max (imported.lowestPitch - 12, 0),
                                 std::min (imported.highestPitch + 12, 127));
@@ -131,6 +137,8 @@ void ZLSequencer::finishMidiImport (bool remix)
                 riff.steps = copiedSteps;
                 riff.notes = copiedNotes;
                 riff.bends.clear();
+                riff.resync = true;
+                riff.restart = true;
                 if (remix)
                     riff.dice.remix (riff.steps, riff.notes);
             }

@@ -186,7 +186,7 @@ TEST_F (MidiExportTest, CollectionFollowsRangeBlocksArticulationAndStutter)
              r.addNote (0, 250, 60, 0, 0);
              r.setStaccatoAll (true);
          },
-         {{0, 109 * 2.4, 60, 80}},
+         {{0, 262, 60, 80}}, // 109 × 2.4 ticks, rounded to a whole tick
          7680},
         {"legato adds 24 but stops at the range end",
          [] (ZLSequencer& r)
@@ -196,7 +196,7 @@ TEST_F (MidiExportTest, CollectionFollowsRangeBlocksArticulationAndStutter)
              r.addNote (300, 100, 62, 0, 0);
              r.setLegatoAll (true);
          },
-         {{0, 124 * 2.4, 60, 80}, {720, 960, 62, 80}},
+         {{0, 298, 60, 80}, {720, 960, 62, 80}}, // 124 × 2.4 ticks, rounded
          960},
         {"an inactive block splits, neighbouring active blocks join",
          [] (ZLSequencer& r)
@@ -237,6 +237,36 @@ TEST_F (MidiExportTest, CollectionFollowsRangeBlocksArticulationAndStutter)
         EXPECT_EQ (eot.getTimeStamp(), c.end) << c.name;
         EXPECT_EQ (cc.getTimeStamp(), c.end) << c.name;
     }
+}
+
+// Regression: at "1/64" (0.6 ticks a hundredth) a note of one hundredth was written with its note-on and
+// note-off on the same tick, and reading our own file lost it.
+TEST_F (MidiExportTest, ANoteNeverEndsOnTheTickItStartsOn)
+{
+    auto& r = riff (0);
+    r.setNoteLength (ZLNoteLength::sixtyFourth);
+    r.addNote (1, 1, 60, 0, 0);
+    r.addNote (306, 1, 62, 0, 0); // 183.6 .. 184.2: rounds onto one tick as well
+    const auto target = folder.get().getChildFile ("short.mid");
+    ASSERT_TRUE (manager.exportRiffToMidiFile (target, 0));
+
+    juce::MidiFile file;
+    juce::FileInputStream in (target);
+    ASSERT_TRUE (file.readFrom (in));
+    ASSERT_EQ (file.getNumTracks(), 1);
+    juce::MidiMessageSequence track (*file.getTrack (0));
+    track.updateMatchedPairs();
+    EXPECT_EQ (notesOf (track), (std::vector<ExportedNote>{{1, 2, 60, 80}, {184, 185, 62, 80}}));
+
+    // Our own import keeps both notes.
+    auto& other = riff (1);
+    other.setNoteLength (ZLNoteLength::sixtyFourth);
+    other.performMidiImport (juce::URL (target), false);
+    std::vector<int> pitches;
+    for (const auto& n : other.notes)
+        if (n.start < 400)
+            pitches.push_back (n.pitch);
+    EXPECT_EQ (pitches, (std::vector<int>{60, 62}));
 }
 
 TEST_F (MidiExportTest, OwnVelocitiesAndOutputTranspositionReachTheFile)

@@ -148,6 +148,19 @@ TEST (MidiImportReader, TimingCases)
          },
          {0, 1600},
          {100, 100}},
+        {"a denominator below 1/64 follows the bar formula",
+         []
+         {
+             // 7/128 at 96 ticks per quarter note: bars of 21 ticks. The note at tick 50 lies 8 ticks
+             // into bar 2; the file's 2 bars (42 ticks) repeat every 175 hundredths.
+             juce::MidiMessageSequence s;
+             const uint8_t bytes[] = {0xFF, 0x58, 0x04, 7, 7, 24, 8};
+             s.addEvent (juce::MidiMessage (bytes, (int) sizeof (bytes)), 0);
+             addNote (s, 50, 74, 60);
+             return writeFile (96, {s});
+         },
+         {33, 208, 383, 558},
+         {100, 100, 100, 100}},
         {"a long note is cut at step 32",
          []
          {
@@ -182,16 +195,23 @@ TEST (MidiImportReader, MalformedFilesAreRefusedOrReadSafely)
     EXPECT_FALSE (readBlock (juce::MemoryBlock ("MThd", 4)).readable) << "truncated header";
     EXPECT_TRUE (readBlock (rawFile (96, note)).readable);
 
-    // Time signatures that cannot describe a bar read as 4/4.
-    for (const auto& signature : std::vector<std::vector<uint8_t>>{{0, 2}, {3, 200}, {7, 31}})
+    // Time signatures whose bar is shorter than a tick cannot place a note: the file is refused.
+    for (const auto& signature : std::vector<std::vector<uint8_t>>{{0, 2}, {3, 200}, {7, 31}, {1, 9}})
     {
         std::vector<uint8_t> events{0x00, 0xFF, 0x58, 0x04, signature[0], signature[1], 24, 8};
         events.insert (events.end(), note.begin(), note.end());
-        const auto result = readBlock (rawFile (96, events));
-        ASSERT_TRUE (result.readable);
-        EXPECT_EQ (startsOf (result), (std::vector<int>{0, 1600}))
-            << (int) signature[0] << "/" << (int) signature[1];
+        EXPECT_FALSE (readBlock (rawFile (96, events)).readable)
+            << (int) signature[0] << "/2^" << (int) signature[1];
     }
+
+    // Data bytes above 127 in a damaged file stay inside the MIDI range.
+    const std::vector<uint8_t> loud{0x00, 0x90, 200, 255, 0x18, 0x80, 200, 0, 0x00, 0xFF, 0x2F, 0x00};
+    const auto clamped = readBlock (rawFile (96, loud));
+    ASSERT_TRUE (clamped.readable);
+    ASSERT_FALSE (clamped.notes.empty());
+    EXPECT_EQ (clamped.notes[0].note.pitch, 127);
+    EXPECT_EQ (clamped.notes[0].velocity, 127);
+    EXPECT_EQ (clamped.highestPitch, 127);
 
     // A huge division and a huge delta time must neither overflow nor hang.
     std::vector<uint8_t> far{0x8F, 0xFF, 0xFF, 0x7F, 0x90, 60, 100, 0x18, 0x80, 60, 0};
@@ -208,6 +228,30 @@ TEST (MidiImportReader, NotesBeyondStep32AreCountedAsSkipped)
     const auto result = readBlock (writeFile (96, {s}));
     EXPECT_EQ (result.skipped, 40);
     EXPECT_EQ (startsOf (result), std::vector<int>{0});
+}
+
+// Regression: the tracks were merged event by event, which took 25 s for two tracks of 100,000 notes.
+TEST (MidiImportReader, LongTracksAreMergedInTimeProportionalToTheirLength)
+{
+    juce::MidiMessageSequence a, b;
+    constexpr int notesPerTrack = 100000;
+    for (int i = 0; i < notesPerTrack; ++i)
+    {
+        addNote (a, i * 24.0, i * 24.0 + 24.0, 60);
+        addNote (b, i * 24.0 + 12.0, i * 24.0 + 24.0, 62);
+    }
+    const auto file = writeFile (96, {a, b});
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    const auto result = readBlock (file);
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
+
+    ASSERT_TRUE (result.readable);
+    EXPECT_EQ (result.notes.size(), 64u) << "both tracks' notes of the first 32 steps";
+    EXPECT_EQ (result.skipped, 2 * notesPerTrack - 64);
+    ASSERT_GE (result.notes.size(), 2u);
+    EXPECT_EQ (result.notes[1].note, (ZLNote{50, 50, 62, 0, 0, 0})) << "the tracks interleave by time";
+    EXPECT_LT (elapsed, 2000.0) << "the bench aims at 200 ms";
 }
 
 namespace
@@ -307,13 +351,19 @@ TEST_F (MidiImportRiffTest, UnreadableFileQueuesTheFailurePopupAndChangesNothing
 
     riff.performMidiImport (save ("broken.mid", rawFile (0, {0x00, 0xFF, 0x2F, 0x00})), true);
     riff.performMidiImport (juce::URL (folder.get().getChildFile ("absent.mid")), true);
+    // The name as the user sees it, not the URL's escaped form.
+    riff.performMidiImport (
+        save (juce::CharPointer_UTF8 ("bad file \xc3\xa9#1.mid"), rawFile (0, {0x00, 0xFF, 0x2F, 0x00})),
+        true);
 
     EXPECT_EQ (riff.notes, before);
     const auto popups = drainPopups();
-    ASSERT_EQ (popups.size(), 2u);
+    ASSERT_EQ (popups.size(), 3u);
     EXPECT_EQ (popups[0].type, ZLPopupType::midiImportFailed);
     EXPECT_EQ (popups[0].text, "broken.mid");
     EXPECT_EQ (popups[1].text, "absent.mid");
+    EXPECT_EQ (popups[2].type, ZLPopupType::midiImportFailed);
+    EXPECT_EQ (popups[2].text, juce::String (juce::CharPointer_UTF8 ("bad file \xc3\xa9#1.mid")));
 }
 
 TEST_F (MidiImportRiffTest, TheThreeImportWaysOfThePopup)
