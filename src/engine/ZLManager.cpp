@@ -72,6 +72,13 @@ void ZLManager::setScaleLock (bool shouldLock)
     listeners.call (&Listener::scaleLockChanged, shouldLock);
 }
 
+void ZLManager::setLockMode (ZLLockMode mode)
+{
+    if (lockMode.exchange (mode) == mode)
+        return;
+    listeners.call (&Listener::lockModeChanged, mode);
+}
+
 void ZLManager::forEachRiff (std::function<void (ZLSequencer&)> fn)
 {
     for (auto& riff : riffs)

@@ -37,7 +37,9 @@ class Reader;
 /** The manager's gategrid lock mode; the manager only stores, saves and reports it. */
 enum class ZLLockMode : uint8_t
 {
-    none = 0
+    none = 0,
+    /** Clicks in the piano roll and on per-step values toggle step locks. */
+    stepLocks = 1
 };
 
 /** The model and controller of one processor: the services that the riffs and the
@@ -132,6 +134,17 @@ public:
     bool getScaleLock() const noexcept { return scaleLock.load(); }
     /** Stores the flag and notifies scaleLockChanged when it changed. No undo. */
     void setScaleLock (bool shouldLock);
+
+    /** The lock mode (default none); the state keeps it. Safe from any thread. */
+    ZLLockMode getLockMode() const noexcept { return lockMode.load(); }
+    /** Stores the mode as given and notifies lockModeChanged when it changed. */
+    void setLockMode (ZLLockMode mode);
+
+    /** True (the default): a gate block dragged onto another riff copies its content; false swaps
+        the two blocks. The state keeps it. Safe from any thread. */
+    bool getGategridDragCopies() const noexcept { return gategridDragCopies.load(); }
+    /** Stores the drag mode; nothing is notified. */
+    void setGategridDragCopies (bool copies) noexcept { gategridDragCopies.store (copies); }
 
     /** Calls fn for riff 0 to riff 5 in order, skipping empty slots. Takes no lock;
         fn locks the riff where it writes riff data. */
@@ -309,9 +322,11 @@ private:
     ZLMidiManager midiManager;
     ZLPerformanceManager performanceManager;
     bool allMode = true;
+    std::atomic<ZLLockMode> lockMode{ZLLockMode::none};
     std::atomic<bool> scaleLock{true};
     std::atomic<GategridMode> gategridMode{GategridMode::poly};
     std::atomic<GategridComplexity> gategridComplexity{GategridComplexity::medium};
+    std::atomic<bool> gategridDragCopies{true};
     juce::CriticalSection ownCallbackLock;
     int32_t editorWidth = 1024;
     int32_t editorHeight = 768;

@@ -98,7 +98,9 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
 
     performance.getKeyboardState().processNextMidiBuffer (midi, 0, numSamples, true);
 
-    const bool playing = playhead.isEffectivelyPlaying();
+    // The transport's own flag: the keyboard's play state belongs to the Keyboard mode, in which the
+    // indicator never comes on.
+    const bool playing = playhead.isPlaying();
     if (!playing && performance.playbackTriggersAll.load())
     {
         performance.playbackTriggersAll = false;

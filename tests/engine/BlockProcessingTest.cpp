@@ -211,6 +211,30 @@ TEST (BlockProcessing, SoloAndMuteDecideWhichRiffsSound)
         EXPECT_FALSE (m.getRiff (r).enabled) << r;
 }
 
+// Regression: the indicator followed the effective play state, so in the Keyboard mode a held keyboard
+// kept it on after the transport stopped.
+TEST (BlockProcessing, AllRiffsIndicatorFollowsTheTransportsOwnPlayFlag)
+{
+    ProcessorHarness harness;
+    auto& performance = harness.manager().getPerformanceManager();
+    harness.playhead().setPlaying (true, false);
+    harness.runBlock ({});
+    ASSERT_TRUE (performance.playbackTriggersAll.load());
+
+    performance.setTriggerMode (ZLSequencerMode::Keyboard);
+    {
+        const juce::ScopedLock sl (harness.processor().getCallbackLock());
+        harness.playhead().setKeyboardPlaying (true);
+    }
+    harness.runBlock ({});
+    EXPECT_TRUE (performance.playbackTriggersAll.load()) << "the transport still plays";
+
+    harness.playhead().setPlaying (false, false);
+    ASSERT_TRUE (harness.playhead().isEffectivelyPlaying());
+    harness.runBlock ({});
+    EXPECT_FALSE (performance.playbackTriggersAll.load());
+}
+
 // Regression: a loop end in an early segment of a block split by incoming MIDI was lost.
 TEST (BlockProcessing, LoopEndInAnEarlySegmentCountsForTheBlock)
 {

@@ -53,10 +53,35 @@ TEST (ZLManager, StartsWithItsDefaults)
     EXPECT_EQ (&m.getPlayhead(), &harness.playhead());
     EXPECT_EQ (m.getTriggerMode(), ZLSequencerMode::Playback);
     EXPECT_EQ (m.getPopupController().size(), 0u);
+    EXPECT_EQ (m.getLockMode(), ZLLockMode::none);
+    EXPECT_TRUE (m.getGategridDragCopies());
+    EXPECT_TRUE (m.getScaleLock());
 
     std::vector<int> visited;
     m.forEachRiff ([&] (ZLSequencer& riff) { visited.push_back (riff.riffIndex); });
     EXPECT_EQ (visited, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST (ZLManager, LockModeAndDragModeAreKeptAndOnlyAChangedLockModeIsReported)
+{
+    ProcessorHarness harness;
+    auto& m = harness.manager();
+    struct Log : ZLManager::Listener
+    {
+        std::vector<ZLLockMode> modes;
+        void lockModeChanged (ZLLockMode mode) override { modes.push_back (mode); }
+    } log;
+    m.addListener (&log);
+
+    m.setLockMode (ZLLockMode::stepLocks);
+    m.setLockMode (ZLLockMode::stepLocks);
+    EXPECT_EQ (m.getLockMode(), ZLLockMode::stepLocks);
+    m.setLockMode (static_cast<ZLLockMode> (7)); // a stored value is taken as read
+    EXPECT_EQ (log.modes, (std::vector<ZLLockMode>{ZLLockMode::stepLocks, static_cast<ZLLockMode> (7)}));
+
+    m.setGategridDragCopies (false);
+    EXPECT_FALSE (m.getGategridDragCopies());
+    m.removeListener (&log);
 }
 
 TEST (ZLManager, ManagersShareOneWorkerPoolWhileAnyLives)

@@ -3,6 +3,8 @@
 #include "engine/ZLPopupController.h"
 #include "support/MessagePump.h"
 
+#include <memory>
+#include <optional>
 #include <thread>
 
 namespace
@@ -91,9 +93,25 @@ TEST (ZLPopupController, OtherThreadsQueueThroughTheMessageThreadInOrder)
 
 TEST (ZLPopupController, MessagePostedToADestroyedControllerIsDropped)
 {
-    auto popups = std::make_unique<ZLPopupController>();
-    std::thread ([&] { popups->addPopupMessage (ZLPopupType::midiImportFailed, "late", {}); }).join();
+    // The next controller is built where the old one lived: a late call that still pointed at the
+    // old address would land in it.
+    std::optional<ZLPopupController> popups;
+    popups.emplace();
+    const auto* const address = &*popups;
+    auto posted = std::make_shared<int> (0); // kept alive by the posted message while it waits
+
+    std::thread ([&, posted]
+                 { popups->addPopupMessage (ZLPopupType::midiImportFailed, "late", [posted] (int) {}); })
+        .join();
     popups.reset();
-    kestro::test::pumpFor (50); // must not touch the dead controller
-    SUCCEED();
+    popups.emplace();
+    ASSERT_EQ (&*popups, address);
+    PopupCounter counter;
+    popups->addListener (&counter);
+
+    EXPECT_TRUE (kestro::test::pumpUntil ([&] { return posted.use_count() == 1; }))
+        << "the posted call ran and let go of the message";
+    EXPECT_EQ (popups->size(), 0u);
+    EXPECT_EQ (counter.added, 0);
+    popups->removeListener (&counter);
 }
