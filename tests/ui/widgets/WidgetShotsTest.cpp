@@ -1,11 +1,19 @@
+#include "app/ZLDefaultLAF.h"
 #include "app/ZLImageCache.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/PaintRecorder.h"
+#include "ui/widgets/ZLBiasedSlider.h"
 #include "ui/widgets/ZLDrawableButton.h"
+#include "ui/widgets/ZLDualButtonControl.h"
+#include "ui/widgets/ZLDualValueRangeControl.h"
+#include "ui/widgets/ZLLabelledSlider.h"
 #include "ui/widgets/ZLMultiToggle.h"
+#include "ui/widgets/ZLPitchRangeMatrixControl.h"
 #include "ui/widgets/ZLPlainButtonLAF.h"
 #include "ui/widgets/ZLScaleComboLAF.h"
+#include "ui/widgets/ZLSignedNumber.h"
+#include "ui/widgets/ZLUnitSlider.h"
 
 #include <gtest/gtest.h>
 
@@ -95,4 +103,58 @@ TEST_F (WidgetShots, ScaleComboAndItsMenu)
     juce::PopupMenu::dismissAllActiveMenus();
     kestro::test::pumpFor (50);
     box.setLookAndFeel (nullptr);
+}
+
+TEST_F (WidgetShots, SlidersAndRanges)
+{
+    kestro::test::TestWindow window (460, 330);
+    float uiScale = 9.0f;
+    ZLDefaultLAF editorLook (&uiScale);
+    window.setLookAndFeel (&editorLook);
+
+    auto noteName = [] (int n) {
+        static const char* names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+        return juce::String (names[n % 12]) + juce::String (n / 12 - 2);
+    };
+
+    ZLLabelledSlider octave ("OCTAVE", [] (int v) { return formatSignedInt (v); });
+    octave.backgroundColour = juce::Colour (0xFF252835);
+    octave.slider->setRange (-3.0, 3.0, 1.0);
+    octave.slider->setValue (1.0);
+    window.show (octave, { 10, 10, 80, 60 });
+
+    ZLUnitSlider minField ("MIN", [] (int v) { return juce::String (v); });
+    minField.slider->setRange (0.0, 127.0, 1.0);
+    minField.slider->setValue (24.0);
+    window.show (minField, { 100, 10, 90, 26 });
+    ZLUnitSlider plainField ({}, [] (int v) { return juce::String (v) + "%"; });
+    plainField.slider->setValue (0.0);
+    window.show (plainField, { 100, 44, 90, 26 });
+
+    ZLDualButtonControl tune ("TUNE", nullptr);
+    tune.valueText = formatSignedInt (-2);
+    window.show (tune, { 200, 10, 120, 60 });
+    ZLDualButtonControl shift ("SHIFT", nullptr);
+    shift.setActiveLook();
+    window.show (shift, { 330, 10, 40, 60 });
+
+    ZLPitchRangeMatrixControl pitch (0, 127, noteName);
+    pitch.lowSlider->setValue (41);
+    pitch.highSlider->setValue (79);
+    window.show (pitch, { 10, 90, 440, 60 });
+
+    ZLDualValueRangeControl velocity (0, 127, [] (int v) { return juce::String (v); });
+    velocity.setLabel ("VELOCITY");
+    velocity.lowSlider->setValue (64);
+    velocity.highSlider->setValue (118);
+    window.show (velocity, { 10, 165, 300, 50 });
+
+    ZLBiasedSlider length ("LENGTH", "SHORT", "LONG");
+    length.slider->setRange (-1.0, 1.0);
+    length.slider->setValue (0.3);
+    window.show (length, { 10, 230, 440, 80 });
+
+    kestro::test::saveShot (window, "sliders-and-ranges");
+    window.removeAllChildren();
+    window.setLookAndFeel (nullptr);
 }
