@@ -28,7 +28,8 @@ void TestWindow::paint (juce::Graphics& g)
 }
 
 MouseDriver::MouseDriver (juce::Component& w)
-    : window (w), time (juce::Time::currentTimeMillis())
+    : window (w)
+    , time (juce::Time::currentTimeMillis())
 {
     jassert (window.getPeer() != nullptr);
 }
@@ -71,8 +72,8 @@ void MouseDriver::wheel (juce::Component& target, juce::Point<float> position, f
     details.isInertial = false;
     time += 20;
     juce::Desktop::setMousePosition (window.localPointToGlobal (toPeer (target, position)).roundToInt());
-    window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, toPeer (target, position),
-                                        time, details);
+    window.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse,
+                                        toPeer (target, position), time, details);
 }
 
 void MouseDriver::send (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods)
@@ -83,9 +84,9 @@ void MouseDriver::send (juce::Component& target, juce::Point<float> position, ju
     // The framework asks the system where the pointer is when it decides whether the mouse is over a
     // component, so the pointer goes there too.
     juce::Desktop::setMousePosition (window.localPointToGlobal (toPeer (target, position)).roundToInt());
-    window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, toPeer (target, position),
-                                        mods, juce::MouseInputSource::defaultPressure,
-                                        juce::MouseInputSource::defaultOrientation, time);
+    window.getPeer()->handleMouseEvent (
+        juce::MouseInputSource::InputSourceType::mouse, toPeer (target, position), mods,
+        juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
 }
 
 juce::Point<float> MouseDriver::toPeer (juce::Component& target, juce::Point<float> position) const

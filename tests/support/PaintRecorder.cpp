@@ -12,7 +12,8 @@ class RecordingContext : public juce::LowLevelGraphicsContext
 {
 public:
     RecordingContext (const juce::Image& image, PaintRecording& out)
-        : inner (image), recording (out)
+        : inner (image)
+        , recording (out)
     {
         states.push_back ({});
     }
@@ -33,14 +34,23 @@ public:
 
     float getPhysicalPixelScaleFactor() override { return inner.getPhysicalPixelScaleFactor(); }
     bool clipToRectangle (const juce::Rectangle<int>& r) override { return inner.clipToRectangle (r); }
-    bool clipToRectangleList (const juce::RectangleList<int>& r) override { return inner.clipToRectangleList (r); }
+    bool clipToRectangleList (const juce::RectangleList<int>& r) override
+    {
+        return inner.clipToRectangleList (r);
+    }
     void excludeClipRectangle (const juce::Rectangle<int>& r) override { inner.excludeClipRectangle (r); }
-    void clipToPath (const juce::Path& p, const juce::AffineTransform& t) override { inner.clipToPath (p, t); }
+    void clipToPath (const juce::Path& p, const juce::AffineTransform& t) override
+    {
+        inner.clipToPath (p, t);
+    }
     void clipToImageAlpha (const juce::Image& i, const juce::AffineTransform& t) override
     {
         inner.clipToImageAlpha (i, t);
     }
-    bool clipRegionIntersects (const juce::Rectangle<int>& r) override { return inner.clipRegionIntersects (r); }
+    bool clipRegionIntersects (const juce::Rectangle<int>& r) override
+    {
+        return inner.clipRegionIntersects (r);
+    }
     juce::Rectangle<int> getClipBounds() const override { return inner.getClipBounds(); }
     bool isClipEmpty() const override { return inner.isClipEmpty(); }
 
@@ -83,7 +93,10 @@ public:
         state().fill.setOpacity (o);
     }
 
-    void setInterpolationQuality (juce::Graphics::ResamplingQuality q) override { inner.setInterpolationQuality (q); }
+    void setInterpolationQuality (juce::Graphics::ResamplingQuality q) override
+    {
+        inner.setInterpolationQuality (q);
+    }
 
     void fillRect (const juce::Rectangle<int>& r, bool replace) override
     {
@@ -139,7 +152,7 @@ public:
         PaintRecording::Op op;
         op.kind = PaintRecording::Op::Kind::glyph;
         const auto origin = juce::Point<float>().transformedBy (t.followedBy (state().transform));
-        op.bounds = { origin.x, origin.y, 0.0f, 0.0f };
+        op.bounds = {origin.x, origin.y, 0.0f, 0.0f};
         op.fontHeight = inner.getFont().getHeight();
         op.colour = currentColour();
         op.clip = currentClip();

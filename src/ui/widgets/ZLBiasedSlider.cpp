@@ -19,12 +19,13 @@ void ZLBiasedSlider::SliderLAF::drawLinearSlider (juce::Graphics& g, int x, int 
     g.fillRoundedRectangle (sliderPos - thumbWidth / 2.0f, trackY, thumbWidth, trackHeight, corner);
 }
 
-ZLBiasedSlider::ZLBiasedSlider (const juce::String& titleText, const juce::String& left, const juce::String& right)
-    : title (titleText),
-      leftLabel (left),
-      rightLabel (right),
-      slider (std::make_unique<juce::Slider> (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox)),
-      sliderLook (std::make_unique<SliderLAF>())
+ZLBiasedSlider::ZLBiasedSlider (const juce::String& titleText, const juce::String& left,
+                                const juce::String& right)
+    : title (titleText)
+    , leftLabel (left)
+    , rightLabel (right)
+    , slider (std::make_unique<juce::Slider> (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox))
+    , sliderLook (std::make_unique<SliderLAF>())
 {
     slider->setLookAndFeel (sliderLook.get());
     addAndMakeVisible (*slider);
@@ -57,20 +58,20 @@ void ZLBiasedSlider::paint (juce::Graphics& g)
 
     g.setColour (juce::Colour (titleColour));
     g.setFont (ZLFonts::getMainFont (lookTextHeightOr (*this, ih * 40.0f / 100.0f), 0.1f));
-    g.drawFittedText (title,
-                      juce::Rectangle<float> (p + w * 5.88274f / 100.0f, p + titleOffsetY, titleWidth, ih)
-                          .toNearestInt(),
-                      juce::Justification::centredLeft, 1);
+    g.drawFittedText (
+        title,
+        juce::Rectangle<float> (p + w * 5.88274f / 100.0f, p + titleOffsetY, titleWidth, ih).toNearestInt(),
+        juce::Justification::centredLeft, 1);
 
     const auto shrink = ih * 6.0f / 100.0f;
     const auto rest = juce::Rectangle<float> (p + titleWidth, p, iw - titleWidth, ih).reduced (shrink);
 
     g.setColour (juce::Colour (extremeColour));
     g.setFont (ZLFonts::getMainFont (h * 22.2014f / 100.0f, 0.1f));
-    g.drawFittedText (leftLabel, juce::roundToInt (rest.getX()) + (int) (w * 5.47788f / 100.0f),
-                      juce::roundToInt (rest.getY()) + (int) (h * 47.0f / 100.0f), juce::roundToInt (rest.getWidth()),
-                      juce::roundToInt (juce::jmax (0.0f, rest.getHeight() * 0.4f)),
-                      juce::Justification::bottomLeft, 1);
+    g.drawFittedText (
+        leftLabel, juce::roundToInt (rest.getX()) + (int) (w * 5.47788f / 100.0f),
+        juce::roundToInt (rest.getY()) + (int) (h * 47.0f / 100.0f), juce::roundToInt (rest.getWidth()),
+        juce::roundToInt (juce::jmax (0.0f, rest.getHeight() * 0.4f)), juce::Justification::bottomLeft, 1);
     g.drawFittedText (rightLabel, juce::roundToInt (rest.getX()) - (int) (w * 5.73817f / 100.0f),
                       juce::roundToInt (rest.getY()) - (int) (h * 4.72096f / 100.0f),
                       juce::roundToInt (rest.getWidth()), juce::roundToInt (rest.getHeight()),

@@ -45,8 +45,8 @@ void ZLDrawableButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHi
     auto& look = getLookAndFeel();
     const auto style = getStyle();
 
-    if (style == juce::DrawableButton::ImageOnButtonBackground
-        || style == juce::DrawableButton::ImageOnButtonBackgroundOriginalSize)
+    if (style == juce::DrawableButton::ImageOnButtonBackground ||
+        style == juce::DrawableButton::ImageOnButtonBackgroundOriginalSize)
     {
         look.drawButtonBackground (g, *this,
                                    findColour (getToggleState() ? juce::TextButton::buttonOnColourId
@@ -67,5 +67,5 @@ juce::Rectangle<float> ZLDrawableButton::getImageBounds() const
     const auto side = juce::jmax (0.0f, (float) h - 2.0f * inset);
     const auto x = imageOffsetXPercent * (float) w / 100.0f + (float) ((w - h) / 2) + inset;
     const auto y = imageOffsetYPercent * (float) h / 100.0f + inset;
-    return { x, y, side, side };
+    return {x, y, side, side};
 }

@@ -24,9 +24,9 @@ public:
     /** Vertical shift of the image, in percent of the height. */
     float imageOffsetYPercent = 0.0f;
     /** Fill of the centred rounded square behind the image; painted only when not fully transparent. */
-    juce::Colour backgroundColour { 0x00000000 };
+    juce::Colour backgroundColour{0x00000000};
     /** Corner radius of that square, resolved against the square. */
-    ZLRelativeSize backgroundCornerSize { ZLRelativeSize::height, 7.0f };
+    ZLRelativeSize backgroundCornerSize{ZLRelativeSize::height, 7.0f};
     /** Called after every mouse-down. */
     std::function<void()> onMouseDown;
     /** Called after every mouse-up, after the click it may have fired. */
@@ -34,7 +34,8 @@ public:
 
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
-    void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted,
+                      bool shouldDrawButtonAsDown) override;
     /** The square the current image is placed into: centred as if the button were as wide as it is high. */
     juce::Rectangle<float> getImageBounds() const override;
 

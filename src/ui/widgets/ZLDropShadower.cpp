@@ -7,7 +7,9 @@ class ZLDropShadower::ShadowWindow : public juce::Component
 {
 public:
     ShadowWindow (juce::Component& owner, const juce::DropShadow& s, std::function<float()> radius)
-        : target (&owner), shadow (s), cornerRadius (std::move (radius))
+        : target (&owner)
+        , shadow (s)
+        , cornerRadius (std::move (radius))
     {
         setVisible (true);
         setAccessible (false);
@@ -24,7 +26,7 @@ public:
 
         const auto area = getLocalArea (target.get(), target->getLocalBounds());
 
-        if (! cornerRadius)
+        if (!cornerRadius)
         {
             shadow.drawForRectangle (g, area);
             return;
@@ -34,7 +36,8 @@ public:
         const auto a = area.toFloat();
         juce::Path outline;
         outline.addRoundedRectangle (a.getX(), a.getY(), a.getWidth(), a.getHeight(),
-                                     juce::jmin (r, a.getWidth() / 2.0f), juce::jmin (r, a.getHeight() / 2.0f));
+                                     juce::jmin (r, a.getWidth() / 2.0f),
+                                     juce::jmin (r, a.getHeight() / 2.0f));
         shadow.drawForPath (g, outline);
     }
 
@@ -59,7 +62,8 @@ class ZLDropShadower::ParentVisibilityChangedListener : public juce::ComponentLi
 {
 public:
     ParentVisibilityChangedListener (juce::Component& r, ZLDropShadower& l)
-        : root (&r), listener (l)
+        : root (&r)
+        , listener (l)
     {
         updateParentHierarchy();
     }
@@ -105,7 +109,7 @@ private:
         for (auto* c : chain)
         {
             const auto known = std::any_of (kept.begin(), kept.end(), [c] (auto& k) { return k.get() == c; });
-            if (! known)
+            if (!known)
             {
                 c->addComponentListener (this);
                 kept.emplace_back (c);
@@ -222,7 +226,7 @@ void ZLDropShadower::updateShadows()
 
     const juce::ScopedValueSetter<bool> guard (reentrant, true);
 
-    if (owner == nullptr || ! owner->isShowing() || owner->getWidth() < 1 || owner->getHeight() < 1)
+    if (owner == nullptr || !owner->isShowing() || owner->getWidth() < 1 || owner->getHeight() < 1)
     {
         shadowWindows.clear();
         return;
@@ -253,10 +257,18 @@ void ZLDropShadower::updateShadows()
 
         switch (i)
         {
-            case 0: piece->setBounds (x - edge, y, edge, h); break;
-            case 1: piece->setBounds (x + w, y, edge, h); break;
-            case 2: piece->setBounds (x, y, w, edge); break;
-            default: piece->setBounds (x, b.getBottom(), w, edge); break;
+            case 0:
+                piece->setBounds (x - edge, y, edge, h);
+                break;
+            case 1:
+                piece->setBounds (x + w, y, edge, h);
+                break;
+            case 2:
+                piece->setBounds (x, y, w, edge);
+                break;
+            default:
+                piece->setBounds (x, b.getBottom(), w, edge);
+                break;
         }
 
         if (piece == nullptr || owner == nullptr)

@@ -13,21 +13,23 @@ void setArrowImages (ZLDrawableButton& button, const char* normal, const char* d
 } // namespace
 
 ZLDualButtonControl::ZLDualButtonControl (const juce::String& caption, juce::LookAndFeel* buttonLook)
-    : label (caption),
-      look (buttonLook),
-      leftButton (std::make_unique<ZLDrawableButton> ("shiftLeft", juce::DrawableButton::ImageFitted)),
-      rightButton (std::make_unique<ZLDrawableButton> ("shiftRight", juce::DrawableButton::ImageFitted))
+    : label (caption)
+    , look (buttonLook)
+    , leftButton (std::make_unique<ZLDrawableButton> ("shiftLeft", juce::DrawableButton::ImageFitted))
+    , rightButton (std::make_unique<ZLDrawableButton> ("shiftRight", juce::DrawableButton::ImageFitted))
 {
     leftButton->setLookAndFeel (look);
     rightButton->setLookAndFeel (look);
     setArrowImages (*leftButton, "ArrowLightLeftInactive", "ArrowLightLeftActive");
     setArrowImages (*rightButton, "ArrowLightRightInactive", "ArrowLightRightActive");
 
-    leftButton->onClick = [this] {
+    leftButton->onClick = [this]
+    {
         if (onLeftClicked)
             onLeftClicked();
     };
-    rightButton->onClick = [this] {
+    rightButton->onClick = [this]
+    {
         if (onRightClicked)
             onRightClicked();
     };
@@ -56,7 +58,7 @@ void ZLDualButtonControl::setActiveLook()
 {
     activeLook = true;
 
-    for (auto* button : { leftButton.get(), rightButton.get() })
+    for (auto* button : {leftButton.get(), rightButton.get()})
     {
         button->imageInsetPercent = 34;
         // setColour tells the button of a change only when the value differs.
@@ -75,7 +77,7 @@ void ZLDualButtonControl::resized()
     const auto w = getWidth();
     const auto h = getHeight();
 
-    if (! activeLook)
+    if (!activeLook)
     {
         const auto margin = juce::roundToInt ((float) w * 12.0f / 100.0f);
         const auto buttonWidth = juce::jmax (0, juce::roundToInt ((float) w * 18.0f / 100.0f));

@@ -36,7 +36,7 @@ public:
     /** Multiplies the caption's font height. */
     float labelFontScale = 1.0f;
     /** Colour of both texts. */
-    juce::Colour textColour { 0xFFEEEEEE };
+    juce::Colour textColour{0xFFEEEEEE};
     /** Set by `setActiveLook`. */
     bool activeLook = false;
     /** Named "shiftLeft". */

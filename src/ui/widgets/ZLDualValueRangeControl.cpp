@@ -4,8 +4,10 @@
 #include "ui/widgets/ZLLookScale.h"
 #include "ui/widgets/ZLVerticalDrag.h"
 
-ZLDualValueRangeControl::ValueSlider::ValueSlider (int minimum, int maximum, std::function<juce::String (int)> toText)
-    : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox), valueToText (std::move (toText))
+ZLDualValueRangeControl::ValueSlider::ValueSlider (int minimum, int maximum,
+                                                   std::function<juce::String (int)> toText)
+    : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox)
+    , valueToText (std::move (toText))
 {
     setRange (minimum, maximum, 1.0);
     setSliderSnapsToMousePosition (false);
@@ -25,8 +27,9 @@ void ZLDualValueRangeControl::ValueSlider::mouseDrag (const juce::MouseEvent& e)
         juce::Slider::mouseDrag (e);
 }
 
-void ZLDualValueRangeControl::RangeSliderLAF::drawLinearSlider (juce::Graphics& g, int, int, int, int, float, float,
-                                                                float, juce::Slider::SliderStyle, juce::Slider& slider)
+void ZLDualValueRangeControl::RangeSliderLAF::drawLinearSlider (juce::Graphics& g, int, int, int, int, float,
+                                                                float, float, juce::Slider::SliderStyle,
+                                                                juce::Slider& slider)
 {
     g.setColour (textColour);
     g.setFont (ZLFonts::getMainFont ((float) slider.getHeight() * 65.0f / 100.0f, 0.1f));
@@ -34,16 +37,17 @@ void ZLDualValueRangeControl::RangeSliderLAF::drawLinearSlider (juce::Graphics& 
                       juce::Justification::centred, 1);
 }
 
-ZLDualValueRangeControl::ZLDualValueRangeControl (int minimum, int maximum, std::function<juce::String (int)> toText)
-    : valueToText (toText),
-      lowSlider (nullptr),
-      highSlider (nullptr),
-      sliderLook (std::make_unique<RangeSliderLAF>())
+ZLDualValueRangeControl::ZLDualValueRangeControl (int minimum, int maximum,
+                                                  std::function<juce::String (int)> toText)
+    : valueToText (toText)
+    , lowSlider (nullptr)
+    , highSlider (nullptr)
+    , sliderLook (std::make_unique<RangeSliderLAF>())
 {
     lowSlider = std::make_unique<ValueSlider> (minimum, maximum, toText);
     highSlider = std::make_unique<ValueSlider> (minimum, maximum, toText);
 
-    for (auto* slider : { lowSlider.get(), highSlider.get() })
+    for (auto* slider : {lowSlider.get(), highSlider.get()})
     {
         slider->setLookAndFeel (sliderLook.get());
         addAndMakeVisible (*slider);
@@ -102,8 +106,8 @@ void ZLDualValueRangeControl::paint (juce::Graphics& g)
     {
         g.setColour (accentColour);
         g.setFont (ZLFonts::getMainFont (h * 20.5f / 100.0f, 0.1f));
-        g.drawFittedText (label, 0, 0, juce::roundToInt (labelWidth), getHeight(), juce::Justification::centredLeft,
-                          1);
+        g.drawFittedText (label, 0, 0, juce::roundToInt (labelWidth), getHeight(),
+                          juce::Justification::centredLeft, 1);
     }
 
     const auto rest = w - labelWidth;

@@ -39,7 +39,7 @@ public:
                                float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
                                juce::Slider& slider) override;
 
-        juce::Colour textColour { 0xFFEEEEEE };
+        juce::Colour textColour{0xFFEEEEEE};
     };
 
     /** Two fields over minimum to maximum, in steps of 1, with this text function. */
@@ -58,7 +58,7 @@ public:
 
     std::function<juce::String (int)> valueToText;
     juce::String label;
-    juce::Colour accentColour { 0xFF9398B7 };
+    juce::Colour accentColour{0xFF9398B7};
     std::unique_ptr<ValueSlider> lowSlider;
     std::unique_ptr<ValueSlider> highSlider;
     std::unique_ptr<RangeSliderLAF> sliderLook;

@@ -23,8 +23,8 @@ void fadeOut (juce::Component* component, int milliseconds, bool useProxyCompone
         return;
 
     if (component->isShowing() && milliseconds >= 1)
-        juce::Desktop::getInstance().getAnimator().animateComponent (component, component->getBounds(), 0.0f,
-                                                                     milliseconds, useProxyComponent, 1.0, 1.0);
+        juce::Desktop::getInstance().getAnimator().animateComponent (
+            component, component->getBounds(), 0.0f, milliseconds, useProxyComponent, 1.0, 1.0);
 
     component->setVisible (false);
 }

@@ -5,7 +5,8 @@
 #include "ui/widgets/ZLVerticalDrag.h"
 
 ZLLabelledSlider::ValueSlider::ValueSlider (std::function<juce::String (int)> toText)
-    : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox), valueToText (std::move (toText))
+    : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox)
+    , valueToText (std::move (toText))
 {
     setWantsKeyboardFocus (false);
     setSliderSnapsToMousePosition (false);
@@ -24,9 +25,10 @@ void ZLLabelledSlider::ValueSlider::mouseDrag (const juce::MouseEvent& e)
         juce::Slider::mouseDrag (e);
 }
 
-void ZLLabelledSlider::ValueSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+void ZLLabelledSlider::ValueSlider::mouseWheelMove (const juce::MouseEvent& e,
+                                                    const juce::MouseWheelDetails& wheel)
 {
-    if (wheel.deltaY == 0.0f || ! isEnabled())
+    if (wheel.deltaY == 0.0f || !isEnabled())
     {
         juce::Slider::mouseWheelMove (e, wheel);
         return;
@@ -39,8 +41,8 @@ void ZLLabelledSlider::ValueSlider::mouseWheelMove (const juce::MouseEvent& e, c
     setValue (juce::jlimit (getMinimum(), getMaximum(), target), juce::sendNotificationSync);
 }
 
-void ZLLabelledSlider::SliderLAF::drawLinearSlider (juce::Graphics& g, int, int, int, int, float, float, float,
-                                                    juce::Slider::SliderStyle, juce::Slider& slider)
+void ZLLabelledSlider::SliderLAF::drawLinearSlider (juce::Graphics& g, int, int, int, int, float, float,
+                                                    float, juce::Slider::SliderStyle, juce::Slider& slider)
 {
     g.setColour (juce::Colour (valueColour));
     g.setFont (ZLFonts::getMainFont ((float) slider.getHeight() * 60.0f / 100.0f, 0.1f));
@@ -48,10 +50,11 @@ void ZLLabelledSlider::SliderLAF::drawLinearSlider (juce::Graphics& g, int, int,
                       juce::Justification::centred, 1);
 }
 
-ZLLabelledSlider::ZLLabelledSlider (const juce::String& caption, std::function<juce::String (int)> valueToText)
-    : label (caption),
-      slider (std::make_unique<ValueSlider> (std::move (valueToText))),
-      sliderLook (std::make_unique<SliderLAF>())
+ZLLabelledSlider::ZLLabelledSlider (const juce::String& caption,
+                                    std::function<juce::String (int)> valueToText)
+    : label (caption)
+    , slider (std::make_unique<ValueSlider> (std::move (valueToText)))
+    , sliderLook (std::make_unique<SliderLAF>())
 {
     slider->setLookAndFeel (sliderLook.get());
     addAndMakeVisible (*slider);

@@ -44,7 +44,7 @@ public:
     ~ZLLabelledSlider() override;
 
     /** Filled over the whole control first. */
-    juce::Colour backgroundColour { 0x00000000 };
+    juce::Colour backgroundColour{0x00000000};
     /** Moves the caption up by this percentage of the height. */
     float labelLift = 0.0f;
     /** The caption; empty for none. */

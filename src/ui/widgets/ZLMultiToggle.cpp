@@ -3,7 +3,7 @@
 #include "app/ZLFonts.h"
 
 // GCC 12 reports juce::ListenerList's on-stack iterator bookkeeping as a dangling pointer; it is not one.
-#if defined(__GNUC__) && ! defined(__clang__) && __GNUC__ >= 12
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
 #endif
 
@@ -11,9 +11,9 @@ namespace
 {
 const std::vector<ZLMultiToggle::PaintCallback>& callbacksOf (const ZLMultiToggle::Option& option)
 {
-    return std::visit ([] (const auto& o) -> const std::vector<ZLMultiToggle::PaintCallback>& {
-        return o.paintCallbacks;
-    }, option);
+    return std::visit ([] (const auto& o) -> const std::vector<ZLMultiToggle::PaintCallback>&
+                       { return o.paintCallbacks; },
+                       option);
 }
 } // namespace
 
@@ -60,9 +60,9 @@ void ZLMultiToggle::addDrawableOption (const juce::Drawable* offImage, const juc
     options.emplace_back (std::move (option));
 }
 
-void ZLMultiToggle::addTextOption (const juce::String& label, ZLRelativeSize fontHeight, juce::Colour textColour,
-                                   juce::Colour selectedTextColour, float flex, float gapAfter,
-                                   bool notifyOnReselect, const juce::String& tooltip)
+void ZLMultiToggle::addTextOption (const juce::String& label, ZLRelativeSize fontHeight,
+                                   juce::Colour textColour, juce::Colour selectedTextColour, float flex,
+                                   float gapAfter, bool notifyOnReselect, const juce::String& tooltip)
 {
     TextOption option;
     option.label = label;
@@ -93,7 +93,7 @@ void ZLMultiToggle::setSelectedIndex (int index, bool sendNotification)
 
 void ZLMultiToggle::setOptionTooltip (int index, const juce::String& tooltip)
 {
-    if (! juce::isPositiveAndBelow (index, (int) options.size()))
+    if (!juce::isPositiveAndBelow (index, (int) options.size()))
         return;
 
     std::visit ([&tooltip] (auto& o) { o.tooltip = tooltip; }, options[(size_t) index]);
@@ -151,8 +151,8 @@ void ZLMultiToggle::mouseDown (const juce::MouseEvent& e)
         }
         else
         {
-            const auto notify = std::visit ([] (const auto& o) { return o.notifyOnReselect; },
-                                            options[(size_t) clicked]);
+            const auto notify =
+                std::visit ([] (const auto& o) { return o.notifyOnReselect; }, options[(size_t) clicked]);
             if (notify)
                 listeners.call ([this, clicked] (Listener& l) { l.multiToggleChanged (this, clicked); });
             return;
@@ -243,8 +243,8 @@ juce::Path ZLMultiToggle::segmentShape (juce::Rectangle<float> area, bool curveL
 {
     const auto r = cornerSize.resolve (area);
     juce::Path p;
-    p.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(), r, r, curveLeft, curveRight,
-                           curveLeft, curveRight);
+    p.addRoundedRectangle (area.getX(), area.getY(), area.getWidth(), area.getHeight(), r, r, curveLeft,
+                           curveRight, curveLeft, curveRight);
     return p;
 }
 
@@ -254,8 +254,8 @@ void ZLMultiToggle::resized()
 
     for (const auto& option : options)
     {
-        const auto [flex, gap] = std::visit ([] (const auto& o) { return std::make_pair (o.flex, o.gapAfter); },
-                                             option);
+        const auto [flex, gap] =
+            std::visit ([] (const auto& o) { return std::make_pair (o.flex, o.gapAfter); }, option);
         layout.items.add (juce::FlexItem().withFlex (flex));
         layout.items.add (juce::FlexItem().withFlex (gap));
     }
@@ -309,8 +309,8 @@ void ZLMultiToggle::paint (juce::Graphics& g)
         // The selected look shows exactly where the highlight covers the option, even when the
         // highlight itself is transparent.
         const auto overlap = highlight.getIntersection (b);
-        if (highlight.getWidth() > 0.0f && highlight.getHeight() > 0.0f && b.getWidth() > 0.0f
-            && b.getHeight() > 0.0f && overlap.getWidth() > 0.0f && overlap.getHeight() > 0.0f)
+        if (highlight.getWidth() > 0.0f && highlight.getHeight() > 0.0f && b.getWidth() > 0.0f &&
+            b.getHeight() > 0.0f && overlap.getWidth() > 0.0f && overlap.getHeight() > 0.0f)
         {
             const juce::Graphics::ScopedSaveState saved (g);
             g.reduceClipRegion (segmentShape (highlight, first, last));

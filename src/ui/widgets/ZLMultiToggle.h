@@ -74,15 +74,15 @@ public:
     /** Called with the new selected index after the listeners. */
     std::function<void (int)> onChange;
     /** Fill of the whole component. */
-    juce::Colour backgroundColour { 0x00000000 };
+    juce::Colour backgroundColour{0x00000000};
     /** Corner radius of the background, each segment and the highlight, against its own rectangle. */
-    ZLRelativeSize cornerSize { ZLRelativeSize::height, 0.0f };
+    ZLRelativeSize cornerSize{ZLRelativeSize::height, 0.0f};
     /** The highlight; a zero alpha switches the highlight and its animation off. */
-    juce::Colour selectionColour { 0x00000000 };
+    juce::Colour selectionColour{0x00000000};
     /** Fill of each option's segment, drawn only when it differs from the background. */
-    juce::Colour segmentColour { 0x00000000 };
+    juce::Colour segmentColour{0x00000000};
     /** Inset of the row of options from the edges, in whole pixels. */
-    ZLRelativeSize contentInset { ZLRelativeSize::height, 0.0f };
+    ZLRelativeSize contentInset{ZLRelativeSize::height, 0.0f};
     /** The options, left to right; added before the first layout. */
     std::vector<Option> options;
     /** A click on the current option clears the selection. */
@@ -98,8 +98,9 @@ public:
     /** Lets a click on the selected option deselect it. */
     void setDeselectable (bool shouldBeDeselectable);
     /** Appends a picture option that does not notify on reselection and has no paint callbacks. */
-    void addDrawableOption (const juce::Drawable* offImage, const juce::Drawable* onImage, ZLRelativeSize imageInset,
-                            float flex, float gapAfter, const juce::String& tooltip, juce::Point<float> imageOffset);
+    void addDrawableOption (const juce::Drawable* offImage, const juce::Drawable* onImage,
+                            ZLRelativeSize imageInset, float flex, float gapAfter,
+                            const juce::String& tooltip, juce::Point<float> imageOffset);
     /** Appends a word option without paint callbacks. */
     void addTextOption (const juce::String& label, ZLRelativeSize fontHeight, juce::Colour textColour,
                         juce::Colour selectedTextColour, float flex, float gapAfter, bool notifyOnReselect,
@@ -132,7 +133,8 @@ private:
     juce::Rectangle<float> getHighlightBounds() const;
     float getHighlightAlpha() const;
     juce::Path segmentShape (juce::Rectangle<float> area, bool curveLeft, bool curveRight) const;
-    void paintOption (juce::Graphics& g, int index, juce::Rectangle<float> bounds, bool selectedPass, float alpha);
+    void paintOption (juce::Graphics& g, int index, juce::Rectangle<float> bounds, bool selectedPass,
+                      float alpha);
 
     juce::FlexBox layout;
     int selectedIndex = -1;

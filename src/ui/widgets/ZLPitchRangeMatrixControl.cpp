@@ -16,7 +16,8 @@ T limitTo (T low, T high, T value)
 
 ZLPitchRangeMatrixControl::ValueSlider::ValueSlider (int minPitch, int maxPitch,
                                                      std::function<juce::String (int)> toText)
-    : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox), valueToText (std::move (toText))
+    : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox)
+    , valueToText (std::move (toText))
 {
     setRange (minPitch, maxPitch, 1.0);
     setSliderSnapsToMousePosition (false);
@@ -33,11 +34,11 @@ juce::String ZLPitchRangeMatrixControl::ValueSlider::getTextFromValue (double va
 
 ZLPitchRangeMatrixControl::ZLPitchRangeMatrixControl (int minimum, int maximum,
                                                       std::function<juce::String (int)> toText)
-    : minPitch (minimum),
-      maxPitch (maximum),
-      valueToText (toText),
-      lowSlider (std::make_unique<ValueSlider> (minimum, maximum, toText)),
-      highSlider (std::make_unique<ValueSlider> (minimum, maximum, toText))
+    : minPitch (minimum)
+    , maxPitch (maximum)
+    , valueToText (toText)
+    , lowSlider (std::make_unique<ValueSlider> (minimum, maximum, toText))
+    , highSlider (std::make_unique<ValueSlider> (minimum, maximum, toText))
 {
     lowSlider->addListener (this);
     highSlider->addListener (this);
@@ -113,7 +114,7 @@ juce::Range<int> ZLPitchRangeMatrixControl::getCurrentRange() const
 {
     const auto low = limitTo (minPitch, maxPitch, juce::roundToInt (lowSlider->getValue()));
     const auto high = limitTo (low, maxPitch, juce::roundToInt (highSlider->getValue()));
-    return { low, high };
+    return {low, high};
 }
 
 void ZLPitchRangeMatrixControl::resized()
@@ -150,7 +151,8 @@ void ZLPitchRangeMatrixControl::paint (juce::Graphics& g)
     const auto xLow = valueToX (range.getStart());
     const auto xHigh = valueToX (range.getEnd());
     const auto barWidth = juce::jmax (xHigh - xLow, thickness);
-    const auto barX = limitTo (track.getStart(), track.getEnd() - barWidth, (xLow + xHigh) / 2.0f - barWidth / 2.0f);
+    const auto barX =
+        limitTo (track.getStart(), track.getEnd() - barWidth, (xLow + xHigh) / 2.0f - barWidth / 2.0f);
     g.setColour (juce::Colour (rangeColour));
     g.fillRoundedRectangle (barX, trackY, barWidth, thickness, corner);
 
@@ -167,8 +169,8 @@ void ZLPitchRangeMatrixControl::paint (juce::Graphics& g)
     drawLabel (g, lowSlider->getTextFromValue (range.getStart()), lowBox, false);
 }
 
-void ZLPitchRangeMatrixControl::drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box,
-                                           bool centred) const
+void ZLPitchRangeMatrixControl::drawLabel (juce::Graphics& g, const juce::String& text,
+                                           juce::Rectangle<float> box, bool centred) const
 {
     // The note name and its octave number are drawn in two colours.
     const auto split = text.indexOfAnyOf ("-0123456789");
@@ -219,14 +221,17 @@ void ZLPitchRangeMatrixControl::mouseDown (const juce::MouseEvent& e)
     lowAtDown = range.getStart();
     highAtDown = range.getEnd();
     mouseDownX = px;
-    pitchAtDown = track.getLength() > 0.0f ? proportionToValue ((px - track.getStart()) / track.getLength()) : minPitch;
+    pitchAtDown =
+        track.getLength() > 0.0f ? proportionToValue ((px - track.getStart()) / track.getLength()) : minPitch;
     handleGrabbed = false;
 
     const auto handleWidth = 0.16f * inner;
     const auto top = h * 16.0f / 100.0f;
     const auto handleHeight = juce::jmax (0.0f, h - 2.0f * top);
-    const auto lowHandleX = limitTo (side, side + inner - handleWidth, valueToX (lowAtDown) - 0.2f * handleWidth);
-    const auto highHandleX = limitTo (side, side + inner - handleWidth, valueToX (highAtDown) - 0.8f * handleWidth);
+    const auto lowHandleX =
+        limitTo (side, side + inner - handleWidth, valueToX (lowAtDown) - 0.2f * handleWidth);
+    const auto highHandleX =
+        limitTo (side, side + inner - handleWidth, valueToX (highAtDown) - 0.8f * handleWidth);
 
     if (juce::Rectangle<float> (lowHandleX, top, handleWidth, handleHeight).contains (px, py))
     {
@@ -271,7 +276,8 @@ void ZLPitchRangeMatrixControl::mouseDrag (const juce::MouseEvent& e)
                 ? proportionToValue (valueToProportion (ref) + (px - mouseDownX) / track.getLength())
                 : ref;
     else
-        v = track.getLength() > 0.0f ? proportionToValue ((px - track.getStart()) / track.getLength()) : minPitch;
+        v = track.getLength() > 0.0f ? proportionToValue ((px - track.getStart()) / track.getLength())
+                                     : minPitch;
 
     const auto current = getCurrentRange();
     auto newLow = current.getStart();

@@ -11,7 +11,8 @@
 class ZLPitchRangeMatrixControl : public juce::Component, private juce::Slider::Listener
 {
 public:
-    /** One end of the range: invisible and ignoring the mouse, but keeping its bounds, value and listeners. */
+    /** One end of the range: invisible and ignoring the mouse, but keeping its bounds, value and listeners.
+     */
     class ValueSlider : public juce::Slider
     {
     public:
@@ -61,7 +62,8 @@ public:
 
 private:
     void sliderValueChanged (juce::Slider* slider) override;
-    void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box, bool centred) const;
+    void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> box,
+                    bool centred) const;
 
     int lowerBreak() const;
     int upperBreak() const;

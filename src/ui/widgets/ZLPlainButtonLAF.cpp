@@ -6,8 +6,8 @@ ZLPlainButtonLAF::ZLPlainButtonLAF() = default;
 
 ZLPlainButtonLAF::~ZLPlainButtonLAF() = default;
 
-void ZLPlainButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool,
-                                             bool shouldDrawButtonAsDown)
+void ZLPlainButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
+                                             bool, bool shouldDrawButtonAsDown)
 {
     drawBackground (g, button, shouldDrawButtonAsDown);
 }
@@ -40,7 +40,7 @@ void ZLPlainButtonLAF::drawBackground (juce::Graphics& g, juce::Button& button, 
     const auto toggled = button.getToggleState();
     const auto fill = toggled || isDown ? backgroundOnColour : backgroundOffColour;
 
-    if (! tabShape)
+    if (!tabShape)
     {
         g.setColour (fill);
         g.fillRoundedRectangle (0.0f, 0.0f, w, h, cornerSize.resolve (button.getLocalBounds().toFloat()));

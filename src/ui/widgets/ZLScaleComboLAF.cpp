@@ -51,7 +51,9 @@ void ZLScaleComboLAF::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangl
 {
     const auto row = area.toFloat().reduced ((float) area.getHeight() * 0.1f);
 
-    g.setColour (juce::Colour (isTicked ? tickedRowColour : isHighlighted ? highlightedRowColour : fieldColour));
+    g.setColour (juce::Colour (isTicked        ? tickedRowColour
+                               : isHighlighted ? highlightedRowColour
+                                               : fieldColour));
     g.fillRoundedRectangle (row, row.getHeight() * 7.0f / 100.0f);
 
     const auto inset = juce::jmin (5.0f, row.getWidth() * 5.0f / 100.0f);
@@ -89,9 +91,9 @@ void ZLScaleComboLAF::getIdealPopupMenuItemSize (const juce::String& text, bool,
 void ZLScaleComboLAF::preparePopupMenuWindow (juce::Component& window)
 {
     // Asked at every paint, so a resized editor rounds the shadow like the menu.
-    dropShadower.setOwner (&window, [safeWindow = juce::Component::SafePointer<juce::Component> (&window)] {
-        return safeWindow != nullptr ? menuCornerRadius (safeWindow->getParentComponent()) : 0.0f;
-    });
+    dropShadower.setOwner (
+        &window, [safeWindow = juce::Component::SafePointer<juce::Component> (&window)]
+        { return safeWindow != nullptr ? menuCornerRadius (safeWindow->getParentComponent()) : 0.0f; });
 }
 
 juce::Font ZLScaleComboLAF::captionFont (juce::ComboBox& box)
@@ -99,7 +101,8 @@ juce::Font ZLScaleComboLAF::captionFont (juce::ComboBox& box)
     return ZLFonts::getMainFont (lookTextHeightOr (box, (float) box.getHeight() * 33.0f / 100.0f), 0.1f);
 }
 
-void ZLScaleComboLAF::drawComboBox (juce::Graphics& g, int, int, bool, int, int, int, int, juce::ComboBox& box)
+void ZLScaleComboLAF::drawComboBox (juce::Graphics& g, int, int, bool, int, int, int, int,
+                                    juce::ComboBox& box)
 {
     const auto w = (float) box.getWidth();
     const auto h = (float) box.getHeight();
@@ -108,17 +111,18 @@ void ZLScaleComboLAF::drawComboBox (juce::Graphics& g, int, int, bool, int, int,
     g.setColour (juce::Colour (fieldColour));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, corner);
     g.setColour (juce::Colour (outlineColour));
-    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), corner, 1.0f);
+    g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), corner,
+                            1.0f);
 
     g.setColour (juce::Colour (captionColour));
     g.setFont (captionFont (box));
     g.drawFittedText (box.getComponentID(),
-                      { juce::roundToInt (0.25f * h), 0, juce::roundToInt (juce::jmax (0.0f, w - 0.25f * h)),
-                        box.getHeight() },
+                      {juce::roundToInt (0.25f * h), 0, juce::roundToInt (juce::jmax (0.0f, w - 0.25f * h)),
+                       box.getHeight()},
                       juce::Justification::centredLeft, 1, 1.0f);
 
-    const auto* arrow = ZLImageCache::getInstance().getDrawable (box.isPopupActive() ? "stepperdecdown"
-                                                                                      : "stepperdec");
+    const auto* arrow =
+        ZLImageCache::getInstance().getDrawable (box.isPopupActive() ? "stepperdecdown" : "stepperdec");
     if (arrow != nullptr)
     {
         const auto s = juce::jmin (w, h);
@@ -146,7 +150,8 @@ void ZLScaleComboLAF::positionComboBoxText (juce::ComboBox& box, juce::Label& la
                      juce::roundToInt (juce::jmax (0.0f, h - 0.5f * h)));
 }
 
-juce::PopupMenu::Options ZLScaleComboLAF::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+juce::PopupMenu::Options ZLScaleComboLAF::getOptionsForComboBoxPopupMenu (juce::ComboBox& box,
+                                                                          juce::Label& label)
 {
     // A child of the editor window rather than a desktop window, with rows as tall as the box.
     return ZLDefaultLAF::getOptionsForComboBoxPopupMenu (box, label)

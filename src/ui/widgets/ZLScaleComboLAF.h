@@ -19,10 +19,10 @@ public:
 
     void drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width, int height,
                                              const juce::PopupMenu::Options& options) override;
-    void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
-                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
-                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
-                            const juce::Colour* textColour) override;
+    void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                            bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                            const juce::String& text, const juce::String& shortcutKeyText,
+                            const juce::Drawable* icon, const juce::Colour* textColour) override;
     juce::Font getPopupMenuFont() override;
     void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                     int& idealWidth, int& idealHeight) override;
@@ -33,7 +33,8 @@ public:
                        int buttonW, int buttonH, juce::ComboBox& box) override;
     void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
     /** The framework's options with the box's top-level component as parent and rows as tall as the box. */
-    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label) override;
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox& box,
+                                                             juce::Label& label) override;
 
     static constexpr juce::uint32 fieldColour = 0xFF292C3A;
     static constexpr juce::uint32 outlineColour = 0xFF42475E;
@@ -44,9 +45,9 @@ public:
 
 protected:
     /** The shadow of every menu. */
-    juce::DropShadow shadow { juce::Colour (0x66000000), 3, { 3, 3 } };
+    juce::DropShadow shadow{juce::Colour (0x66000000), 3, {3, 3}};
     /** Follows the menu window prepared last. */
-    ZLDropShadower dropShadower { shadow };
+    ZLDropShadower dropShadower{shadow};
 
 private:
     /** The caption's font: the shared text height of the box's look, else a third of its height. */

@@ -4,7 +4,8 @@
 #include "ui/widgets/ZLLookScale.h"
 
 ZLUnitSlider::ValueSlider::ValueSlider (std::function<juce::String (int)> toText)
-    : juce::Slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox), valueToText (std::move (toText))
+    : juce::Slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox)
+    , valueToText (std::move (toText))
 {
     setWantsKeyboardFocus (false);
     setSliderSnapsToMousePosition (false);
@@ -28,13 +29,14 @@ void ZLUnitSlider::SliderLAF::drawLinearSlider (juce::Graphics& g, int, int, int
 
     g.setColour (textColour);
     g.setFont (ZLFonts::getDisplayFontSemiBold (0.55f * (float) area.getHeight(), 0.1f));
-    g.drawFittedText (slider.getTextFromValue (slider.getValue()), area, juce::Justification (justification), 1);
+    g.drawFittedText (slider.getTextFromValue (slider.getValue()), area, juce::Justification (justification),
+                      1);
 }
 
 ZLUnitSlider::ZLUnitSlider (const juce::String& label, std::function<juce::String (int)> valueToText)
-    : unitLabel (label),
-      slider (std::make_unique<ValueSlider> (std::move (valueToText))),
-      sliderLook (std::make_unique<SliderLAF>())
+    : unitLabel (label)
+    , slider (std::make_unique<ValueSlider> (std::move (valueToText)))
+    , sliderLook (std::make_unique<SliderLAF>())
 {
     slider->setSliderStyle (juce::Slider::LinearVertical);
     slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);

@@ -36,7 +36,7 @@ public:
                                float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
                                juce::Slider& slider) override;
 
-        juce::Colour textColour { 0xFFEEEEEE };
+        juce::Colour textColour{0xFFEEEEEE};
         /** A `juce::Justification` value; 36 is centred. */
         int justification = juce::Justification::centred;
         float textOffsetX = 0.0f;

@@ -15,9 +15,9 @@ TEST (BiasedSlider, SliderRightOfTheTitle)
         juce::Rectangle<int> expected;
     };
     const Case cases[] = {
-        { 300, 50, { 59, 6, 235, 38 } },
-        { 100, 20, { 20, 2, 78, 16 } },
-        { 4, 4, { 1, 0, 3, 4 } },
+        {300, 50, {59, 6, 235, 38}},
+        {100, 20, {20, 2, 78, 16}},
+        {4, 4, {1, 0, 3, 4}},
     };
 
     for (const auto& c : cases)

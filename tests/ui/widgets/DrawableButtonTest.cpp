@@ -33,14 +33,14 @@ TEST (DrawableButton, ImageBoundsFollowInsetAndOffsets)
     };
 
     const Case cases[] = {
-        { 100, 50, 38, 0.0f, 0.0f, { 44.0f, 19.0f, 12.0f, 12.0f } },
-        { 101, 50, 38, 0.0f, 0.0f, { 44.0f, 19.0f, 12.0f, 12.0f } }, // (w - h) / 2 is whole pixels
-        { 41, 60, 38, 0.0f, 0.0f, { -9.0f + 22.8f, 22.8f, 14.4f, 14.4f } }, // halves toward zero
-        { 100, 50, 50, 0.0f, 0.0f, { 50.0f, 25.0f, 0.0f, 0.0f } },
-        { 100, 50, 70, 0.0f, 0.0f, { 60.0f, 35.0f, 0.0f, 0.0f } },
-        { 100, 50, 38, 10.0f, 20.0f, { 54.0f, 29.0f, 12.0f, 12.0f } },
-        { 100, 50, 0, -5.0f, 0.0f, { 20.0f, 0.0f, 50.0f, 50.0f } },
-        { 40, 40, 34, 0.0f, 0.0f, { 13.6f, 13.6f, 12.8f, 12.8f } },
+        {100, 50, 38, 0.0f, 0.0f, {44.0f, 19.0f, 12.0f, 12.0f}},
+        {101, 50, 38, 0.0f, 0.0f, {44.0f, 19.0f, 12.0f, 12.0f}},        // (w - h) / 2 is whole pixels
+        {41, 60, 38, 0.0f, 0.0f, {-9.0f + 22.8f, 22.8f, 14.4f, 14.4f}}, // halves toward zero
+        {100, 50, 50, 0.0f, 0.0f, {50.0f, 25.0f, 0.0f, 0.0f}},
+        {100, 50, 70, 0.0f, 0.0f, {60.0f, 35.0f, 0.0f, 0.0f}},
+        {100, 50, 38, 10.0f, 20.0f, {54.0f, 29.0f, 12.0f, 12.0f}},
+        {100, 50, 0, -5.0f, 0.0f, {20.0f, 0.0f, 50.0f, 50.0f}},
+        {40, 40, 34, 0.0f, 0.0f, {13.6f, 13.6f, 12.8f, 12.8f}},
     };
 
     for (const auto& c : cases)
@@ -53,8 +53,10 @@ TEST (DrawableButton, ImageBoundsFollowInsetAndOffsets)
         const auto r = button.getImageBounds();
         EXPECT_NEAR (r.getX(), c.expected.getX(), 1.0e-4f) << c.w << "x" << c.h << " inset " << c.inset;
         EXPECT_NEAR (r.getY(), c.expected.getY(), 1.0e-4f) << c.w << "x" << c.h << " inset " << c.inset;
-        EXPECT_NEAR (r.getWidth(), c.expected.getWidth(), 1.0e-4f) << c.w << "x" << c.h << " inset " << c.inset;
-        EXPECT_NEAR (r.getHeight(), c.expected.getHeight(), 1.0e-4f) << c.w << "x" << c.h << " inset " << c.inset;
+        EXPECT_NEAR (r.getWidth(), c.expected.getWidth(), 1.0e-4f)
+            << c.w << "x" << c.h << " inset " << c.inset;
+        EXPECT_NEAR (r.getHeight(), c.expected.getHeight(), 1.0e-4f)
+            << c.w << "x" << c.h << " inset " << c.inset;
     }
 }
 
@@ -68,7 +70,8 @@ TEST (DrawableButton, TheFrameworkDrawsTheImageIntoTheImageBounds)
     const auto rec = recordPaint (button);
     const auto fills = rec.fills (imageColour);
     ASSERT_FALSE (fills.empty());
-    EXPECT_EQ (kestro::test::PaintRecording::unionOf (fills), juce::Rectangle<float> (44.0f, 19.0f, 12.0f, 12.0f));
+    EXPECT_EQ (kestro::test::PaintRecording::unionOf (fills),
+               juce::Rectangle<float> (44.0f, 19.0f, 12.0f, 12.0f));
 }
 
 TEST (DrawableButton, OpaqueBackgroundIsACentredRoundedSquare)
@@ -89,7 +92,7 @@ TEST (DrawableButton, OpaqueBackgroundIsACentredRoundedSquare)
 
     // Every basis is resolved against the square, not the button: 20 % of the width is radius 8 (the
     // button's width would give 12).
-    button.backgroundCornerSize = { ZLRelativeSize::width, 20.0f };
+    button.backgroundCornerSize = {ZLRelativeSize::width, 20.0f};
     rec = recordPaint (button);
     fills = rec.fills (button.backgroundColour);
     ASSERT_EQ (fills.size(), 1u);
@@ -97,7 +100,7 @@ TEST (DrawableButton, OpaqueBackgroundIsACentredRoundedSquare)
     EXPECT_TRUE (fills[0].shape.contains (12.5f, 2.5f));
 
     // An unknown basis gives square corners.
-    button.backgroundCornerSize = { 9, 25.0f };
+    button.backgroundCornerSize = {9, 25.0f};
     rec = recordPaint (button);
     fills = rec.fills (button.backgroundColour);
     ASSERT_EQ (fills.size(), 1u);
@@ -122,15 +125,17 @@ TEST (DrawableButton, ButtonOnBackgroundStylesAskTheLookForTheBackground)
     {
         juce::Colour asked;
         int calls = 0;
-        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& colour, bool, bool) override
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& colour, bool,
+                                   bool) override
         {
             asked = colour;
             ++calls;
         }
     } look;
 
-    for (auto style : { juce::DrawableButton::ImageOnButtonBackground,
-                        juce::DrawableButton::ImageOnButtonBackgroundOriginalSize, juce::DrawableButton::ImageFitted })
+    for (auto style :
+         {juce::DrawableButton::ImageOnButtonBackground,
+          juce::DrawableButton::ImageOnButtonBackgroundOriginalSize, juce::DrawableButton::ImageFitted})
     {
         ZLDrawableButton button ("b", style);
         button.setLookAndFeel (&look);
@@ -160,7 +165,7 @@ TEST (DrawableButton, MouseCallbacksSurroundTheClick)
 {
     kestro::test::TestWindow window;
     ZLDrawableButton button ("b", juce::DrawableButton::ImageFitted);
-    window.show (button, { 20, 20, 100, 50 });
+    window.show (button, {20, 20, 100, 50});
     kestro::test::MouseDriver mouse (window);
 
     std::vector<juce::String> events;
@@ -168,19 +173,19 @@ TEST (DrawableButton, MouseCallbacksSurroundTheClick)
     button.onClick = [&] { events.push_back ("click"); };
     button.onMouseUp = [&] { events.push_back ("up"); };
 
-    mouse.down (button, { 50.0f, 25.0f });
-    mouse.up (button, { 50.0f, 25.0f });
-    EXPECT_EQ (events, (std::vector<juce::String> { "down", "click", "up" }));
+    mouse.down (button, {50.0f, 25.0f});
+    mouse.up (button, {50.0f, 25.0f});
+    EXPECT_EQ (events, (std::vector<juce::String>{"down", "click", "up"}));
 
     events.clear();
-    mouse.down (button, { 50.0f, 25.0f });
-    mouse.drag (button, { 250.0f, 25.0f });
-    mouse.up (button, { 250.0f, 25.0f });
-    EXPECT_EQ (events, (std::vector<juce::String> { "down", "up" }));
+    mouse.down (button, {50.0f, 25.0f});
+    mouse.drag (button, {250.0f, 25.0f});
+    mouse.up (button, {250.0f, 25.0f});
+    EXPECT_EQ (events, (std::vector<juce::String>{"down", "up"}));
 
     // A button that fires on mouse-down clicks before onMouseDown is told.
     events.clear();
     button.setTriggeredOnMouseDown (true);
-    mouse.click (button, { 50.0f, 25.0f });
-    EXPECT_EQ (events, (std::vector<juce::String> { "click", "down", "up" }));
+    mouse.click (button, {50.0f, 25.0f});
+    EXPECT_EQ (events, (std::vector<juce::String>{"click", "down", "up"}));
 }

@@ -9,14 +9,14 @@ namespace
 class DropShadower : public ::testing::Test
 {
 protected:
-    kestro::test::TestWindow window { 600, 400 };
+    kestro::test::TestWindow window{600, 400};
     juce::Component holder; // an ancestor between the window and the owner
     juce::Component owner;
-    ZLDropShadower shadower { juce::DropShadow (juce::Colour (0x66000000), 3, { 3, 3 }) };
+    ZLDropShadower shadower{juce::DropShadow (juce::Colour (0x66000000), 3, {3, 3})};
 
     void SetUp() override
     {
-        window.show (holder, { 0, 0, 600, 400 });
+        window.show (holder, {0, 0, 600, 400});
         holder.addAndMakeVisible (owner);
         owner.setBounds (100, 50, 200, 100);
     }
@@ -35,19 +35,19 @@ protected:
         std::vector<juce::Rectangle<int>> result;
         for (auto* c : pieces())
             result.push_back (c->getBounds());
-        std::sort (result.begin(), result.end(), [] (auto& a, auto& b) {
-            return std::make_tuple (a.getX(), a.getY()) < std::make_tuple (b.getX(), b.getY());
-        });
+        std::sort (result.begin(), result.end(),
+                   [] (auto& a, auto& b)
+                   { return std::make_tuple (a.getX(), a.getY()) < std::make_tuple (b.getX(), b.getY()); });
         return result;
     }
 
     static std::vector<juce::Rectangle<int>> expectedAround (juce::Rectangle<int> b)
     {
         // Edge 6 (offset 3 + radius 3): side strips 12 px taller than the owner.
-        std::vector<juce::Rectangle<int>> r = { { b.getX() - 6, b.getY() - 6, 6, b.getHeight() + 12 },
-                                                { b.getX(), b.getY() - 6, b.getWidth(), 6 },
-                                                { b.getX(), b.getBottom(), b.getWidth(), 6 },
-                                                { b.getRight(), b.getY() - 6, 6, b.getHeight() + 12 } };
+        std::vector<juce::Rectangle<int>> r = {{b.getX() - 6, b.getY() - 6, 6, b.getHeight() + 12},
+                                               {b.getX(), b.getY() - 6, b.getWidth(), 6},
+                                               {b.getX(), b.getBottom(), b.getWidth(), 6},
+                                               {b.getRight(), b.getY() - 6, 6, b.getHeight() + 12}};
         return r;
     }
 };
@@ -56,7 +56,7 @@ protected:
 TEST_F (DropShadower, FourStripsBehindTheOwnerFollowItsBounds)
 {
     shadower.setOwner (&owner, {});
-    EXPECT_EQ (pieceBounds(), expectedAround ({ 100, 50, 200, 100 }));
+    EXPECT_EQ (pieceBounds(), expectedAround ({100, 50, 200, 100}));
 
     // All behind the owner, never clickable, never on the desktop.
     const auto ownerIndex = holder.getIndexOfChildComponent (&owner);
@@ -70,7 +70,7 @@ TEST_F (DropShadower, FourStripsBehindTheOwnerFollowItsBounds)
     }
 
     owner.setBounds (20, 30, 80, 40);
-    EXPECT_EQ (pieceBounds(), expectedAround ({ 20, 30, 80, 40 }));
+    EXPECT_EQ (pieceBounds(), expectedAround ({20, 30, 80, 40}));
 
     owner.toFront (false);
     EXPECT_EQ (pieces().size(), 4u);
@@ -93,20 +93,30 @@ TEST_F (DropShadower, NoStripsWhileTheOwnerIsEmptyOrHidden)
     owner.setVisible (false);
     EXPECT_TRUE (pieces().empty());
     owner.setVisible (true);
-    EXPECT_EQ (pieceBounds(), expectedAround ({ 100, 50, 200, 100 }));
+    EXPECT_EQ (pieceBounds(), expectedAround ({100, 50, 200, 100}));
 
     // Hiding an ancestor the owner does not know of.
     holder.setVisible (false);
     EXPECT_TRUE (pieces().empty());
     holder.setVisible (true);
-    EXPECT_EQ (pieceBounds(), expectedAround ({ 100, 50, 200, 100 }));
+    EXPECT_EQ (pieceBounds(), expectedAround ({100, 50, 200, 100}));
 }
 
 TEST_F (DropShadower, TheFirstRadiusCallbackStaysForTheSameOwner)
 {
     int firstCalls = 0, secondCalls = 0;
-    shadower.setOwner (&owner, [&] { ++firstCalls; return 5.0f; });
-    shadower.setOwner (&owner, [&] { ++secondCalls; return 50.0f; });
+    shadower.setOwner (&owner,
+                       [&]
+                       {
+                           ++firstCalls;
+                           return 5.0f;
+                       });
+    shadower.setOwner (&owner,
+                       [&]
+                       {
+                           ++secondCalls;
+                           return 50.0f;
+                       });
 
     for (auto* p : pieces())
         kestro::test::recordPaint (*p);
@@ -121,17 +131,27 @@ TEST_F (DropShadower, ANewOwnerGetsFreshStripsAndTheOldOneIsLeft)
     other.setBounds (400, 200, 50, 50);
 
     int oldCalls = 0, newCalls = 0;
-    shadower.setOwner (&owner, [&] { ++oldCalls; return 2.0f; });
-    shadower.setOwner (&other, [&] { ++newCalls; return 2.0f; });
+    shadower.setOwner (&owner,
+                       [&]
+                       {
+                           ++oldCalls;
+                           return 2.0f;
+                       });
+    shadower.setOwner (&other,
+                       [&]
+                       {
+                           ++newCalls;
+                           return 2.0f;
+                       });
 
     std::vector<juce::Rectangle<int>> bounds;
     for (auto* c : holder.getChildren())
         if (c != &owner && c != &other)
             bounds.push_back (c->getBounds());
-    std::sort (bounds.begin(), bounds.end(), [] (auto& a, auto& b) {
-        return std::make_tuple (a.getX(), a.getY()) < std::make_tuple (b.getX(), b.getY());
-    });
-    EXPECT_EQ (bounds, expectedAround ({ 400, 200, 50, 50 }));
+    std::sort (bounds.begin(), bounds.end(),
+               [] (auto& a, auto& b)
+               { return std::make_tuple (a.getX(), a.getY()) < std::make_tuple (b.getX(), b.getY()); });
+    EXPECT_EQ (bounds, expectedAround ({400, 200, 50, 50}));
 
     // The strips draw the new owner's outline with its callback.
     for (auto* c : holder.getChildren())
@@ -150,10 +170,10 @@ TEST_F (DropShadower, ANewOwnerGetsFreshStripsAndTheOldOneIsLeft)
 TEST_F (DropShadower, StripsFollowTheOwnerIntoAnotherParentAndGoWithTheShadower)
 {
     juce::Component otherParent;
-    window.show (otherParent, { 0, 0, 600, 400 });
+    window.show (otherParent, {0, 0, 600, 400});
 
     {
-        ZLDropShadower local (juce::DropShadow (juce::Colour (0x66000000), 3, { 3, 3 }));
+        ZLDropShadower local (juce::DropShadow (juce::Colour (0x66000000), 3, {3, 3}));
         local.setOwner (&owner, {});
         ASSERT_EQ (holder.getNumChildComponents(), 5);
 

@@ -20,7 +20,7 @@ TEST (DualButtonControl, ArrowsLeftAndRightOfTheTexts)
     EXPECT_EQ (control.rightButton->getBounds(), juce::Rectangle<int> (140, 0, 36, 40));
 
     // A pressed arrow shows the active picture; hovering shows the normal one.
-    for (auto* b : { control.leftButton.get(), control.rightButton.get() })
+    for (auto* b : {control.leftButton.get(), control.rightButton.get()})
     {
         ASSERT_NE (b->getNormalImage(), nullptr);
         ASSERT_NE (b->getDownImage(), nullptr);
@@ -46,7 +46,7 @@ TEST (DualButtonControl, ArrowsRunTheOwnersCallbacks)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     control.rightButton->triggerClick();
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    EXPECT_EQ (calls, (std::vector<juce::String> { "left", "right" }));
+    EXPECT_EQ (calls, (std::vector<juce::String>{"left", "right"}));
 
     control.setOnLeftClicked ([&] { calls.push_back ("left again"); });
     control.leftButton->triggerClick();
@@ -100,7 +100,7 @@ TEST (DualButtonControl, ActiveLookStacksTheArrowsAndDrawsNoText)
     EXPECT_TRUE (control.activeLook);
     EXPECT_EQ (control.leftButton->getBounds(), juce::Rectangle<int> (32, 5, 128, 14));
     EXPECT_EQ (control.rightButton->getBounds(), juce::Rectangle<int> (32, 21, 128, 14));
-    for (auto* b : { control.leftButton.get(), control.rightButton.get() })
+    for (auto* b : {control.leftButton.get(), control.rightButton.get()})
     {
         EXPECT_EQ (b->imageInsetPercent, 34);
         EXPECT_EQ (b->findColour (juce::DrawableButton::backgroundColourId), juce::Colour (0x00000000));

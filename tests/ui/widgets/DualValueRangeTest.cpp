@@ -34,7 +34,7 @@ TEST (DualValueRange, TwoHalvesOfTheBandBesideAnOptionalCaption)
     control.setLabel ({});
     EXPECT_EQ (control.lowSlider->getBounds(), juce::Rectangle<int> (8, 12, 84, 16));
 
-    for (auto* s : { control.lowSlider.get(), control.highSlider.get() })
+    for (auto* s : {control.lowSlider.get(), control.highSlider.get()})
     {
         EXPECT_EQ (s->getMinimum(), 0.0);
         EXPECT_EQ (s->getMaximum(), 127.0);
@@ -90,15 +90,16 @@ TEST (DualValueRange, DragDirectionFollowsVerticalDrag)
 {
     kestro::test::TestWindow window;
     ZLDualValueRangeControl control (0, 250, plainText);
-    window.show (control, { 10, 10, 200, 40 });
+    window.show (control, {10, 10, 200, 40});
     auto& slider = *control.lowSlider;
     kestro::test::MouseDriver mouse (window);
 
-    auto dragBy = [&] (float dx, float dy) {
+    auto dragBy = [&] (float dx, float dy)
+    {
         slider.setValue (100.0);
-        mouse.down (slider, { 40.0f, 8.0f });
-        mouse.drag (slider, { 40.0f + dx, 8.0f + dy });
-        mouse.up (slider, { 40.0f + dx, 8.0f + dy });
+        mouse.down (slider, {40.0f, 8.0f});
+        mouse.drag (slider, {40.0f + dx, 8.0f + dy});
+        mouse.up (slider, {40.0f + dx, 8.0f + dy});
         return slider.getValue();
     };
 

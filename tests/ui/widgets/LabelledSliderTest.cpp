@@ -28,12 +28,9 @@ TEST (LabelledSlider, SliderBandIsTheTop65PercentOrCentredWithoutCaption)
         juce::Rectangle<int> expected;
     };
     const Case cases[] = {
-        { 100, 40, "LENGTH", { 0, 3, 100, 20 } },
-        { 100, 40, "", { 0, 10, 100, 20 } },
-        { 100, 41, "", { 0, 10, 100, 21 } },
-        { 60, 100, "RATE", { 0, 8, 60, 49 } },
-        { 60, 100, "", { 0, 26, 60, 49 } },
-        { 10, 2, "", { 0, 1, 10, 1 } },
+        {100, 40, "LENGTH", {0, 3, 100, 20}}, {100, 40, "", {0, 10, 100, 20}},
+        {100, 41, "", {0, 10, 100, 21}},      {60, 100, "RATE", {0, 8, 60, 49}},
+        {60, 100, "", {0, 26, 60, 49}},       {10, 2, "", {0, 1, 10, 1}},
     };
 
     for (const auto& c : cases)
@@ -60,7 +57,7 @@ TEST (LabelledSlider, CaptionUnderTheValueLiftedOnRequest)
         EXPECT_TRUE (juce::Rectangle<float> (0.0f, 26.0f, 100.0f, 14.0f).contains (g.bounds.getTopLeft()));
 
     const auto value = rec.glyphs (juce::Colour (ZLLabelledSlider::valueColour));
-    ASSERT_EQ (value.size(), 2u); // "42"
+    ASSERT_EQ (value.size(), 2u);                      // "42"
     EXPECT_NEAR (value[0].fontHeight, 12.0f, 1.0e-4f); // 60 % of the 20 px slider
 
     // Lifted by 25 % of the height: 10 px higher.
@@ -76,7 +73,8 @@ TEST (LabelledSlider, CaptionUnderTheValueLiftedOnRequest)
     rec = recordPaint (bare);
     EXPECT_TRUE (rec.glyphs (juce::Colour (ZLLabelledSlider::captionColour)).empty());
     ASSERT_EQ (rec.fills (bare.backgroundColour).size(), 1u);
-    EXPECT_EQ (rec.fills (bare.backgroundColour)[0].bounds, juce::Rectangle<float> (0.0f, 0.0f, 100.0f, 40.0f));
+    EXPECT_EQ (rec.fills (bare.backgroundColour)[0].bounds,
+               juce::Rectangle<float> (0.0f, 0.0f, 100.0f, 40.0f));
 }
 
 TEST (LabelledSlider, TheTextFunctionGetsWholeNumbers)
@@ -87,13 +85,13 @@ TEST (LabelledSlider, TheTextFunctionGetsWholeNumbers)
         double value;
         int expected;
     };
-    const Case cases[] = { { 2.4, 2 }, { 2.6, 3 }, { -2.6, -3 }, { 99.0, 99 } };
+    const Case cases[] = {{2.4, 2}, {2.6, 3}, {-2.6, -3}, {99.0, 99}};
 
     for (const auto& c : cases)
     {
         seen.clear();
         EXPECT_EQ (control.slider->getTextFromValue (c.value), juce::String (c.expected));
-        EXPECT_EQ (seen, std::vector<int> { c.expected });
+        EXPECT_EQ (seen, std::vector<int>{c.expected});
     }
 }
 
@@ -101,27 +99,27 @@ TEST (LabelledSlider, WheelMovesOneStepPerEventWithinTheRange)
 {
     kestro::test::TestWindow window;
     ZLLabelledSlider control ("X", recordingText);
-    window.show (control, { 10, 10, 100, 40 });
+    window.show (control, {10, 10, 100, 40});
     auto& slider = *control.slider;
     kestro::test::MouseDriver mouse (window);
 
     slider.setRange (0.0, 10.0, 0.0);
     slider.setValue (5.0);
-    mouse.wheel (slider, { 50.0f, 10.0f }, 0.1f);
+    mouse.wheel (slider, {50.0f, 10.0f}, 0.1f);
     EXPECT_DOUBLE_EQ (slider.getValue(), 6.0);
-    mouse.wheel (slider, { 50.0f, 10.0f }, 3.0f);
+    mouse.wheel (slider, {50.0f, 10.0f}, 3.0f);
     EXPECT_DOUBLE_EQ (slider.getValue(), 7.0);
-    mouse.wheel (slider, { 50.0f, 10.0f }, -0.5f);
+    mouse.wheel (slider, {50.0f, 10.0f}, -0.5f);
     EXPECT_DOUBLE_EQ (slider.getValue(), 6.0);
 
     slider.setRange (0.0, 100.0, 5.0);
     slider.setValue (95.0);
-    mouse.wheel (slider, { 50.0f, 10.0f }, 1.0f);
+    mouse.wheel (slider, {50.0f, 10.0f}, 1.0f);
     EXPECT_DOUBLE_EQ (slider.getValue(), 100.0);
-    mouse.wheel (slider, { 50.0f, 10.0f }, 1.0f);
+    mouse.wheel (slider, {50.0f, 10.0f}, 1.0f);
     EXPECT_DOUBLE_EQ (slider.getValue(), 100.0);
     slider.setValue (0.0);
-    mouse.wheel (slider, { 50.0f, 10.0f }, -1.0f);
+    mouse.wheel (slider, {50.0f, 10.0f}, -1.0f);
     EXPECT_DOUBLE_EQ (slider.getValue(), 0.0);
 }
 
@@ -129,26 +127,26 @@ TEST (LabelledSlider, DraggingFollowsVerticalMovementOnly)
 {
     kestro::test::TestWindow window;
     ZLLabelledSlider control ("X", recordingText);
-    window.show (control, { 10, 10, 100, 40 });
+    window.show (control, {10, 10, 100, 40});
     auto& slider = *control.slider;
     slider.setRange (0.0, 100.0, 1.0);
     slider.setValue (50.0);
     kestro::test::MouseDriver mouse (window);
 
     // Sideways: nothing, wherever the mouse goes.
-    mouse.down (slider, { 50.0f, 10.0f });
-    mouse.drag (slider, { 90.0f, 10.0f });
-    mouse.drag (slider, { 5.0f, 10.0f });
-    mouse.up (slider, { 5.0f, 10.0f });
+    mouse.down (slider, {50.0f, 10.0f});
+    mouse.drag (slider, {90.0f, 10.0f});
+    mouse.drag (slider, {5.0f, 10.0f});
+    mouse.up (slider, {5.0f, 10.0f});
     EXPECT_DOUBLE_EQ (slider.getValue(), 50.0);
 
     // Up 25 px: a tenth of the range (250 px for all of it), relative to the value at mouse-down.
-    mouse.down (slider, { 50.0f, 10.0f });
-    mouse.drag (slider, { 70.0f, -15.0f });
+    mouse.down (slider, {50.0f, 10.0f});
+    mouse.drag (slider, {70.0f, -15.0f});
     EXPECT_DOUBLE_EQ (slider.getValue(), 60.0);
-    mouse.drag (slider, { 30.0f, 60.0f });
+    mouse.drag (slider, {30.0f, 60.0f});
     EXPECT_DOUBLE_EQ (slider.getValue(), 30.0);
-    mouse.up (slider, { 30.0f, 60.0f });
+    mouse.up (slider, {30.0f, 60.0f});
 }
 
 TEST (LabelledSlider, TheSliderLookReadsTheTextHeightOfTheLookInEffect)

@@ -28,27 +28,31 @@ const juce::Colour highlightColour (0xFF5C627C);
 struct Recorder : ZLMultiToggle::Listener
 {
     std::vector<juce::String> calls;
-    void multiToggleChanged (ZLMultiToggle*, int index) override { calls.push_back ("listener " + juce::String (index)); }
+    void multiToggleChanged (ZLMultiToggle*, int index) override
+    {
+        calls.push_back ("listener " + juce::String (index));
+    }
 };
 
 class MultiToggle : public ::testing::Test
 {
 protected:
-    kestro::test::TestWindow window { 500, 200 };
+    kestro::test::TestWindow window{500, 200};
     ZLMultiToggle toggle;
     Recorder recorder;
     std::unique_ptr<juce::Drawable> off = squareImage (offColour);
     std::unique_ptr<juce::Drawable> on = squareImage (onColour);
 
-    void build (int count, bool animated, juce::Rectangle<int> bounds = { 0, 0, 300, 40 })
+    void build (int count, bool animated, juce::Rectangle<int> bounds = {0, 0, 300, 40})
     {
         for (int i = 0; i < count; ++i)
-            toggle.addDrawableOption (off.get(), on.get(), { ZLRelativeSize::height, 20.0f }, 1.0f, 0.0f,
+            toggle.addDrawableOption (off.get(), on.get(), {ZLRelativeSize::height, 20.0f}, 1.0f, 0.0f,
                                       "option " + juce::String (i), {});
         if (animated)
             toggle.setSelectionStyle (highlightColour, juce::Colour (0x00000000), {});
         toggle.listeners.add (&recorder);
-        toggle.onChange = [this] (int index) { recorder.calls.push_back ("onChange " + juce::String (index)); };
+        toggle.onChange = [this] (int index)
+        { recorder.calls.push_back ("onChange " + juce::String (index)); };
         window.show (toggle, bounds);
     }
 
@@ -68,7 +72,7 @@ protected:
 
     static std::vector<juce::String> changed (int index)
     {
-        return { "listener " + juce::String (index), "onChange " + juce::String (index) };
+        return {"listener " + juce::String (index), "onChange " + juce::String (index)};
     }
 
     bool idle() const { return toggle.getPreviousIndex() == toggle.getSelectedIndex(); }
@@ -82,13 +86,12 @@ TEST_F (MultiToggle, SegmentsShareTheInsetRowByWeight)
     toggle.addDrawableOption (off.get(), on.get(), {}, 1.0f, 0.0f, {}, {});
     toggle.addDrawableOption (off.get(), on.get(), {}, 1.0f, 1.0f, {}, {});
     toggle.addDrawableOption (off.get(), on.get(), {}, 2.0f, 0.0f, {}, {});
-    toggle.contentInset = { ZLRelativeSize::height, 11.0f }; // 4.4 px, cut to whole pixels: 4
+    toggle.contentInset = {ZLRelativeSize::height, 11.0f}; // 4.4 px, cut to whole pixels: 4
     toggle.setBounds (0, 0, 400, 40);
 
     // 392 px shared by weights 1, 1, (gap) 1, 2.
-    const juce::Rectangle<float> expected[] = { { 4.0f, 4.0f, 78.4f, 32.0f },
-                                                { 82.4f, 4.0f, 78.4f, 32.0f },
-                                                { 239.2f, 4.0f, 156.8f, 32.0f } };
+    const juce::Rectangle<float> expected[] = {
+        {4.0f, 4.0f, 78.4f, 32.0f}, {82.4f, 4.0f, 78.4f, 32.0f}, {239.2f, 4.0f, 156.8f, 32.0f}};
     for (int i = 0; i < 3; ++i)
     {
         const auto r = toggle.getOptionBounds (i);
@@ -131,16 +134,16 @@ TEST_F (MultiToggle, ClickRules)
     };
 
     const Case cases[] = {
-        { "plain", 2, false, false, { { 0, 0, true }, { 0, 0, false }, { 1, 1, true }, { 1, 1, false } } },
-        { "cycle", 2, false, true, { { 0, 0, true }, { 0, 1, true }, { 1, 0, true } } },
-        { "cycle wraps", 3, false, true, { { 2, 2, true }, { 2, 0, true } } },
-        { "deselect", 1, true, false, { { 0, 0, true }, { 0, -1, true }, { 0, 0, true }, { 0, -1, true } } },
-        { "deselect wins over cycle", 2, true, true, { { 1, 1, true }, { 1, -1, true } } },
+        {"plain", 2, false, false, {{0, 0, true}, {0, 0, false}, {1, 1, true}, {1, 1, false}}},
+        {"cycle", 2, false, true, {{0, 0, true}, {0, 1, true}, {1, 0, true}}},
+        {"cycle wraps", 3, false, true, {{2, 2, true}, {2, 0, true}}},
+        {"deselect", 1, true, false, {{0, 0, true}, {0, -1, true}, {0, 0, true}, {0, -1, true}}},
+        {"deselect wins over cycle", 2, true, true, {{1, 1, true}, {1, -1, true}}},
     };
 
     for (const auto& c : cases)
     {
-        for (const auto animated : { false, true })
+        for (const auto animated : {false, true})
         {
             SCOPED_TRACE (juce::String (c.name) + (animated ? " animated" : " immediate"));
             ZLMultiToggle fresh;
@@ -151,8 +154,9 @@ TEST_F (MultiToggle, ClickRules)
             fresh.allowDeselect = c.allowDeselect;
             fresh.cycleOnReselect = c.cycleOnReselect;
             fresh.listeners.add (&recorder);
-            fresh.onChange = [this] (int index) { recorder.calls.push_back ("onChange " + juce::String (index)); };
-            window.show (fresh, { 0, 50, 300, 40 });
+            fresh.onChange = [this] (int index)
+            { recorder.calls.push_back ("onChange " + juce::String (index)); };
+            window.show (fresh, {0, 50, 300, 40});
             kestro::test::MouseDriver mouse (window);
 
             for (const auto& step : c.steps)
@@ -160,7 +164,8 @@ TEST_F (MultiToggle, ClickRules)
                 mouse.click (fresh, fresh.getOptionBounds (step.click).getCentre());
                 EXPECT_EQ (fresh.getSelectedIndex(), step.expectedIndex) << "click on " << step.click;
                 const auto calls = takeCalls();
-                const auto expected = step.notifies ? changed (step.expectedIndex) : std::vector<juce::String>();
+                const auto expected =
+                    step.notifies ? changed (step.expectedIndex) : std::vector<juce::String>();
                 EXPECT_EQ (calls, expected) << "click on " << step.click;
                 // Let an animated change settle so that the next click starts from rest.
                 EXPECT_TRUE (kestro::test::pumpUntil (
@@ -176,14 +181,14 @@ TEST_F (MultiToggle, ClickRules)
 TEST_F (MultiToggle, ReselectingANotifyingOptionTellsOnlyTheListeners)
 {
     build (0, false);
-    toggle.addTextOption ("HOLD", { ZLRelativeSize::height, 55.0f }, juce::Colour (0xFFA2A7C5),
+    toggle.addTextOption ("HOLD", {ZLRelativeSize::height, 55.0f}, juce::Colour (0xFFA2A7C5),
                           juce::Colour (0xFFC9CCDB), 1.0f, 0.0f, true, {});
     toggle.resized();
 
     click (0);
     EXPECT_EQ (takeCalls(), changed (0));
     click (0);
-    EXPECT_EQ (takeCalls(), (std::vector<juce::String> { "listener 0" }));
+    EXPECT_EQ (takeCalls(), (std::vector<juce::String>{"listener 0"}));
     EXPECT_EQ (toggle.getSelectedIndex(), 0);
 }
 
@@ -191,16 +196,16 @@ TEST_F (MultiToggle, ClicksInGapsAndInsetSelectNothing)
 {
     toggle.addDrawableOption (off.get(), on.get(), {}, 1.0f, 1.0f, {}, {});
     toggle.addDrawableOption (off.get(), on.get(), {}, 1.0f, 0.0f, {}, {});
-    toggle.contentInset = { ZLRelativeSize::height, 25.0f }; // 10 px
-    build (0, false, { 0, 0, 330, 40 });
+    toggle.contentInset = {ZLRelativeSize::height, 25.0f}; // 10 px
+    build (0, false, {0, 0, 330, 40});
 
-    clickAt ({ 165.0f, 20.0f }); // the gap after option 0
-    clickAt ({ 5.0f, 20.0f });   // left inset border
-    clickAt ({ 50.0f, 35.0f });  // bottom inset border
+    clickAt ({165.0f, 20.0f}); // the gap after option 0
+    clickAt ({5.0f, 20.0f});   // left inset border
+    clickAt ({50.0f, 35.0f});  // bottom inset border
     EXPECT_EQ (toggle.getSelectedIndex(), -1);
     EXPECT_TRUE (takeCalls().empty());
 
-    clickAt ({ 300.0f, 20.0f });
+    clickAt ({300.0f, 20.0f});
     EXPECT_EQ (toggle.getSelectedIndex(), 1);
 }
 
@@ -218,12 +223,15 @@ TEST_F (MultiToggle, AChangeSlidesInTenTicksOf15Milliseconds)
 
     // Every step seen is a multiple of 0.1, and the slide ends on the tick after reaching 1.
     std::set<int> steps;
-    EXPECT_TRUE (kestro::test::pumpUntil ([&] {
-        const auto t = toggle.getTransition();
-        EXPECT_NEAR (t * 10.0f, std::round (t * 10.0f), 1.0e-4f);
-        steps.insert ((int) std::round (t * 10.0f));
-        return idle();
-    }, 5000));
+    EXPECT_TRUE (kestro::test::pumpUntil (
+        [&]
+        {
+            const auto t = toggle.getTransition();
+            EXPECT_NEAR (t * 10.0f, std::round (t * 10.0f), 1.0e-4f);
+            steps.insert ((int) std::round (t * 10.0f));
+            return idle();
+        },
+        5000));
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
     EXPECT_GE (elapsed, 11 * 15 - 5);
     EXPECT_EQ (toggle.getTransition(), 1.0f);
@@ -236,11 +244,13 @@ TEST_F (MultiToggle, TheHighlightMovesItsCentreAndFadesInAndOut)
     build (3, true);
     toggle.setSelectedIndex (0, false);
 
-    auto highlightOf = [this] {
+    auto highlightOf = [this]
+    {
         const auto rec = recordPaint (toggle);
         std::vector<PaintRecording::Op> found;
         for (const auto& op : rec.ops)
-            if (op.kind == PaintRecording::Op::Kind::fill && op.colour.withAlpha ((juce::uint8) 255) == highlightColour)
+            if (op.kind == PaintRecording::Op::Kind::fill &&
+                op.colour.withAlpha ((juce::uint8) 255) == highlightColour)
                 found.push_back (op);
         return found;
     };
@@ -251,7 +261,7 @@ TEST_F (MultiToggle, TheHighlightMovesItsCentreAndFadesInAndOut)
 
     click (2);
     // Sample the slide a few times; each frame's highlight sits where the transition says.
-    for (int frame = 0; frame < 4 && ! idle(); ++frame)
+    for (int frame = 0; frame < 4 && !idle(); ++frame)
     {
         const auto t = toggle.getTransition();
         const auto found = highlightOf();
@@ -278,7 +288,7 @@ TEST_F (MultiToggle, TheHighlightMovesItsCentreAndFadesInAndOut)
     EXPECT_EQ (found[0].colour.getAlpha(), 0); // fading in from nothing
     EXPECT_EQ (found[0].bounds, toggle.getOptionBounds (0));
     ASSERT_TRUE (kestro::test::pumpUntil ([this] { return toggle.getTransition() > 0.0f; }, 3000));
-    if (! idle() && toggle.getTransition() < 1.0f)
+    if (!idle() && toggle.getTransition() < 1.0f)
     {
         const auto t = toggle.getTransition();
         found = highlightOf();
@@ -295,7 +305,7 @@ TEST_F (MultiToggle, TheHighlightMovesItsCentreAndFadesInAndOut)
     EXPECT_EQ (found[0].colour.getAlpha(), 255); // fading out from full
     EXPECT_EQ (found[0].bounds, toggle.getOptionBounds (0));
     ASSERT_TRUE (kestro::test::pumpUntil ([this] { return toggle.getTransition() > 0.0f; }, 3000));
-    if (! idle() && toggle.getTransition() < 1.0f)
+    if (!idle() && toggle.getTransition() < 1.0f)
     {
         const auto t = toggle.getTransition();
         found = highlightOf();
@@ -357,9 +367,9 @@ TEST_F (MultiToggle, WithoutHighlightTheSelectedOptionShowsItsOnImageAtOnce)
 TEST_F (MultiToggle, TextOptionsDrawTheirLabelInTheSelectedColourInsideTheHighlight)
 {
     const juce::Colour text (0xFFA2A7C5), selected (0xFFC9CCDB);
-    toggle.addTextOption ("PLAY", { ZLRelativeSize::height, 50.0f }, text, selected, 1.0f, 0.0f, false, {});
-    toggle.addTextOption ("KEYS", { ZLRelativeSize::height, 50.0f }, text, selected, 1.0f, 0.0f, false, {});
-    build (0, false, { 0, 0, 200, 40 });
+    toggle.addTextOption ("PLAY", {ZLRelativeSize::height, 50.0f}, text, selected, 1.0f, 0.0f, false, {});
+    toggle.addTextOption ("KEYS", {ZLRelativeSize::height, 50.0f}, text, selected, 1.0f, 0.0f, false, {});
+    build (0, false, {0, 0, 200, 40});
     toggle.setSelectedIndex (1, false);
 
     const auto rec = recordPaint (toggle);
@@ -376,7 +386,7 @@ TEST_F (MultiToggle, TextOptionsDrawTheirLabelInTheSelectedColourInsideTheHighli
 TEST_F (MultiToggle, SegmentsAreFilledOnlyInAColourOfTheirOwn)
 {
     build (3, false);
-    toggle.setBackgroundStyle (juce::Colour (0xFF252835), { ZLRelativeSize::height, 10.0f });
+    toggle.setBackgroundStyle (juce::Colour (0xFF252835), {ZLRelativeSize::height, 10.0f});
     toggle.segmentColour = juce::Colour (0xFF252835);
     EXPECT_TRUE (recordPaint (toggle).fills (juce::Colour (0xFF252835)).size() == 1u); // the background only
 
@@ -406,6 +416,6 @@ TEST_F (MultiToggle, TooltipsFollowTheOptionUnderTheMouse)
     EXPECT_EQ (toggle.getTooltip(), "option 0");
     mouse.move (toggle, toggle.getOptionBounds (1).getCentre());
     EXPECT_EQ (toggle.getTooltip(), "second");
-    mouse.move (window, { 450.0f, 150.0f });
+    mouse.move (window, {450.0f, 150.0f});
     EXPECT_EQ (toggle.getTooltip(), "whole toggle");
 }

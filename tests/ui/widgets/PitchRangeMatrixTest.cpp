@@ -11,7 +11,7 @@ namespace
 {
 juce::String noteName (int note)
 {
-    static const char* names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
     return juce::String (names[note % 12]) + juce::String (note / 12 - 2);
 }
 
@@ -31,13 +31,13 @@ TEST (PitchRangeMatrix, TheMiddleRegisterTakes74PercentOfTheTrack)
         int pitch;
         float proportion;
     };
-    const Case cases[] = { { 0, 0.0f }, { 18, 0.065f }, { 36, 0.13f }, { 60, 0.5f }, { 84, 0.87f }, { 127, 1.0f },
-                           { -5, 0.0f }, { 200, 1.0f } };
+    const Case cases[] = {{0, 0.0f},   {18, 0.065f}, {36, 0.13f}, {60, 0.5f},
+                          {84, 0.87f}, {127, 1.0f},  {-5, 0.0f},  {200, 1.0f}};
     for (const auto& c : cases)
         EXPECT_NEAR (control.valueToProportion (c.pitch), c.proportion, 1.0e-5f) << c.pitch;
 
-    const std::pair<float, int> back[] = { { 0.0f, 0 }, { 0.13f, 36 }, { 0.5f, 60 }, { 0.87f, 84 }, { 1.0f, 127 },
-                                           { -1.0f, 0 }, { 2.0f, 127 }, { 0.065f, 18 } };
+    const std::pair<float, int> back[] = {{0.0f, 0},   {0.13f, 36}, {0.5f, 60},  {0.87f, 84},
+                                          {1.0f, 127}, {-1.0f, 0},  {2.0f, 127}, {0.065f, 18}};
     for (const auto& [p, pitch] : back)
         EXPECT_EQ (control.proportionToValue (p), pitch) << p;
 
@@ -75,7 +75,7 @@ TEST (PitchRangeMatrix, HiddenSlidersKeepTheirPlacesAndValues)
     ZLPitchRangeMatrixControl control (0, 127, noteName);
     control.setSize (400, 50);
 
-    for (auto* s : { control.lowSlider.get(), control.highSlider.get() })
+    for (auto* s : {control.lowSlider.get(), control.highSlider.get()})
     {
         EXPECT_EQ (s->getAlpha(), 0.0f);
         EXPECT_TRUE (s->isVisible());
@@ -128,7 +128,7 @@ TEST (PitchRangeMatrix, TrackBarAndTwoColourLabels)
     EXPECT_NEAR (bar[0].bounds.getRight(), t.getEnd(), 1.0e-3f);
 
     // Sharps and negative octaves split before the number.
-    control.lowSlider->setValue (1);   // "C#-2"
+    control.lowSlider->setValue (1); // "C#-2"
     control.highSlider->setValue (1);
     rec = recordPaint (control);
     EXPECT_EQ (rec.glyphs (juce::Colour (ZLPitchRangeMatrixControl::nameColour)).size(), 4u);
@@ -138,13 +138,13 @@ TEST (PitchRangeMatrix, TrackBarAndTwoColourLabels)
 class PitchRangeDrag : public ::testing::Test
 {
 protected:
-    kestro::test::TestWindow window { 500, 100 };
-    ZLPitchRangeMatrixControl control { 0, 127, noteName };
+    kestro::test::TestWindow window{500, 100};
+    ZLPitchRangeMatrixControl control{0, 127, noteName};
     Counter lowCounter, highCounter;
 
     void SetUp() override
     {
-        window.show (control, { 0, 0, 400, 50 });
+        window.show (control, {0, 0, 400, 50});
         control.lowSlider->setValue (48);
         control.highSlider->setValue (72);
         control.lowSlider->addListener (&lowCounter);
@@ -164,7 +164,7 @@ protected:
         auto last = from;
         for (auto x : xs)
         {
-            last = { x, from.y };
+            last = {x, from.y};
             mouse.drag (control, last);
         }
         mouse.up (control, last);
@@ -176,33 +176,33 @@ protected:
 TEST_F (PitchRangeDrag, MovingTheWholeRangeKeepsItsWidthAtEitherEnd)
 {
     // Between the two handles, far from both ends.
-    drag ({ 185.0f, 25.0f }, { 250.0f, 400.0f, 600.0f });
+    drag ({185.0f, 25.0f}, {250.0f, 400.0f, 600.0f});
     EXPECT_EQ (range(), juce::Range<int> (103, 127));
     EXPECT_GT (lowCounter.calls, 0);
     EXPECT_GT (highCounter.calls, 0);
 
     control.lowSlider->setValue (48);
     control.highSlider->setValue (72);
-    drag ({ 185.0f, 25.0f }, { 100.0f, -50.0f });
+    drag ({185.0f, 25.0f}, {100.0f, -50.0f});
     EXPECT_EQ (range(), juce::Range<int> (0, 24));
 }
 
 TEST_F (PitchRangeDrag, AnEndNeverPassesTheOther)
 {
     // Above the handles, near the low end: the low end follows the pitch under the mouse.
-    drag ({ control.valueToX (48) + 5.0f, 2.0f }, { control.valueToX (60), control.valueToX (100) });
+    drag ({control.valueToX (48) + 5.0f, 2.0f}, {control.valueToX (60), control.valueToX (100)});
     EXPECT_EQ (range(), juce::Range<int> (72, 72));
 
     // The high end's handle, dragged far left: a relative drag that stops at the low end.
     control.lowSlider->setValue (48);
     control.highSlider->setValue (72);
-    drag ({ control.valueToX (72) + 5.0f, 25.0f }, { 100.0f, -300.0f });
+    drag ({control.valueToX (72) + 5.0f, 25.0f}, {100.0f, -300.0f});
     EXPECT_EQ (range(), juce::Range<int> (48, 48));
 
     // The low end's handle, dragged right by the width of the space between 48 and 60.
     control.highSlider->setValue (72);
     const auto shift = control.valueToX (60) - control.valueToX (48);
-    drag ({ control.valueToX (48) + 2.0f, 25.0f }, { control.valueToX (48) + 2.0f + shift });
+    drag ({control.valueToX (48) + 2.0f, 25.0f}, {control.valueToX (48) + 2.0f + shift});
     EXPECT_EQ (range(), juce::Range<int> (60, 72));
 }
 
@@ -210,15 +210,16 @@ TEST_F (PitchRangeDrag, ClicksOutsideTheRangeTakeTheNearerSide)
 {
     // The pitch under a whole-pixel mouse position.
     const auto track = control.getTrackRange();
-    auto pitchAt = [&] (float x) { return control.proportionToValue ((x - track.getStart()) / track.getLength()); };
+    auto pitchAt = [&] (float x)
+    { return control.proportionToValue ((x - track.getStart()) / track.getLength()); };
 
     // Far right of the range, above the handles: the high end jumps to the pitch under the mouse.
-    drag ({ 320.0f, 2.0f }, { 330.0f });
+    drag ({320.0f, 2.0f}, {330.0f});
     EXPECT_EQ (range(), juce::Range<int> (48, pitchAt (330.0f)));
     EXPECT_GT (pitchAt (330.0f), 100);
 
     // Far left: the low end.
-    drag ({ 40.0f, 2.0f }, { 35.0f });
+    drag ({40.0f, 2.0f}, {35.0f});
     EXPECT_EQ (range().getStart(), pitchAt (35.0f));
     EXPECT_LT (pitchAt (35.0f), 10);
 }
@@ -228,7 +229,7 @@ TEST_F (PitchRangeDrag, EqualDistancesTakeTheLowEnd)
     control.lowSlider->setValue (60);
     control.highSlider->setValue (60);
     const auto x = std::round (control.valueToX (60)) + 3.0f;
-    drag ({ x, 2.0f }, { x - 60.0f });
+    drag ({x, 2.0f}, {x - 60.0f});
     EXPECT_LT (range().getStart(), 60);
     EXPECT_EQ (range().getEnd(), 60);
 }

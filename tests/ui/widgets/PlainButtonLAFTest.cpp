@@ -10,13 +10,13 @@ namespace
 {
 bool hasVisibleFillOf (const PaintRecording& rec, juce::Colour colour)
 {
-    return ! rec.fills (colour).empty();
+    return !rec.fills (colour).empty();
 }
 
 struct PlainButton : ::testing::Test
 {
     ZLPlainButtonLAF look;
-    juce::TextButton button { "LIBRARY" };
+    juce::TextButton button{"LIBRARY"};
 
     void SetUp() override
     {
@@ -73,15 +73,16 @@ TEST_F (PlainButton, BackgroundAndTextFollowToggleOrPressIndicatorsOnlyToggle)
     };
 
     const Case cases[] = {
-        { false, false, 0xff252835, 0xff9398b7, false },
-        { false, true, 0xff611e3e, 0xffeeeeee, false },
-        { true, false, 0xff611e3e, 0xffeeeeee, true },
-        { true, true, 0xff611e3e, 0xffeeeeee, true },
+        {false, false, 0xff252835, 0xff9398b7, false},
+        {false, true, 0xff611e3e, 0xffeeeeee, false},
+        {true, false, 0xff611e3e, 0xffeeeeee, true},
+        {true, true, 0xff611e3e, 0xffeeeeee, true},
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String ("toggled ") + (c.toggled ? "yes" : "no") + ", pressed " + (c.pressed ? "yes" : "no"));
+        SCOPED_TRACE (juce::String ("toggled ") + (c.toggled ? "yes" : "no") + ", pressed " +
+                      (c.pressed ? "yes" : "no"));
         button.setToggleState (c.toggled, juce::dontSendNotification);
         button.setState (c.pressed ? juce::Button::buttonDown : juce::Button::buttonNormal);
         const auto rec = recordPaint (button);
@@ -117,7 +118,7 @@ TEST_F (PlainButton, CornersDividerAndTabShape)
     EXPECT_TRUE (fill[0].shape.contains (1.5f, 1.5f));
 
     // An unknown basis gives square corners.
-    look.cornerSize = { 7, 50.0f };
+    look.cornerSize = {7, 50.0f};
     rec = recordPaint (button);
     EXPECT_TRUE (rec.fills (look.backgroundOffColour)[0].shape.contains (0.2f, 0.2f));
 
@@ -129,7 +130,8 @@ TEST_F (PlainButton, CornersDividerAndTabShape)
     ASSERT_EQ (rec.fills (look.dividerColour).size(), 1u);
     EXPECT_EQ (rec.fills (look.dividerColour)[0].bounds, juce::Rectangle<float> (0.0f, 0.0f, 200.0f, 50.0f));
 
-    // Tab: a dark fill, then a tab from 0.3 % to 0.5 % before the right edge with square corners unless asked.
+    // Tab: a dark fill, then a tab from 0.3 % to 0.5 % before the right edge with square corners unless
+    // asked.
     look.dividerWidthPercent = 0.0f;
     look.tabShape = true;
     rec = recordPaint (button);

@@ -16,16 +16,16 @@ class ScaleCombo : public ::testing::Test
 {
 protected:
     float textHeight = 14.0f;
-    ZLScaleComboLAF look { &textHeight };
-    kestro::test::TestWindow window { 600, 400 };
+    ZLScaleComboLAF look{&textHeight};
+    kestro::test::TestWindow window{600, 400};
     juce::ComboBox box;
 
     void SetUp() override
     {
         box.setLookAndFeel (&look);
-        box.addItemList ({ "Major", "Minor", "Dorian", "Phrygian" }, 1);
+        box.addItemList ({"Major", "Minor", "Dorian", "Phrygian"}, 1);
         box.setSelectedId (2, juce::dontSendNotification);
-        window.show (box, { 50, 40, 200, 20 });
+        window.show (box, {50, 40, 200, 20});
     }
 
     void TearDown() override
@@ -48,7 +48,8 @@ protected:
 
 TEST_F (ScaleCombo, MenuIsAChildOfTheTopLevelWithRowsTallerThanTheBox)
 {
-    const auto options = look.getOptionsForComboBoxPopupMenu (box, *dynamic_cast<juce::Label*> (box.getChildComponent (0)));
+    const auto options =
+        look.getOptionsForComboBoxPopupMenu (box, *dynamic_cast<juce::Label*> (box.getChildComponent (0)));
     EXPECT_EQ (options.getParentComponent(), &window);
     EXPECT_EQ (options.getStandardItemHeight(), 20);
     EXPECT_EQ (options.getMinimumWidth(), 200);
@@ -85,7 +86,7 @@ TEST_F (ScaleCombo, IdealItemSizes)
         float fontHeight;
     };
     // With a standard height the rows are 1.2 times as tall and the font at most height / 1.3.
-    const Case cases[] = { { 20, 24, 12.0f }, { 13, 16, 10.0f }, { 0, 16, 12.0f }, { -5, 16, 12.0f } };
+    const Case cases[] = {{20, 24, 12.0f}, {13, 16, 10.0f}, {0, 16, 12.0f}, {-5, 16, 12.0f}};
 
     for (const auto& c : cases)
     {
@@ -106,19 +107,20 @@ TEST_F (ScaleCombo, ItemRowsAreInsetRoundedAndColouredByState)
         juce::uint32 row, text;
     };
     const Case cases[] = {
-        { false, false, ZLScaleComboLAF::fieldColour, ZLScaleComboLAF::captionColour },
-        { true, false, ZLScaleComboLAF::highlightedRowColour, ZLScaleComboLAF::captionColour },
-        { false, true, ZLScaleComboLAF::tickedRowColour, ZLScaleComboLAF::valueColour },
-        { true, true, ZLScaleComboLAF::tickedRowColour, ZLScaleComboLAF::valueColour },
+        {false, false, ZLScaleComboLAF::fieldColour, ZLScaleComboLAF::captionColour},
+        {true, false, ZLScaleComboLAF::highlightedRowColour, ZLScaleComboLAF::captionColour},
+        {false, true, ZLScaleComboLAF::tickedRowColour, ZLScaleComboLAF::valueColour},
+        {true, true, ZLScaleComboLAF::tickedRowColour, ZLScaleComboLAF::valueColour},
     };
 
     for (const auto& c : cases)
     {
         kestro::test::PaintProbe probe;
         probe.setSize (200, 24);
-        probe.onPaint = [&] (juce::Graphics& g) {
-            look.drawPopupMenuItem (g, { 0, 0, 200, 24 }, false, true, c.highlighted, c.ticked, false, "Minor", {},
-                                    nullptr, nullptr);
+        probe.onPaint = [&] (juce::Graphics& g)
+        {
+            look.drawPopupMenuItem (g, {0, 0, 200, 24}, false, true, c.highlighted, c.ticked, false, "Minor",
+                                    {}, nullptr, nullptr);
         };
         const auto rec = recordPaint (probe);
         const auto row = rec.fills (juce::Colour (c.row));
@@ -133,7 +135,8 @@ TEST_F (ScaleCombo, ItemRowsAreInsetRoundedAndColouredByState)
     kestro::test::PaintProbe probe;
     probe.setSize (200, 24);
     probe.onPaint = [&] (juce::Graphics& g) {
-        look.drawPopupMenuItem (g, { 0, 0, 200, 24 }, true, false, false, false, false, {}, {}, nullptr, nullptr);
+        look.drawPopupMenuItem (g, {0, 0, 200, 24}, true, false, false, false, false, {}, {}, nullptr,
+                                nullptr);
     };
     const auto rec = recordPaint (probe);
     EXPECT_EQ (rec.fills (juce::Colour (ZLScaleComboLAF::fieldColour)).size(), 1u);
@@ -148,7 +151,8 @@ TEST_F (ScaleCombo, MenuBackgroundHasAOnePixelBorderAndItsParentsCorner)
 
     kestro::test::PaintProbe probe;
     probe.setSize (200, 100);
-    probe.onPaint = [&] (juce::Graphics& g) { look.drawPopupMenuBackgroundWithOptions (g, 200, 100, options); };
+    probe.onPaint = [&] (juce::Graphics& g)
+    { look.drawPopupMenuBackgroundWithOptions (g, 200, 100, options); };
     const auto rec = recordPaint (probe);
 
     const auto border = rec.fills (juce::Colour (ZLScaleComboLAF::outlineColour));

@@ -30,10 +30,10 @@ TEST (UnitSlider, TheFieldTakesTheRight35PercentBesideALabel)
         juce::Rectangle<int> expected;
     };
     const Case cases[] = {
-        { "", 100, 30, { 0, 0, 100, 30 } },
-        { "MIN", 100, 30, { 65, 0, 35, 30 } },
-        { "MAX", 101, 30, { 66, 0, 35, 30 } }, // 35.35 cut to 35
-        { "VEL", 3, 30, { 2, 0, 1, 30 } },
+        {"", 100, 30, {0, 0, 100, 30}},
+        {"MIN", 100, 30, {65, 0, 35, 30}},
+        {"MAX", 101, 30, {66, 0, 35, 30}}, // 35.35 cut to 35
+        {"VEL", 3, 30, {2, 0, 1, 30}},
     };
 
     for (const auto& c : cases)
@@ -77,7 +77,8 @@ TEST (UnitSlider, ValueTextBackgroundAndOffsets)
     ASSERT_EQ (text.size(), 2u); // "64"
     EXPECT_NEAR (text[0].fontHeight, 0.55f * 20.0f, 1.0e-4f);
     // Fitted into (0, 0, 56, 20), centred.
-    EXPECT_TRUE (juce::Rectangle<float> (0.0f, 0.0f, 56.0f, 20.0f).contains (PaintRecording::unionOf (text).getTopLeft()));
+    EXPECT_TRUE (juce::Rectangle<float> (0.0f, 0.0f, 56.0f, 20.0f)
+                     .contains (PaintRecording::unionOf (text).getTopLeft()));
 
     control.sliderLook->textOffsetX = 3.0f;
     control.sliderLook->textOffsetY = -2.0f;
@@ -107,15 +108,15 @@ TEST (UnitSlider, DraggingUpRaisesTheValue)
 {
     kestro::test::TestWindow window;
     ZLUnitSlider control ("MAX", plainText);
-    window.show (control, { 10, 10, 100, 30 });
+    window.show (control, {10, 10, 100, 30});
     auto& slider = *control.slider;
     slider.setRange (0.0, 100.0, 1.0);
     slider.setValue (50.0);
     kestro::test::MouseDriver mouse (window);
 
-    mouse.down (slider, { 10.0f, 15.0f });
-    mouse.drag (slider, { 10.0f, -10.0f });
+    mouse.down (slider, {10.0f, 15.0f});
+    mouse.drag (slider, {10.0f, -10.0f});
     EXPECT_DOUBLE_EQ (slider.getValue(), 60.0);
-    mouse.up (slider, { 10.0f, -10.0f });
+    mouse.up (slider, {10.0f, -10.0f});
     EXPECT_EQ (slider.getTextFromValue (59.6), "60");
 }

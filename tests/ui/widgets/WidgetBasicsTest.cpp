@@ -20,26 +20,31 @@ TEST (RelativeSize, ResolvesAgainstTheNamedSide)
     };
 
     const Case cases[] = {
-        { 0, 10.0f, 20.0f },   // width
-        { 1, 10.0f, 5.0f },    // height
-        { 2, 7.0f, 3.5f },     // smaller side
-        { 3, 7.0f, 14.0f },    // larger side
-        { 1, 0.0f, 0.0f },     { 0, 150.0f, 300.0f }, { 4, 50.0f, 0.0f }, { -1, 50.0f, 0.0f },
+        {0, 10.0f, 20.0f}, // width
+        {1, 10.0f, 5.0f},  // height
+        {2, 7.0f, 3.5f},   // smaller side
+        {3, 7.0f, 14.0f},  // larger side
+        {1, 0.0f, 0.0f},   {0, 150.0f, 300.0f}, {4, 50.0f, 0.0f}, {-1, 50.0f, 0.0f},
     };
 
     for (const auto& c : cases)
-        EXPECT_FLOAT_EQ ((ZLRelativeSize { c.basis, c.percent }.resolve (area)), c.expected)
+        EXPECT_FLOAT_EQ ((ZLRelativeSize{c.basis, c.percent}.resolve (area)), c.expected)
             << "basis " << c.basis << " percent " << c.percent;
 
-    EXPECT_FLOAT_EQ ((ZLRelativeSize { 2, 50.0f }.resolve ({ 0.0f, 0.0f, 30.0f, 80.0f })), 15.0f);
-    EXPECT_FLOAT_EQ ((ZLRelativeSize { 3, 50.0f }.resolve ({ 0.0f, 0.0f, 30.0f, 80.0f })), 40.0f);
+    EXPECT_FLOAT_EQ ((ZLRelativeSize{2, 50.0f}.resolve ({0.0f, 0.0f, 30.0f, 80.0f})), 15.0f);
+    EXPECT_FLOAT_EQ ((ZLRelativeSize{3, 50.0f}.resolve ({0.0f, 0.0f, 30.0f, 80.0f})), 40.0f);
 }
 
 TEST (SignedNumber, PositiveValuesCarryAPlusSign)
 {
     const std::pair<int, const char*> cases[] = {
-        { 12, "+12" }, { 1, "+1" }, { 0, "0" }, { -1, "-1" }, { -12, "-12" },
-        { 2147483647, "+2147483647" }, { -2147483647 - 1, "-2147483648" },
+        {12, "+12"},
+        {1, "+1"},
+        {0, "0"},
+        {-1, "-1"},
+        {-12, "-12"},
+        {2147483647, "+2147483647"},
+        {-2147483647 - 1, "-2147483648"},
     };
 
     for (const auto& [value, text] : cases)
@@ -52,7 +57,7 @@ protected:
     kestro::test::TestWindow window;
     juce::Component overlay;
 
-    void SetUp() override { window.show (overlay, { 10, 10, 100, 80 }); }
+    void SetUp() override { window.show (overlay, {10, 10, 100, 80}); }
     void TearDown() override { juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false); }
 };
 

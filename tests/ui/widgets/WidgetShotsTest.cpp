@@ -37,12 +37,12 @@ TEST_F (WidgetShots, ButtonsAndToggles)
     ZLDrawableButton close ("close", juce::DrawableButton::ImageFitted);
     close.setImages (image ("close"), nullptr, image ("closedown"));
     close.backgroundColour = juce::Colour (0xFF373B4E);
-    window.show (close, { 10, 10, 60, 40 });
+    window.show (close, {10, 10, 60, 40});
 
     ZLDrawableButton arrow ("arrow", juce::DrawableButton::ImageFitted);
     arrow.setImages (image ("ArrowLightRightInactive"));
     arrow.imageInsetPercent = 20;
-    window.show (arrow, { 80, 10, 100, 50 });
+    window.show (arrow, {80, 10, 100, 50});
 
     ZLPlainButtonLAF plain;
     plain.backgroundOffColour = juce::Colour (0xFF252835);
@@ -50,27 +50,28 @@ TEST_F (WidgetShots, ButtonsAndToggles)
     plain.showBottomIndicator = true;
     juce::TextButton tabOff ("STYLES"), tabOn ("PRESETS");
     tabOn.setToggleState (true, juce::dontSendNotification);
-    for (auto* b : { &tabOff, &tabOn })
+    for (auto* b : {&tabOff, &tabOn})
         b->setLookAndFeel (&plain);
-    window.show (tabOff, { 190, 10, 100, 30 });
-    window.show (tabOn, { 290, 10, 100, 30 });
+    window.show (tabOff, {190, 10, 100, 30});
+    window.show (tabOn, {290, 10, 100, 30});
 
     ZLMultiToggle modes;
-    modes.setBackgroundStyle (juce::Colour (0xFF252835), { ZLRelativeSize::height, 15.0f });
-    modes.setSelectionStyle (juce::Colour (0xFF5C627C), juce::Colour (0xFF40455B), { ZLRelativeSize::height, 8.0f });
-    for (auto* word : { "1/2", "1x", "2x" })
-        modes.addTextOption (word, { ZLRelativeSize::height, 40.0f }, juce::Colour (0xFFA2A7C5),
+    modes.setBackgroundStyle (juce::Colour (0xFF252835), {ZLRelativeSize::height, 15.0f});
+    modes.setSelectionStyle (juce::Colour (0xFF5C627C), juce::Colour (0xFF40455B),
+                             {ZLRelativeSize::height, 8.0f});
+    for (auto* word : {"1/2", "1x", "2x"})
+        modes.addTextOption (word, {ZLRelativeSize::height, 40.0f}, juce::Colour (0xFFA2A7C5),
                              juce::Colour (0xFFC9CCDB), 1.0f, 0.1f, false, {});
     modes.setSelectedIndex (1, false);
-    window.show (modes, { 10, 80, 240, 36 });
+    window.show (modes, {10, 80, 240, 36});
 
     ZLMultiToggle hold;
-    hold.setBackgroundStyle (juce::Colour (0xFF252835), { ZLRelativeSize::height, 15.0f });
+    hold.setBackgroundStyle (juce::Colour (0xFF252835), {ZLRelativeSize::height, 15.0f});
     hold.setSelectionStyle (juce::Colour (0xFF5C627C), juce::Colour (0xFF40455B), {});
-    hold.addTextOption ("HOLD", { ZLRelativeSize::height, 55.0f }, juce::Colour (0xFFA2A7C5), juce::Colour (0xFFC9CCDB),
-                        1.0f, 0.0f, false, {});
+    hold.addTextOption ("HOLD", {ZLRelativeSize::height, 55.0f}, juce::Colour (0xFFA2A7C5),
+                        juce::Colour (0xFFC9CCDB), 1.0f, 0.0f, false, {});
     hold.setSelectedIndex (0, false);
-    window.show (hold, { 270, 80, 80, 30 });
+    window.show (hold, {270, 80, 80, 30});
 
     kestro::test::saveShot (window, "buttons-and-toggles");
 
@@ -80,7 +81,7 @@ TEST_F (WidgetShots, ButtonsAndToggles)
     kestro::test::pumpUntil ([&] { return modes.getTransition() >= 0.5f; }, 2000);
     kestro::test::saveShot (modes, "multitoggle-sliding");
 
-    for (auto* b : { &tabOff, &tabOn })
+    for (auto* b : {&tabOff, &tabOn})
         b->setLookAndFeel (nullptr);
 }
 
@@ -92,9 +93,10 @@ TEST_F (WidgetShots, ScaleComboAndItsMenu)
     juce::ComboBox box;
     box.setComponentID ("SCALE");
     box.setLookAndFeel (&look);
-    box.addItemList ({ "Major", "Natural Minor", "Dorian", "Phrygian", "A very long scale name that will not fit" }, 1);
+    box.addItemList (
+        {"Major", "Natural Minor", "Dorian", "Phrygian", "A very long scale name that will not fit"}, 1);
     box.setSelectedId (2, juce::dontSendNotification);
-    window.show (box, { 40, 30, 220, 24 });
+    window.show (box, {40, 30, 220, 24});
     kestro::test::saveShot (window, "scalecombo-closed");
 
     box.showPopup();
@@ -112,8 +114,9 @@ TEST_F (WidgetShots, SlidersAndRanges)
     ZLDefaultLAF editorLook (&uiScale);
     window.setLookAndFeel (&editorLook);
 
-    auto noteName = [] (int n) {
-        static const char* names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    auto noteName = [] (int n)
+    {
+        static const char* names[] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
         return juce::String (names[n % 12]) + juce::String (n / 12 - 2);
     };
 
@@ -121,38 +124,38 @@ TEST_F (WidgetShots, SlidersAndRanges)
     octave.backgroundColour = juce::Colour (0xFF252835);
     octave.slider->setRange (-3.0, 3.0, 1.0);
     octave.slider->setValue (1.0);
-    window.show (octave, { 10, 10, 80, 60 });
+    window.show (octave, {10, 10, 80, 60});
 
     ZLUnitSlider minField ("MIN", [] (int v) { return juce::String (v); });
     minField.slider->setRange (0.0, 127.0, 1.0);
     minField.slider->setValue (24.0);
-    window.show (minField, { 100, 10, 90, 26 });
+    window.show (minField, {100, 10, 90, 26});
     ZLUnitSlider plainField ({}, [] (int v) { return juce::String (v) + "%"; });
     plainField.slider->setValue (0.0);
-    window.show (plainField, { 100, 44, 90, 26 });
+    window.show (plainField, {100, 44, 90, 26});
 
     ZLDualButtonControl tune ("TUNE", nullptr);
     tune.valueText = formatSignedInt (-2);
-    window.show (tune, { 200, 10, 120, 60 });
+    window.show (tune, {200, 10, 120, 60});
     ZLDualButtonControl shift ("SHIFT", nullptr);
     shift.setActiveLook();
-    window.show (shift, { 330, 10, 40, 60 });
+    window.show (shift, {330, 10, 40, 60});
 
     ZLPitchRangeMatrixControl pitch (0, 127, noteName);
     pitch.lowSlider->setValue (41);
     pitch.highSlider->setValue (79);
-    window.show (pitch, { 10, 90, 440, 60 });
+    window.show (pitch, {10, 90, 440, 60});
 
     ZLDualValueRangeControl velocity (0, 127, [] (int v) { return juce::String (v); });
     velocity.setLabel ("VELOCITY");
     velocity.lowSlider->setValue (64);
     velocity.highSlider->setValue (118);
-    window.show (velocity, { 10, 165, 300, 50 });
+    window.show (velocity, {10, 165, 300, 50});
 
     ZLBiasedSlider length ("LENGTH", "SHORT", "LONG");
     length.slider->setRange (-1.0, 1.0);
     length.slider->setValue (0.3);
-    window.show (length, { 10, 230, 440, 80 });
+    window.show (length, {10, 230, 440, 80});
 
     kestro::test::saveShot (window, "sliders-and-ranges");
     window.removeAllChildren();
