@@ -254,6 +254,13 @@ public:
     /** Tells the listeners about a warning that needs no answer; safe from any thread. */
     void postWarningMessage (const juce::String& text);
 
+    /** Posts a call to the message thread, also from it; dropped once the manager is gone.
+        Safe from any thread. */
+    void postToMessageThread (std::function<void (ZLManager&)> call);
+    /** Asks the interface, on the message thread, to open the hosted instrument's window
+        (instrumentUIRequested). Safe from any thread; returns at once. */
+    void invokeInstrumentUI();
+
 private:
     std::atomic<uint8_t> riffDiceMode{0};
     std::atomic<uint8_t> riffSelected{0};
@@ -489,8 +496,6 @@ private:
 
     /** Switches a share of one riff's free blocks off (Disintegration) or on (Grow). */
     void runGridStep (ZLSequencer& riff, bool grow, uint8_t progress, uint8_t counter, bool last);
-    /** Posts a call to the message thread, also from it; dropped once the manager is gone. */
-    void postToMessageThread (std::function<void (ZLManager&)> call);
 
     std::atomic<ZLInfinityMode> riffInfinityMode{ZLInfinityMode::infinity};
     std::atomic<uint8_t> riffInfinityCounter{1};

@@ -43,7 +43,7 @@ const juce::String ZLProcessor::getProgramName (int)
 void ZLProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     playhead.setSampleRate (sampleRate);
-    manager.getMidiManager().sampleRate = sampleRate;
+    manager.getMidiManager().setSampleRate (sampleRate);
     for (int r = 0; r < ZLManager::numRiffs; ++r)
     {
         auto& riff = manager.getRiff (r);
@@ -182,13 +182,7 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
     // midi now carries what was passed on; the block's incoming events go out with passThroughMidi.
     midi.swapWith (passThroughMidi);
 
-    {
-        const juce::ScopedLock sl (midiManager.getLock());
-        for (const auto event : midiManager.getPendingMidi())
-            if (event.samplePosition >= 0)
-                midi.addEvent (event.data, event.numBytes, event.samplePosition);
-        midiManager.getPendingMidi().clear();
-    }
+    midiManager.takePendingMidi (midi);
 
     for (int r = 0; r < ZLManager::numRiffs; ++r)
     {

@@ -176,11 +176,14 @@ const std::array<ZLMidiCommand, numMidiCommands> midiCommandTable{{
     {ZLMidiCommandId::bypassArticulation, "bypass-articulation", "Bypass Articulation", true},
     {ZLMidiCommandId::playbackSpeed, "playback-speed", "Playback Speed", false},
     {ZLMidiCommandId::overlayPitchInfinity, "overlay-pitch-infinity", "Overlay Pitch Infinity", true},
-    {ZLMidiCommandId::overlayPitchInfinitySteps, "overlay-pitch-infinity-steps", "Overlay Pitch Infinity Steps", false},
+    {ZLMidiCommandId::overlayPitchInfinitySteps, "overlay-pitch-infinity-steps",
+     "Overlay Pitch Infinity Steps", false},
     {ZLMidiCommandId::overlayVolumeInfinity, "overlay-volume-infinity", "Overlay Volume Infinity", true},
-    {ZLMidiCommandId::overlayVolumeInfinitySteps, "overlay-volume-infinity-steps", "Overlay Volume Infinity Steps", false},
+    {ZLMidiCommandId::overlayVolumeInfinitySteps, "overlay-volume-infinity-steps",
+     "Overlay Volume Infinity Steps", false},
     {ZLMidiCommandId::overlayBendInfinity, "overlay-bend-infinity", "Overlay Bend Infinity", true},
-    {ZLMidiCommandId::overlayBendInfinitySteps, "overlay-bend-infinity-steps", "Overlay Bend Infinity Steps", false},
+    {ZLMidiCommandId::overlayBendInfinitySteps, "overlay-bend-infinity-steps", "Overlay Bend Infinity Steps",
+     false},
     {ZLMidiCommandId::overlayVolumeInc, "overlay-volume-inc", "Overlay Volume +", true},
     {ZLMidiCommandId::overlayVolumeDec, "overlay-volume-dec", "Overlay Volume -", true},
     {ZLMidiCommandId::overlayFold, "overlay-fold", "Overlay Fold", true},
@@ -193,10 +196,14 @@ const std::array<ZLMidiCommand, numMidiCommands> midiCommandTable{{
     {ZLMidiCommandId::overlayPitchZoomOut, "overlay-pitch-zoom-out", "Overlay Pitch Zoom Out", true},
     {ZLMidiCommandId::overlayRandom, "overlay-random", "Overlay Random", true},
     {ZLMidiCommandId::overlayRemix, "overlay-remix", "Overlay Remix", true},
-    {ZLMidiCommandId::overlayPitchInfinityDec, "overlay-pitch-infinity-dec", "Overlay Pitch Infinity Dec", true},
-    {ZLMidiCommandId::overlayPitchInfinityInc, "overlay-pitch-infinity-inc", "Overlay Pitch Infinity Inc", true},
-    {ZLMidiCommandId::overlayVolumeInfinityDec, "overlay-volume-infinity-dec", "Overlay Volume Infinity Dec", true},
-    {ZLMidiCommandId::overlayVolumeInfinityInc, "overlay-volume-infinity-inc", "Overlay Volume Infinity Inc", true},
+    {ZLMidiCommandId::overlayPitchInfinityDec, "overlay-pitch-infinity-dec", "Overlay Pitch Infinity Dec",
+     true},
+    {ZLMidiCommandId::overlayPitchInfinityInc, "overlay-pitch-infinity-inc", "Overlay Pitch Infinity Inc",
+     true},
+    {ZLMidiCommandId::overlayVolumeInfinityDec, "overlay-volume-infinity-dec", "Overlay Volume Infinity Dec",
+     true},
+    {ZLMidiCommandId::overlayVolumeInfinityInc, "overlay-volume-infinity-inc", "Overlay Volume Infinity Inc",
+     true},
     {ZLMidiCommandId::overlayBendInfinityDec, "overlay-bend-infinity-dec", "Overlay Bend Infinity Dec", true},
     {ZLMidiCommandId::overlayBendInfinityInc, "overlay-bend-infinity-inc", "Overlay Bend Infinity Inc", true},
     {ZLMidiCommandId::overlayTransposeUp, "overlay-transpose-up", "Overlay Transpose Up", true},
@@ -233,12 +240,17 @@ const ZLMidiCommand& findMidiCommand (ZLMidiCommandId id) noexcept
     return midiCommandTable[0];
 }
 
+int getMidiCommandRow (ZLMidiCommandId id) noexcept
+{
+    for (size_t r = 0; r < midiCommandTable.size(); ++r)
+        if (midiCommandTable[r].id == id)
+            return static_cast<int> (r);
+    return -1;
+}
+
 bool isMidiCommandInTable (ZLMidiCommandId id) noexcept
 {
-    for (const auto& row : midiCommandTable)
-        if (row.id == id)
-            return true;
-    return false;
+    return getMidiCommandRow (id) >= 0;
 }
 
 uint8_t getRiffIndexForCommand (ZLMidiCommandId id) noexcept

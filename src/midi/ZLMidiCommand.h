@@ -27,6 +27,14 @@ extern const std::array<ZLMidiCommand, numMidiCommands> midiCommandTable;
 /** The row with the id, or row 0 ("trigger-mode") when no row has it. Safe from any thread. */
 const ZLMidiCommand& findMidiCommand (ZLMidiCommandId id) noexcept;
 
+/** The id's row in the table, or -1. */
+int getMidiCommandRow (ZLMidiCommandId id) noexcept;
+
+/** First row of the 72 riff commands (twelve kinds of six rows) and of the 20 aspect commands
+    (five aspects of four rows). */
+inline constexpr int firstRiffCommandRow = 65;
+inline constexpr int firstAspectCommandRow = 7;
+
 /** Whether a row has the id (findMidiCommand cannot tell a miss from row 0). */
 bool isMidiCommandInTable (ZLMidiCommandId id) noexcept;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ZLListenerList.h"
+#include "midi/ZLMidiDeviceBackend.h"
 #include "midi/ZLMidiMapping.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -7,66 +9,147 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 class ZLManager;
 
-/** The MIDI services of one processor: the per-riff external outputs, the pending outgoing
-    MIDI that the next block sends, the panic request and the learnt commands.
+/** The MIDI switchboard of one processor: the system's device lists, each riff's external output
+    (a device and a channel), the riff that feeds the processor's MIDI output, the queue of outgoing
+    events the next block sends, the panic and the learnt commands.
 
-    The lock guards the pending buffer and the outputs; no other lock is taken while it is held.
+    Devices are opened and closed on the message thread outside `lock`; only the swap of the open
+    device happens under it, so the audio thread never waits for a device to open or close. `lock`
+    guards the pending events, the open devices and the output riff; under it a riff's lock may be
+    taken to read its sounding note, never the other way round.
 */
-class ZLMidiManager
+class ZLMidiManager : private juce::Timer
 {
 public:
     /** Number of riff outputs. */
     static constexpr int numRiffs = 6;
+    /** The output-riff value that stands for all riffs. */
+    static constexpr uint8_t allRiffs = 6;
+    /** Period of the device-list refresh. */
+    static constexpr int refreshIntervalMs = 3000;
 
-    /** One riff's external output: its channel 1..16 and the device, null when none is open. */
-    struct RiffOutput
+    /** Notifications, delivered on the message thread. */
+    class Listener
     {
-        uint8_t channel = 1;
-        std::unique_ptr<juce::MidiOutput> device;
+    public:
+        virtual ~Listener() = default;
+        /** The list of MIDI inputs changed (or the input channel was loaded). */
+        virtual void midiInputsUpdated() {}
+        /** The list of MIDI outputs changed. */
+        virtual void midiOutputsChanged() {}
+        /** A loaded state changed the riffs' outputs. */
+        virtual void midiOutputRoutingChanged() {}
     };
 
-    /** Built inside the manager before the riffs. */
+    /** Channels 1..6 for riffs 1..6, no device open, all riffs to the processor's output; fills the
+        device lists from the system and refreshes them every 3 s. Message thread, before the riffs. */
     explicit ZLMidiManager (ZLManager& manager);
-    ~ZLMidiManager();
+    ~ZLMidiManager() override;
 
     ZLMidiManager (const ZLMidiManager&) = delete;
     ZLMidiManager& operator= (const ZLMidiManager&) = delete;
 
-    /** Drops every riff's held and pending notes, sends controller 123 on each open output's
-        channel, queues controller 123 on channels 1 to 16 and clears the panic request.
-        Audio thread inside the callback lock, or message thread while no block runs. */
-    void allNotesOff();
+    //==============================================================================
+    // Devices (message thread)
+    /** Replaces where devices come from (tests) and refreshes the lists at once. Open outputs stay. */
+    void setDeviceBackend (std::unique_ptr<ZLMidiDeviceBackend> backend);
+    /** Re-reads both lists and notifies each one that changed; the timer calls it. */
+    void refreshDeviceLists();
+    const juce::Array<juce::MidiDeviceInfo>& getMidiInputs() const noexcept { return midiInputs; }
+    const juce::Array<juce::MidiDeviceInfo>& getMidiOutputs() const noexcept { return midiOutputs; }
 
-    /** The riff's output channel 1..16; read without the lock. */
+    //==============================================================================
+    // Riff outputs (message thread)
+    /** Opens entry deviceIndex - 1 of the output list for the riff, or closes its device for 0, an
+        index past the list or a device that does not open. A note the riff is sounding gets its
+        note-off on the old device only. */
+    void setRiffOutputDevice (uint8_t riff, uint8_t deviceIndex);
+    /** Changes the riff's channel 1..16; a sounding note is ended on the device and on the
+        processor's output first. */
+    void setRiffOutputChannel (uint8_t riff, uint8_t channel);
+    /** Stores a loaded channel as it is, without a note-off; messages use the nearest of 1..16. */
+    void restoreRiffOutputChannel (uint8_t riff, uint8_t channel);
+    /** The riff that feeds the processor's MIDI output, 0..5 or 6 for all; the riffs that stop
+        feeding it get note-offs for their sounding notes. Values above 6 are ignored. */
+    void setPluginOutputRiff (uint8_t riff);
+    uint8_t getPluginOutputRiff() const noexcept { return outputRiff.load(); }
+
+    /** The assigned device's name, empty for none. */
+    juce::String getRiffOutputName (uint8_t riff) const;
+    /** The identifier the device was opened with, empty for none. */
+    juce::String getRiffOutputIdentifier (uint8_t riff) const;
+    /** Whether the riff has an open device. */
+    bool hasRiffOutputDevice (uint8_t riff) const;
+    /** The 1-based position of the riff's device in the output list, 0 for none or not listed
+        (what the settings panel's device list selects). */
+    int getRiffOutputDeviceIndex (uint8_t riff) const;
+    /** The channel as stored (a loaded state may hold one outside 1..16). */
+    uint8_t getStoredRiffOutputChannel (uint8_t riff) const noexcept;
+    /** The channel 1..16 the riff plays on; safe from any thread, read without the lock. */
     int getRiffOutputChannel (int riff) const noexcept;
 
-    /** Stores a riff's output channel, clamped to 1..16. */
-    void setRiffOutputChannel (int riff, int channel);
+    /** Tells the listeners about a loaded routing (midiOutputRoutingChanged); any thread. */
+    void notifyRoutingChanged() { listeners.call (&Listener::midiOutputRoutingChanged); }
+    /** Tells the listeners about a loaded input channel (midiInputsUpdated); any thread. */
+    void notifyInputsUpdated() { listeners.call (&Listener::midiInputsUpdated); }
 
-    /** Adds a message to the pending outgoing MIDI; safe from any thread. */
-    void addPendingMessage (const juce::MidiMessage& message, int samplePosition);
-
-    /** Sends every riff's block through its open output; audio thread, takes the lock. */
+    //==============================================================================
+    // The block processing (audio thread, inside the callback lock)
+    /** The panic: drops every riff's held notes, sends controller 123 on each open output's channel,
+        replaces the queue by controller 123 on channels 1 to 16 and clears the panic request. */
+    void allNotesOff();
+    /** Moves the queued events into the block's MIDI output at their own positions. */
+    void takePendingMidi (juce::MidiBuffer& output);
+    /** Hands a riff's block to its open device at the prepared sample rate. */
     void sendRiffBlock (int riff, const juce::MidiBuffer& buffer);
 
-    juce::CriticalSection& getLock() noexcept { return lock; }
-    juce::MidiBuffer& getPendingMidi() noexcept { return pendingMidi; }
-    ZLMidiMapping& getMapping() noexcept { return mapping; }
-    std::array<RiffOutput, numRiffs>& getRiffOutputs() noexcept { return riffOutputs; }
+    /** Queues an event for the processor's next MIDI output; safe from any thread. */
+    void addPendingMessage (const juce::MidiMessage& message, int samplePosition);
+    /** A copy of the queued events; any thread. */
+    juce::MidiBuffer getPendingMidi() const;
 
-    /** Set by the settings panel's "PANIC" button; block processing acts on it. */
+    /** The processor's rate, set when it is prepared; the block hand-over converts positions with it. */
+    void setSampleRate (double rate) noexcept;
+    double getSampleRate() const noexcept { return sampleRate.load(); }
+
+    ZLMidiMapping& getMapping() noexcept { return mapping; }
+
+    void addListener (Listener* l) { listeners.add (l); }
+    void removeListener (Listener* l) { listeners.remove (l); }
+
+    /** The "MIDI CC Channel" setting, 0 "Omni" or 1..16: stored and shown; learnt commands answer on
+        every channel whatever it holds. Written directly by the settings panel and a state load. */
+    std::atomic<uint8_t> inputChannel{0};
+    /** Set by the "PANIC" button; the next block acts on it. */
     std::atomic<bool> panicRequested{false};
 
-    /** The rate the outputs' block sending assumes. */
-    std::atomic<double> sampleRate{44100.0};
-
 private:
+    /** One riff's external output. */
+    struct RiffOutput
+    {
+        juce::String name;
+        juce::String identifier;
+        std::atomic<uint8_t> channel{1};
+        std::unique_ptr<ZLMidiOutputPort> device;
+    };
+
+    void timerCallback() override;
+    /** The note-off of the riff's sounding note, when one sounds; lock held. */
+    std::optional<juce::MidiMessage> soundingNoteOff (uint8_t riff, bool deactivate);
+
     ZLManager& manager;
+    ZLMidiMapping mapping;
+    std::atomic<double> sampleRate{44100.0};
+    std::unique_ptr<ZLMidiDeviceBackend> backend;
+    juce::Array<juce::MidiDeviceInfo> midiInputs;
+    juce::Array<juce::MidiDeviceInfo> midiOutputs;
+    std::array<RiffOutput, numRiffs> riffOutputs;
+    std::atomic<uint8_t> outputRiff{allRiffs};
     juce::CriticalSection lock;
     juce::MidiBuffer pendingMidi;
-    std::array<RiffOutput, numRiffs> riffOutputs;
-    ZLMidiMapping mapping;
+    ZLListenerList<Listener> listeners;
 };

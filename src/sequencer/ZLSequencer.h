@@ -543,5 +543,7 @@ public:
     /** Writes one step record under the riff's lock when it differs, then sends stepChanged (and
         stepsChanged with alsoStepsChanged); false when nothing changed or the step is past 127. */
     bool writeStepRecord (uint8_t step, ZLStep record, bool alsoStepsChanged);
+    /** Tells the listeners that a command regenerated the whole riff; any thread. */
+    void notifyRiffRegenerated() { listeners.call (&Listener::riffRegenerated, riffIndex); }
     // end of global settings, shared lanes, remix
 };

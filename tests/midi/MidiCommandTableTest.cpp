@@ -101,9 +101,9 @@ TEST (MidiCommandTable, RiffAndModeIndicesFollowTheKeys)
     }
 
     const std::pair<const char*, int> modes[] = {
-        {"mode-pitch", 0},         {"mode-pitch-enable", 0},   {"mode-duration-reset", 1},
-        {"mode-volume", 2},        {"mode-density-randomize", 3}, {"mode-bend-enable", 4},
-        {"mode-bend-bypass", 0},   {"mode-pitch-complexity", 0}, {"riff-5-clear", 0},
+        {"mode-pitch", 0},       {"mode-pitch-enable", 0},      {"mode-duration-reset", 1},
+        {"mode-volume", 2},      {"mode-density-randomize", 3}, {"mode-bend-enable", 4},
+        {"mode-bend-bypass", 0}, {"mode-pitch-complexity", 0},  {"riff-5-clear", 0},
     };
     for (const auto& [key, mode] : modes)
         EXPECT_EQ (getModeIndexForCommand (idOf (key)), mode) << key;
