@@ -67,12 +67,27 @@ void ZLMidiMapping::deserialize_V2 (const vorn::Reader& reader)
             {
                 const auto [rawId, isNote, number] = record;
                 const auto id = static_cast<ZLMidiCommandId> (rawId);
+
+                // Stored records are outside input: a command or a number named twice keeps the
+                // tables consistent, the later record winning.
                 auto& entry = entryFor (id);
-                entry.isNote = isNote;
-                // A number past 127 is outside input: the command stays unbound.
-                entry.number = number <= 127 ? number : ZLMidiMappingEntry::unmapped;
                 if (entry.isMapped())
-                    (isNote ? tables->noteToCommand : tables->controllerToCommand)[number] = id;
+                {
+                    auto& oldSlot =
+                        (entry.isNote ? tables->noteToCommand : tables->controllerToCommand)[entry.number];
+                    if (oldSlot == id)
+                        oldSlot = ZLMidiCommandId::none;
+                }
+                entry.isNote = isNote;
+                entry.number = ZLMidiMappingEntry::unmapped;
+                if (number > 127)
+                    return;
+
+                auto& slot = (isNote ? tables->noteToCommand : tables->controllerToCommand)[number];
+                if (slot != ZLMidiCommandId::none && slot != id)
+                    entryFor (slot).number = ZLMidiMappingEntry::unmapped;
+                slot = id;
+                entry.number = number;
             });
     }
     listeners.call (&Listener::midiMapUpdated);

@@ -293,3 +293,33 @@ TEST (MidiMapping, LegacyControllerBindingsAreReadAndDamagedChildrenSkipped)
     EXPECT_TRUE (sendController (rig.manager, 7, 127));
     EXPECT_EQ (rig.manager.getGategridBlockCount(), 16);
 }
+
+TEST (MidiMapping, AStoredNumberOrCommandNamedTwiceLeavesConsistentTables)
+{
+    Rig rig;
+    const auto a = command ("riff-1-solo");
+    const auto b = command ("riff-2-solo");
+    juce::MemoryBlock block;
+    {
+        juce::MemoryOutputStream out (block, false);
+        vorn::Writer writer (out);
+        const std::tuple<uint32_t, bool, uint8_t> records[] = {
+            {static_cast<uint32_t> (a), false, 10},
+            {static_cast<uint32_t> (b), false, 10},
+            {static_cast<uint32_t> (a), false, 11},
+            {static_cast<uint32_t> (b), true, 200},
+        };
+        writer.writeTupleList<uint32_t, bool, uint8_t> (vorn::fnv1a ("midiMappings"), std::size (records),
+                                                        [&records] (size_t i) { return records[i]; });
+    }
+    juce::MemoryInputStream in (block, false);
+    vorn::Reader reader (in);
+    rig.mapping.deserialize_V2 (reader);
+
+    EXPECT_EQ (rig.mapping.getControllerNumber (a), 11);
+    EXPECT_EQ (rig.mapping.getMapping (b), (ZLMidiMappingEntry{true, 255}));
+    EXPECT_FALSE (sendController (rig.manager, 10, 127)) << "no command holds controller 10 any more";
+    EXPECT_TRUE (sendController (rig.manager, 11, 127));
+    EXPECT_TRUE (rig.manager.getRiff (0).isRiffSoloed());
+    EXPECT_FALSE (rig.manager.getRiff (1).isRiffSoloed());
+}
