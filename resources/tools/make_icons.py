@@ -282,8 +282,9 @@ def globe(c):
             line_path("M24 8 C17 14 17 34 24 40 C31 34 31 14 24 8", c, 3)]
 
 
-def video(c):
-    return [rect_line(6, 11, 36, 26, 8, c), fill_path(poly([(20, 17), (20, 31), (31, 24)], True), c)]
+def play_circle(c):
+    # A plain play symbol in a ring: the videos link shows no service's logo.
+    return [circle_line(24, 24, 17, c), fill_path(poly([(20, 16), (20, 32), (33, 24)], True), c)]
 
 
 def headphones(c):
@@ -598,7 +599,7 @@ def icons():
 
     # Link icons: greys idle, cyans on hover (the link look recolours both to its state colour).
     links = {"email": envelope, "forum": bubbles, "manual": book, "support": lifebuoy,
-             "website": globe, "youtube": video}
+             "website": globe, "youtube": play_circle}
     for name, glyph in links.items():
         I[name] = svg(glyph(GREY))
         I[name + "hover"] = svg(glyph(CYAN))

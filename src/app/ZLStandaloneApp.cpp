@@ -5,6 +5,7 @@
 #include "app/ZLPluginScannerWorker.h"
 #include "app/ZLStandaloneHolder.h"
 #include "app/ZLStandaloneWindow.h"
+#include "app/ZLTestHook.h"
 #include "app/ZLWrapperType.h"
 #include "engine/ZLManager.h"
 
@@ -43,6 +44,7 @@ void ZLStandaloneApp::initialise (const juce::String& commandLine)
     mainWindow = std::make_unique<ZLStandaloneWindow> (getApplicationName());
     mainWindow->setVisible (true);
     setWindowBorderColour (*mainWindow);
+    testHook = ZLTestHook::createFromEnvironment (mainWindow->getHolder());
 }
 
 void ZLStandaloneApp::shutdown()
@@ -52,6 +54,8 @@ void ZLStandaloneApp::shutdown()
         worker.reset();
         return;
     }
+
+    testHook.reset();
 
     if (mainWindow != nullptr)
     {

@@ -5,6 +5,7 @@
 #include <memory>
 
 class ZLStandaloneWindow;
+class ZLTestHook;
 
 /** The application object. Started normally it opens the main window; started with the plug-in
     scanner's command-line id it stays a windowless scanner child until its parent goes away.
@@ -53,6 +54,7 @@ public:
 
 private:
     std::unique_ptr<ZLStandaloneWindow> mainWindow;
+    std::unique_ptr<ZLTestHook> testHook; // only when a test asks for it
 
     JUCE_DECLARE_NON_COPYABLE (ZLStandaloneApp)
 };

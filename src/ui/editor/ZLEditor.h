@@ -1,39 +1,151 @@
 #pragma once
 
+#include "app/ZLDefaultLAF.h"
 #include "app/ZLGlobalSettingsManager.h"
+#include "engine/ZLManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdint>
 #include <memory>
 
 class ZLProcessor;
+class ZLHeaderPanel;
+class ZLControlPanel;
+class ZLSequencerPanel;
+class ZLBottomPanel;
 class ZLSettingsPanel;
+class ZLInfoPanel;
+class ZLMidiMappingPanel;
+struct OverlayBackdrop;
+class ZLRiffViewOverlay;
+class ZLLibraryPanel;
+class ZLGenrePanel;
+class ZLPopupComponent;
+class ZLWarningComponent;
 
-/** The main window's content: created by the processor, owned by whoever asked for it. */
-class ZLEditor : public juce::AudioProcessorEditor, private ZLGlobalSettingsManager::Listener
+/** The main window's content: owns every panel, lays them out on the 4:3 design, opens and closes the
+    overlay panels from the header's buttons, shows the queued popups and the fading warning, and sends
+    Ctrl+Z and Ctrl+Shift+Z to the header's undo and redo. Created by the processor; message thread.
+*/
+class ZLEditor : public juce::AudioProcessorEditor,
+                 private juce::Button::Listener,
+                 private ZLManager::Listener,
+                 private ZLGlobalSettingsManager::Listener
 {
 public:
-    /** Opens at the size the model stores. Message thread. */
+    /** Which overlay panel is open (the riff editor's overlay is apart from this). */
+    enum class OpenPanel : int32_t
+    {
+        none = 0,
+        settings = 1,
+        library = 2,
+        info = 5,
+        midiLearn = 6,
+        styles = 7
+    };
+
+    /** Builds every panel and opens at the size the manager stores. */
     explicit ZLEditor (ZLProcessor& processor);
     ~ZLEditor() override;
 
+    void visibilityChanged() override;
+    void parentHierarchyChanged() override;
     void paint (juce::Graphics& g) override;
+    void resized() override;
+    /** Ctrl+Z undoes and Ctrl+Shift+Z redoes through the header; Escape closes the open overlay panel
+        while no popup waits for an answer. Other keys go on to the parent. */
+    bool keyPressed (const juce::KeyPress& key) override;
 
-    /** The settings panel, which lives as long as the editor. */
+    OpenPanel getOpenPanel() const noexcept { return openPanel; }
+    /** Where the settings panel, the library and the Styles tab open. */
+    juce::Rectangle<int> getPanelArea() const noexcept { return panelArea; }
+    /** Where the info panel opens. */
+    juce::Rectangle<int> getInfoArea() const noexcept { return infoArea; }
+    /** The scale the editor's look reads: 1/128 of the editor's height. */
+    float getUiScale() const noexcept { return uiScale; }
+    ZLDefaultLAF& getEditorLookAndFeel() noexcept { return lookAndFeel; }
+
+    ZLHeaderPanel& getHeaderPanel() noexcept { return *headerPanel; }
+    ZLControlPanel& getControlPanel() noexcept { return *controlPanel; }
+    ZLSequencerPanel& getSequencerPanel() noexcept { return *sequencerPanel; }
+    ZLBottomPanel& getBottomPanel() noexcept { return *bottomPanel; }
     ZLSettingsPanel& getSettingsPanel() noexcept { return *settingsPanel; }
+    ZLInfoPanel& getInfoPanel() noexcept { return *infoPanel; }
+    ZLMidiMappingPanel& getMidiMappingPanel() noexcept { return *midiMappingPanel; }
+    juce::Component& getOverlayBackdrop() noexcept;
+    ZLRiffViewOverlay& getRiffViewOverlay() noexcept { return *riffViewOverlay; }
+    ZLLibraryPanel& getLibraryPanel() noexcept { return *libraryPanel; }
+    ZLGenrePanel& getGenrePanel() noexcept { return *genrePanel; }
+    ZLPopupComponent& getPopupComponent() noexcept { return *popupComponent; }
+    ZLWarningComponent& getWarningComponent() noexcept { return *warningComponent; }
+    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
 
     /** Tooltip delays with hints on and off. */
     static constexpr int hintsDelayMs = 800;
     static constexpr int noHintsDelayMs = 0x7FFFFFFF;
-
     /** The delay before a tooltip shows. */
     int getTooltipDelay() const noexcept { return tooltipDelay; }
 
-private:
+    /** A stored size arrived with a loaded state: the editor takes it, kept within the size limits. */
+    void editorSizeChanged (int32_t width, int32_t height) override;
+    /** Shows the warning and starts its fade. */
+    void warningMessagePosted (const juce::String& text) override;
+    /** Opens the hosted instrument's window through the control strip's instrument selector. */
+    void instrumentUIRequested() override;
+    /** Tooltips after 800 ms with hints on, never with hints off. */
     void displayHintsChanged (bool displayHints) override;
 
+    /** The size limits; user and host resizing keep 4:3 within them. */
+    static constexpr int minWidth = 256;
+    static constexpr int minHeight = 144;
+    static constexpr int maxWidth = 4096;
+    static constexpr int maxHeight = 2304;
+
+private:
+    /** Holds the image cache for the editor's whole life. */
+    struct ImageCacheReference
+    {
+        ImageCacheReference();
+        ~ImageCacheReference();
+    };
+
+    void buttonClicked (juce::Button* button) override;
+
+    void focusEditorForKeyboardInput();
+    void openPanelAt (juce::Component& panel, juce::Rectangle<int> area);
+    void parkAboveTop (juce::Component& panel, juce::Rectangle<int> area);
+    void closeOpenPanel();
+    void showLibraryPanel (bool saveMode);
+    void stylesRequested();
+    void openRiffViewOverlay();
+    void closeRiffViewOverlay();
+    void layOutOverlayPanels();
+    void fadeHeaderButtons (bool in);
+
+    ImageCacheReference imageCache;
+    float uiScale = 1.0f;
+    ZLDefaultLAF lookAndFeel{&uiScale};
     ZLProcessor& processor;
-    int tooltipDelay = hintsDelayMs;
-    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    ZLManager& manager;
+    std::unique_ptr<ZLHeaderPanel> headerPanel;
+    std::unique_ptr<ZLControlPanel> controlPanel;
+    std::unique_ptr<ZLSequencerPanel> sequencerPanel;
+    std::unique_ptr<ZLBottomPanel> bottomPanel;
     std::unique_ptr<ZLSettingsPanel> settingsPanel;
+    std::unique_ptr<ZLInfoPanel> infoPanel;
+    std::unique_ptr<ZLMidiMappingPanel> midiMappingPanel;
+    std::unique_ptr<OverlayBackdrop> overlayBackdrop;
+    std::unique_ptr<ZLRiffViewOverlay> riffViewOverlay;
+    std::unique_ptr<ZLLibraryPanel> libraryPanel;
+    std::unique_ptr<ZLGenrePanel> genrePanel;
+    std::unique_ptr<ZLPopupComponent> popupComponent;
+    std::unique_ptr<ZLWarningComponent> warningComponent;
+    OpenPanel openPanel = OpenPanel::none;
+    juce::Rectangle<int> panelArea;
+    juce::Rectangle<int> infoArea;
+    juce::TooltipWindow tooltipWindow{this};
+    int tooltipDelay = hintsDelayMs;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLEditor)
 };

@@ -78,6 +78,11 @@ ZLSettingsPanel::~ZLSettingsPanel()
     midiInputsList.setModel (nullptr);
 }
 
+void ZLSettingsPanel::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colour (0xFF323647));
+}
+
 void ZLSettingsPanel::resized()
 {
     midiInputsList.setBounds (getLocalBounds());

@@ -33,6 +33,7 @@ public:
     ZLSettingsPanel();
     ~ZLSettingsPanel() override;
 
+    void paint (juce::Graphics& g) override;
     void resized() override;
 
     /** The host and its device manager; null until the host sets them. */

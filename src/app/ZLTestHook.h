@@ -1,0 +1,52 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class ZLStandaloneHolder;
+
+/** What an end-to-end test uses to drive and look into the running program, made only when the
+    environment variable KESTRO_TEST_HOOK names a folder. The test writes a request file there ("request":
+    an id, a command and its arguments on one line); the program runs it on the message thread and answers
+    in "answer" (the id on the first line, the result below), each written through a temporary file.
+    Message thread.
+*/
+class ZLTestHook : private juce::Timer
+{
+public:
+    /** Runs one request; the result is its answer. */
+    using Command = std::function<juce::String (const juce::StringArray& arguments)>;
+
+    /** The environment variable that switches the hook on. */
+    static constexpr const char* environmentVariable = "KESTRO_TEST_HOOK";
+
+    /** A hook on the folder the environment names, with the program's commands; none without one. */
+    static std::unique_ptr<ZLTestHook> createFromEnvironment (ZLStandaloneHolder& holder);
+
+    /** A hook on this folder with only "ping"; it starts polling at once. */
+    explicit ZLTestHook (const juce::File& folder);
+    ~ZLTestHook() override;
+
+    /** Adds or replaces a command. */
+    void addCommand (const juce::String& name, Command command);
+
+    /** Runs a request line ("command arguments…"); unknown commands answer "unknown <command>". */
+    juce::String run (const juce::String& line);
+
+    /** The commands for the program behind the holder: "dice", "undo-state", "open-panel", "editor-size",
+        "popup <type> [text]" and "popup-result". */
+    void addProgramCommands (ZLStandaloneHolder& holder);
+
+    static constexpr int pollMs = 20;
+
+private:
+    void timerCallback() override;
+
+    juce::File folder;
+    std::map<juce::String, Command> commands;
+
+    JUCE_DECLARE_NON_COPYABLE (ZLTestHook)
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class ZLMidiMapping;
+
+/** Placeholder for the MIDI-learn bar until its issue lands: the button that covers the editor and
+    darkens the area of the learnable rows. */
+class ZLMidiMappingPanel : public juce::Button
+{
+public:
+    explicit ZLMidiMappingPanel (ZLMidiMapping& mapping);
+
+    void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+
+    /** The darkened area, in the bar's coordinates; written by the editor's layout. */
+    juce::Rectangle<int> shadedArea;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE (ZLMidiMappingPanel)
+};

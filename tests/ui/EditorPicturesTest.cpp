@@ -1,0 +1,87 @@
+#include "EditorFixture.h"
+
+#include "ui/editor/ZLInfoPanel.h"
+#include "ui/editor/ZLPopupComponent.h"
+#include "ui/editor/ZLWarningComponent.h"
+#include "ui/panels/ZLHeaderPanel.h"
+#include "ui/riffeditor/ZLRiffViewOverlay.h"
+#include "ui/sequencer/ZLSequencerPanel.h"
+
+using kestro::test::EditorFixture;
+using kestro::test::pumpFor;
+
+// Pictures of the editor and its overlays, for a person to look at; nothing is compared. Written only
+// when KESTRO_SHOT_DIR names a folder.
+
+class EditorPictures : public EditorFixture
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File (juce::SystemStats::getEnvironmentVariable ("KESTRO_SHOT_DIR", {}));
+        if (folder == juce::File() || !folder.isDirectory())
+            GTEST_SKIP() << "KESTRO_SHOT_DIR names no folder";
+        EditorFixture::SetUp();
+    }
+
+    void shoot (const juce::String& name)
+    {
+        pumpFor (50);
+        const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+        const auto file = folder.getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+
+    juce::File folder;
+};
+
+TEST_F (EditorPictures, EditorAndOverlays)
+{
+    shoot ("editor");
+
+    auto& sequencer = editor->getSequencerPanel();
+    sequencer.backgroundArea = {10, 40, 1000, 460};
+    sequencer.raisedArea = {20, 50, 300, 440};
+    editor->repaint();
+    shoot ("editor-with-areas");
+    sequencer.backgroundArea = {};
+    sequencer.raisedArea = {};
+
+    click (*editor->getHeaderPanel().infoButton);
+    shoot ("info");
+    click (*editor->getHeaderPanel().infoButton);
+
+    click (*editor->getHeaderPanel().settingsButton);
+    shoot ("settings");
+    click (*editor->getHeaderPanel().settingsButton);
+
+    click (*editor->getHeaderPanel().midiLearnButton);
+    shoot ("midi-learn");
+    click (*editor->getHeaderPanel().midiLearnButton);
+
+    editor->getHeaderPanel().onStylesClicked();
+    shoot ("styles");
+    editor->getHeaderPanel().onStylesClicked();
+
+    sequencer.onEditRiff (0);
+    shoot ("riff-editor");
+    editor->getRiffViewOverlay().onClose();
+
+    editor->warningMessagePosted ("No riff is selected for the remix. Select a riff first and try again.");
+    shoot ("warning");
+    editor->getWarningComponent().setVisible (false);
+
+    for (const int type : {4, 10, 15, 18})
+    {
+        manager().addPopupMessage (static_cast<ZLPopupType> (type), "Example Name", nullptr);
+        shoot ("popup-" + juce::String (type));
+        editor->getPopupComponent().getPopups().back()->getDismissButton()->triggerClick();
+        pumpFor (30);
+    }
+
+    editor->setSize (640, 480);
+    shoot ("editor-640");
+}
