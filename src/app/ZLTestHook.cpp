@@ -4,6 +4,7 @@
 #include "engine/ZLManager.h"
 #include "engine/ZLProcessor.h"
 #include "ui/editor/ZLEditor.h"
+#include "ui/editor/ZLPopupComponent.h"
 
 namespace
 {
@@ -138,6 +139,15 @@ void ZLTestHook::addProgramCommands (ZLStandaloneHolder& holder)
                     return editor == nullptr
                                ? juce::String ("none")
                                : juce::String (editor->getWidth()) + " " + juce::String (editor->getHeight());
+                });
+
+    addCommand ("popups",
+                [h] (const juce::StringArray&)
+                {
+                    auto* editor = h->getEditor();
+                    return editor == nullptr ? juce::String ("none")
+                                             : juce::String (static_cast<int> (
+                                                   editor->getPopupComponent().getPopups().size()));
                 });
 
     auto lastResult = std::make_shared<juce::String> ("none");

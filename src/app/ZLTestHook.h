@@ -37,7 +37,7 @@ public:
     juce::String run (const juce::String& line);
 
     /** The commands for the program behind the holder: "dice", "undo-state", "open-panel", "editor-size",
-        "popup <type> [text]" and "popup-result". */
+        "popup <type> [text]", "popups" (how many are shown) and "popup-result". */
     void addProgramCommands (ZLStandaloneHolder& holder);
 
     static constexpr int pollMs = 20;

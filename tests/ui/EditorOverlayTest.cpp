@@ -13,6 +13,7 @@
 #include "ui/riffeditor/ZLRiffViewOverlay.h"
 #include "ui/sequencer/ZLGategridView.h"
 #include "ui/sequencer/ZLSequencerPanel.h"
+#include "ui/widgets/ZLDrawableButton.h"
 
 using kestro::test::EditorFixture;
 using kestro::test::pumpFor;
@@ -261,9 +262,10 @@ TEST_F (EditorOverlays, EscapeClosesTheOpenPanelUnlessAPopupWaits)
     const juce::KeyPress escape (juce::KeyPress::escapeKey);
     EXPECT_FALSE (press (escape)) << "with nothing open Escape goes on";
 
-    for (auto* button :
-         {header().infoButton.get(), header().settingsButton.get(), header().midiLearnButton.get(),
-          static_cast<juce::DrawableButton*> (header().presetController->saveButton.get())})
+    const std::initializer_list<juce::Button*> buttons = {
+        header().infoButton.get(), header().settingsButton.get(), header().midiLearnButton.get(),
+        header().presetController->saveButton.get()};
+    for (auto* button : buttons)
     {
         click (*button);
         ASSERT_NE (editor->getOpenPanel(), Panel::none) << button->getName();

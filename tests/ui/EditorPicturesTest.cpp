@@ -6,6 +6,7 @@
 #include "ui/panels/ZLHeaderPanel.h"
 #include "ui/riffeditor/ZLRiffViewOverlay.h"
 #include "ui/sequencer/ZLSequencerPanel.h"
+#include "ui/widgets/ZLDrawableButton.h"
 
 using kestro::test::EditorFixture;
 using kestro::test::pumpFor;

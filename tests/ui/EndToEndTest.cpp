@@ -60,12 +60,13 @@ TEST (EndToEnd, MainRoad)
 
     // Popups answer the keyboard through their buttons: Escape cancels, Return rescans.
     EXPECT_EQ (session.hook ("popup 18 Drums"), "queued");
-    juce::Thread::sleep (200);
+    ASSERT_EQ (session.waitForHookAnswer ("popups", "1"), "1");
     session.screenshot ("03-popup");
     ASSERT_TRUE (session.key ("Escape"));
     EXPECT_EQ (session.waitForHookAnswer ("popup-result", "-1"), "-1");
+    EXPECT_EQ (session.waitForHookAnswer ("popups", "0"), "0");
     EXPECT_EQ (session.hook ("popup 10 Synth"), "queued");
-    juce::Thread::sleep (200);
+    ASSERT_EQ (session.waitForHookAnswer ("popups", "1"), "1");
     ASSERT_TRUE (session.key ("Return"));
     EXPECT_EQ (session.waitForHookAnswer ("popup-result", "1"), "1");
     EXPECT_EQ (session.hook ("open-panel"), "0") << "Escape on a popup leaves the panels alone";
@@ -73,6 +74,12 @@ TEST (EndToEnd, MainRoad)
     // A close request quits within a second.
     ASSERT_TRUE (session.requestClose());
     const auto exitCode = session.process().waitForExit (1000);
-    ASSERT_TRUE (exitCode.has_value()) << "still running a second after the close request";
+    if (!exitCode.has_value())
+    {
+        // Tell a slow shut-down from a lost request.
+        const auto late = session.process().waitForExit (10000);
+        FAIL() << "still running a second after the close request; "
+               << (late.has_value() ? "it quit later" : "it did not quit within 11 s");
+    }
     EXPECT_EQ (*exitCode, 0);
 }

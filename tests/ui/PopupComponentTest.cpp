@@ -2,6 +2,7 @@
 
 #include "ui/editor/ZLPopupComponent.h"
 #include "ui/editor/ZLPopupTexts.h"
+#include "ui/widgets/ZLDrawableButton.h"
 
 using kestro::test::EditorFixture;
 using kestro::test::pumpFor;
@@ -22,7 +23,7 @@ struct ExpectedPopup
 {
     int type;
     const char* title;
-    const char* message;             // with the sender's text "X"
+    const char* message;                 // with the sender's text "X"
     std::vector<ExpectedButton> buttons; // left to right, close icon last
 };
 
@@ -82,10 +83,8 @@ std::vector<juce::Button*> buttonsLeftToRight (const Popup& popup)
     std::stable_sort (buttons.begin(), buttons.end(),
                       [&popup] (juce::Button* a, juce::Button* b)
                       {
-                          const bool aIcon =
-                              a == reinterpret_cast<juce::Button*> (popup.closeImportButton.get());
-                          const bool bIcon =
-                              b == reinterpret_cast<juce::Button*> (popup.closeImportButton.get());
+                          const bool aIcon = a == static_cast<juce::Button*> (popup.closeImportButton.get());
+                          const bool bIcon = b == static_cast<juce::Button*> (popup.closeImportButton.get());
                           if (aIcon != bIcon)
                               return bIcon;
                           return a->getX() < b->getX();

@@ -18,6 +18,7 @@
 #include "ui/plugins/ZLInstrumentSelector.h"
 #include "ui/riffeditor/ZLRiffViewOverlay.h"
 #include "ui/sequencer/ZLSequencerPanel.h"
+#include "ui/widgets/ZLDrawableButton.h"
 
 ZLEditor::ImageCacheReference::ImageCacheReference()
 {

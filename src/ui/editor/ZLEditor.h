@@ -101,6 +101,8 @@ public:
     static constexpr int minHeight = 144;
     static constexpr int maxWidth = 4096;
     static constexpr int maxHeight = 2304;
+    /** How long the header's toggles take to fade around the Styles tab. */
+    static constexpr int fadeMs = 100;
 
 private:
     /** Holds the image cache for the editor's whole life. */

@@ -12,6 +12,8 @@
 #include "ui/riffeditor/ZLRiffViewOverlay.h"
 #include "ui/sequencer/ZLGategridView.h"
 #include "ui/sequencer/ZLSequencerPanel.h"
+#include "ui/widgets/ZLDrawableButton.h"
+#include "ui/widgets/ZLFade.h"
 
 void ZLEditor::buttonClicked (juce::Button* button)
 {
@@ -214,7 +216,7 @@ void ZLEditor::fadeHeaderButtons (bool in)
     for (auto* b : {static_cast<juce::Component*> (headerPanel->infoButton.get()),
                     static_cast<juce::Component*> (headerPanel->settingsButton.get()),
                     static_cast<juce::Component*> (headerPanel->midiLearnButton.get())})
-        b->setVisible (in && b->getParentComponent() != nullptr);
+        in ? ZL::fadeIn (b, fadeMs, false) : ZL::fadeOut (b, fadeMs, false);
 }
 
 void ZLEditor::openRiffViewOverlay()

@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class ZLDrawableButton;
+
 /** The layer over the editor's inner area that shows the queued user messages as boxes, all in the
     same centred place, the newest on top. It hides itself when no box is left. Message thread.
 */
@@ -49,7 +51,7 @@ public:
         std::unique_ptr<juce::TextButton> cancelButton;
         std::unique_ptr<juce::TextButton> rescanButton, closeButton;
         std::unique_ptr<juce::TextButton> importToSequencerButton, createWholeRiffButton, importAsIsButton;
-        std::unique_ptr<juce::DrawableButton> closeImportButton;
+        std::unique_ptr<ZLDrawableButton> closeImportButton;
 
     private:
         std::unique_ptr<juce::TextButton> makeButton (const juce::String& text, int result,

@@ -2,6 +2,7 @@
 #include "app/ZLImageCache.h"
 #include "ui/editor/ZLPopupComponent.h"
 #include "ui/editor/ZLPopupTexts.h"
+#include "ui/widgets/ZLDrawableButton.h"
 
 namespace
 {
@@ -71,8 +72,9 @@ ZLPopupComponent::Popup::Popup (ZLPopupComponent* o, ZLPopupType t, juce::String
             createWholeRiffButton->addShortcut (enter);
             importAsIsButton = makeButton ("Import As Is", 2, callback);
 
-            closeImportButton = std::make_unique<juce::DrawableButton> ("closeImportPopup",
-                                                                        juce::DrawableButton::ImageFitted);
+            closeImportButton =
+                std::make_unique<ZLDrawableButton> ("closeImportPopup", juce::DrawableButton::ImageFitted);
+            closeImportButton->imageInsetPercent = 30;
             auto& cache = ZLImageCache::getInstance();
             closeImportButton->setImages (cache.getDrawable ("close"), nullptr,
                                           cache.getDrawable ("closedown"));

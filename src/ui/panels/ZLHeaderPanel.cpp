@@ -3,6 +3,7 @@
 #include "app/ZLImageCache.h"
 #include "engine/ZLProcessor.h"
 #include "ui/library/ZLPresetController.h"
+#include "ui/widgets/ZLDrawableButton.h"
 
 namespace
 {
@@ -35,15 +36,15 @@ public:
     std::function<void()> onReleased;
 };
 
-std::unique_ptr<juce::DrawableButton> makeIconButton (const juce::String& name, const juce::String& normal,
-                                                      const juce::String& down, const juce::String& normalOn)
+std::unique_ptr<ZLDrawableButton> makeIconButton (const juce::String& name, const juce::String& normal,
+                                                  const juce::String& down, const juce::String& normalOn)
 {
     auto& cache = ZLImageCache::getInstance();
     auto* normalImage = cache.getDrawable (normal);
-    auto button = std::make_unique<juce::DrawableButton> (name, juce::DrawableButton::ImageFitted);
+    auto button = std::make_unique<ZLDrawableButton> (name, juce::DrawableButton::ImageFitted);
+    button->imageInsetPercent = 28;
     button->setImages (normalImage, nullptr, down.isEmpty() ? nullptr : cache.getDrawable (down), nullptr,
                        normalOn.isEmpty() ? nullptr : cache.getDrawable (normalOn));
-    button->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
     return button;
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+class ZLDrawableButton;
 class ZLManager;
 class ZLPresetController;
 class ZLPresetList;
@@ -29,12 +30,12 @@ public:
     std::unique_ptr<ZLPresetController> presetController;
     std::unique_ptr<juce::DrawableButton> logoButton;
     std::unique_ptr<juce::Button> stylesButton;
-    std::unique_ptr<juce::DrawableButton> undoButton;
-    std::unique_ptr<juce::DrawableButton> redoButton;
-    std::unique_ptr<juce::DrawableButton> settingsButton;
+    std::unique_ptr<ZLDrawableButton> undoButton;
+    std::unique_ptr<ZLDrawableButton> redoButton;
+    std::unique_ptr<ZLDrawableButton> settingsButton;
     /** Never shown: the logo clicks it. */
-    std::unique_ptr<juce::DrawableButton> infoButton;
-    std::unique_ptr<juce::DrawableButton> midiLearnButton;
+    std::unique_ptr<ZLDrawableButton> infoButton;
+    std::unique_ptr<ZLDrawableButton> midiLearnButton;
 
 private:
     void buttonClicked (juce::Button* button) override;
