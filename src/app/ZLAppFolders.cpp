@@ -1,6 +1,7 @@
 #include "app/ZLAppFolders.h"
 
 #include "app/platform/ZLPlatform.h"
+#include "app/platform/ZLStoredFile.h"
 
 namespace
 {
@@ -23,6 +24,18 @@ ZLAppFolders ZLAppFolders::fromBases (const juce::File& appDataBase, const juce:
         folders.presetsFolder = folders.appDataFolder.getChildFile ("Presets");
 
     return folders;
+}
+
+int ZLAppFolders::removeStaleTemporaryFiles() const
+{
+    // Only the program's own files live directly in the application-data folder, so the names the
+    // framework gave temporary files in earlier versions are safe to match there; the presets
+    // folders also hold the user's files, which may be named anything.
+    return ZLStoredFile::removeStaleTemporaryFiles (appDataFolder, ZLStoredFile::Depth::folderOnly,
+                                                    ZLStoredFile::FrameworkNames::yes) +
+           ZLStoredFile::removeStaleTemporaryFiles (presetsFolder, ZLStoredFile::Depth::withSubfolders) +
+           ZLStoredFile::removeStaleTemporaryFiles (ZLPlatform::getTemporaryFolder(),
+                                                    ZLStoredFile::Depth::withSubfolders);
 }
 
 ZLAppFolders& getAppFolders()

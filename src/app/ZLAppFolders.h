@@ -14,6 +14,11 @@ struct ZLAppFolders
 
     /** The folder set under the given application-data and documents bases. An empty base gives an
         empty folder, never one at the file-system root. */
+    /** Removes the temporary files that killed saves left in the folders the program writes into
+        (the application-data folder, the presets folders below it and the private temporary
+        folder); files of saves still running in another instance stay. Returns how many went. */
+    int removeStaleTemporaryFiles() const;
+
     static ZLAppFolders fromBases (const juce::File& appDataBase, const juce::File& documentsBase);
 };
 

@@ -1,6 +1,7 @@
 #include "app/ZLGlobalSettingsManager.h"
 
 #include "app/ZLAppFolders.h"
+#include "app/platform/ZLStoredFile.h"
 
 #include <cstdlib>
 
@@ -16,6 +17,9 @@ long long readInteger (const juce::String& text)
 {
     return std::strtoll (text.toRawUTF8(), nullptr, 10);
 }
+
+// One element with five attributes: anything much bigger or deeper is not a settings file.
+constexpr ZLStoredFile::Limits settingsLimits{64 * 1024, 4};
 
 juce::File settingsFileIn (const juce::File& folder)
 {
@@ -76,10 +80,8 @@ void ZLGlobalSettingsManager::load()
     // The engine choice lasts one session only.
     randomizationEngine = 0;
 
-    if (settingsFile == juce::File() || !settingsFile.existsAsFile())
-        return;
-
-    const auto xml = juce::XmlDocument::parse (settingsFile);
+    // A damaged, huge or special file gives the defaults and is left as it is.
+    const auto xml = ZLStoredFile::readXml (settingsFile, settingsLimits);
     if (xml == nullptr)
         return;
 
@@ -111,26 +113,6 @@ bool ZLGlobalSettingsManager::save()
     root.setAttribute ("gategridPreviewNotesAsDots", gategridPreviewNotesAsDots.load() ? 1 : 0);
     root.setAttribute ("randomizationEngine", (int) randomizationEngine.load());
 
-    juce::MemoryOutputStream text;
-    root.writeTo (text, {});
-
-    // Written to a temporary file beside the target that then replaces it, so the old file survives
-    // a failed write. The framework does not report a short write, so the copy is read back first.
-    juce::TemporaryFile temp (settingsFile);
-    {
-        juce::FileOutputStream out (temp.getFile());
-        if (!out.openedOk())
-            return false;
-
-        out.write (text.getData(), text.getDataSize());
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-
-    juce::MemoryBlock written;
-    if (!temp.getFile().loadFileAsData (written) || written != text.getMemoryBlock())
-        return false;
-
-    return temp.overwriteTargetFileWithTemporary();
+    // Replaces the old file only once the new one is whole on disk.
+    return ZLStoredFile::writeXml (settingsFile, root);
 }

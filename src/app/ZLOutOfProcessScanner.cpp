@@ -3,6 +3,8 @@
 #include "app/ZLPluginScannerChannel.h"
 #include "app/ZLPluginScannerCoordinator.h"
 
+#include <algorithm>
+
 ZLOutOfProcessScanner::ZLOutOfProcessScanner()
     : childExecutable (getScannerExecutable())
 {
@@ -27,9 +29,6 @@ void ZLOutOfProcessScanner::scanFinished()
 
     const std::lock_guard<std::mutex> requestLock (requestMutex);
     takeCoordinator().reset();
-
-    const std::lock_guard<std::mutex> lock (mutex);
-    childUnavailable = false;
 }
 
 void ZLOutOfProcessScanner::interrupt()
@@ -52,6 +51,12 @@ juce::File ZLOutOfProcessScanner::getChildExecutable() const
     return childExecutable;
 }
 
+void ZLOutOfProcessScanner::setFileDeadline (std::chrono::milliseconds deadline)
+{
+    const std::lock_guard<std::mutex> lock (mutex);
+    fileDeadline = deadline;
+}
+
 bool ZLOutOfProcessScanner::shouldGiveUp() const
 {
     if (auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob(); job != nullptr && job->shouldExit())
@@ -71,27 +76,39 @@ bool ZLOutOfProcessScanner::scanInChildProcess (const juce::String& formatName,
                                                 const juce::String& fileOrIdentifier,
                                                 juce::OwnedArray<juce::PluginDescription>& result)
 {
-    if (shouldGiveUp())
-        return true;
-
     // Requests carry no identity, so two scanning threads must never share the child at once.
     const std::lock_guard<std::mutex> requestLock (requestMutex);
-    bool freshChild = false;
+
+    // A child that dies is no verdict on the file, nor on the files after it: each file gets its own
+    // tries, each with a fresh child.
+    for (int attempt = 0; attempt < triesPerFile; ++attempt)
+        if (tryInChild (formatName, fileOrIdentifier, result) == Outcome::handled)
+            break;
+
+    return true;
+}
+
+ZLOutOfProcessScanner::Outcome
+ZLOutOfProcessScanner::tryInChild (const juce::String& formatName, const juce::String& fileOrIdentifier,
+                                   juce::OwnedArray<juce::PluginDescription>& result)
+{
+    if (shouldGiveUp())
+        return Outcome::handled;
+
+    std::chrono::milliseconds deadline{};
+    bool needsChild = false;
 
     {
         const std::lock_guard<std::mutex> lock (mutex);
-
-        // Once our own child failed to start, the rest of the scan would only fail the same way.
-        if (childUnavailable)
-            return true;
-
-        freshChild = coordinator == nullptr;
+        deadline = fileDeadline;
+        needsChild = coordinator == nullptr;
     }
 
-    if (freshChild)
+    if (needsChild)
     {
         // Starting a child can take a while; interrupt() must not wait for it.
-        auto started = std::make_unique<ZLPluginScannerCoordinator> (getChildExecutable());
+        auto started = std::make_unique<ZLPluginScannerCoordinator> (getChildExecutable(),
+                                                                     connectionTimeoutMilliseconds);
 
         const std::lock_guard<std::mutex> lock (mutex);
         coordinator = std::move (started);
@@ -105,46 +122,62 @@ bool ZLOutOfProcessScanner::scanInChildProcess (const juce::String& formatName,
     }
 
     // The coordinator is replaced only under requestMutex, so child stays valid until we drop it.
-    if (! child->sendScanRequest (formatName, fileOrIdentifier))
+    if (child->hasChildEnded() || !child->sendScanRequest (formatName, fileOrIdentifier))
     {
         takeCoordinator().reset();
-
-        if (freshChild)
-        {
-            const std::lock_guard<std::mutex> lock (mutex);
-            childUnavailable = true;
-        }
-
-        return true;
+        return Outcome::childLost;
     }
+
+    const auto giveUpAt = std::chrono::steady_clock::now() + deadline;
 
     for (;;)
     {
         if (shouldGiveUp())
         {
             takeCoordinator().reset();
-            return true;
+            return Outcome::handled;
         }
 
+        const auto now = std::chrono::steady_clock::now();
+
+        // A child stuck inside a plug-in never answers, and its channel may look alive for ever.
+        if (now >= giveUpAt)
+        {
+            takeCoordinator().reset();
+            return Outcome::handled;
+        }
+
+        const auto slice = std::min (std::chrono::milliseconds (answerPollMilliseconds),
+                                     std::chrono::duration_cast<std::chrono::milliseconds> (giveUpAt - now) +
+                                         std::chrono::milliseconds (1));
         std::unique_ptr<juce::XmlElement> answer;
 
-        switch (child->waitForAnswer (std::chrono::milliseconds (answerWaitMilliseconds), answer))
+        switch (child->waitForAnswer (slice, answer))
         {
             case ZLPluginScannerCoordinator::WaitResult::timedOut:
+                // The channel notices a dead child only after a while; the process table at once.
+                if (child->hasChildEnded())
+                {
+                    takeCoordinator().reset();
+                    return Outcome::childLost;
+                }
                 continue;
 
             case ZLPluginScannerCoordinator::WaitResult::interrupted:
-            case ZLPluginScannerCoordinator::WaitResult::connectionLost:
                 // Requests carry no number, so a child that may still answer the abandoned request
                 // must not be asked about the next file.
                 takeCoordinator().reset();
-                return true;
+                return Outcome::handled;
+
+            case ZLPluginScannerCoordinator::WaitResult::connectionLost:
+                takeCoordinator().reset();
+                return Outcome::childLost;
 
             case ZLPluginScannerCoordinator::WaitResult::answerArrived:
                 if (answer != nullptr)
                     ZLPluginScannerChannel::readDescriptions (*answer, result);
 
-                return true;
+                return Outcome::handled;
         }
     }
 }

@@ -1,7 +1,9 @@
 #include "app/ZLPluginManager.h"
 
 #include "app/ZLAppFolders.h"
+#include "app/ZLKnownPluginFile.h"
 #include "app/ZLOutOfProcessScanner.h"
+#include "app/ZLPluginFolderWalk.h"
 
 namespace
 {
@@ -150,8 +152,11 @@ void ZLPluginManager::runFullRescan()
             rescanFolders.getNumPaths() > 0 ? rescanFolders : format->getDefaultLocationsToSearch();
 
         {
-            juce::PluginDirectoryScanner scanner (knownPluginList, *format, folders, true, juce::File(),
-                                                  true);
+            // The folders are walked here rather than by the format: links that loop back are then
+            // walked once, and a stop ends the walk too.
+            juce::PluginDirectoryScanner scanner (knownPluginList, *format, {}, true, juce::File(), true);
+            scanner.setFilesOrIdentifiersToScan (ZLPluginFolderWalk::findPluginFiles (
+                *format, folders, true, [this] { return cancelRequested.load(); }));
             juce::String current;
 
             while (! cancelRequested.load())
@@ -178,22 +183,23 @@ void ZLPluginManager::runFullRescan()
 
 void ZLPluginManager::loadKnownPluginList()
 {
-    const auto file = getKnownPluginListFile();
+    juce::StringArray formatNames;
+    for (auto* format : formatManager.getFormats())
+        formatNames.add (format->getName());
 
-    if (! file.existsAsFile())
+    // Damaged entries are dropped and the number of entries is bounded: the list compares every
+    // entry with all before it, so a huge file would hold this thread for a long time.
+    const auto xml = ZLKnownPluginFile::read (getKnownPluginListFile(), formatNames);
+    if (xml == nullptr)
         return;
 
     loading = true;
+    knownPluginList.recreateFromXml (*xml);
 
-    if (auto xml = juce::XmlDocument (file).getDocumentElement())
-    {
-        knownPluginList.recreateFromXml (*xml);
-
-        // The list announces what the load changed later, on the message thread, when loading is
-        // long over: remember what is on disk so that announcement writes nothing.
-        if (auto reread = knownPluginList.createXml())
-            lastWrittenText = reread->toString();
-    }
+    // The list announces what the load changed later, on the message thread, when loading is long
+    // over: remember what it holds now so that announcement writes nothing.
+    if (auto reread = knownPluginList.createXml())
+        lastWrittenText = reread->toString();
 
     loading = false;
 }
@@ -211,7 +217,7 @@ bool ZLPluginManager::writeList (const juce::XmlElement& xml)
     if (file == juce::File() || ! file.getParentDirectory().createDirectory())
         return false;
 
-    if (! xml.writeTo (file, {}))
+    if (!ZLKnownPluginFile::write (file, xml))
         return false;
 
     lastWrittenText = xml.toString();

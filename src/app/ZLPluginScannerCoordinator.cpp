@@ -1,13 +1,30 @@
 #include "app/ZLPluginScannerCoordinator.h"
 
 #include "app/ZLPluginScannerChannel.h"
+#include "app/platform/ZLChildProcesses.h"
 
-ZLPluginScannerCoordinator::ZLPluginScannerCoordinator (const juce::File& executable)
+#include <algorithm>
+
+ZLPluginScannerCoordinator::ZLPluginScannerCoordinator (const juce::File& executable, int connectionTimeoutMs)
 {
+    if (!executable.existsAsFile())
+        return;
+
+    // The launch starts the child on this thread: the one child that appears is ours.
+    const auto before = ZLChildProcesses::childrenOfThisThread();
+
     // The child's output goes nowhere: nobody reads it, and a chatty plug-in must not stall the
     // child on a full pipe.
-    if (executable.existsAsFile())
-        childStarted = launchWorkerProcess (executable, ZLPluginScannerChannel::commandLineId, 0, 0);
+    childStarted =
+        launchWorkerProcess (executable, ZLPluginScannerChannel::commandLineId, connectionTimeoutMs, 0);
+
+    std::vector<int> started;
+    for (const auto pid : ZLChildProcesses::childrenOfThisThread())
+        if (std::find (before.begin(), before.end(), pid) == before.end())
+            started.push_back (pid);
+
+    if (started.size() == 1)
+        childProcessId = started.front();
 }
 
 ZLPluginScannerCoordinator::~ZLPluginScannerCoordinator()
@@ -16,8 +33,17 @@ ZLPluginScannerCoordinator::~ZLPluginScannerCoordinator()
     // answer or a lost connection right now.
     killWorkerProcess();
 
+    // A child stuck in a plug-in never gets to act on the quit request; end it from here.
+    if (childProcessId != 0)
+        ZLChildProcesses::endAndCollect (childProcessId);
+
     const std::lock_guard<std::mutex> lock (mutex);
     answer.reset();
+}
+
+bool ZLPluginScannerCoordinator::hasChildEnded() const
+{
+    return childProcessId != 0 && ZLChildProcesses::hasEnded (childProcessId);
 }
 
 bool ZLPluginScannerCoordinator::sendScanRequest (const juce::String& formatName,

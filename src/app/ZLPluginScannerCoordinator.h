@@ -17,12 +17,19 @@ class ZLPluginScannerCoordinator : private juce::ChildProcessCoordinator
 {
 public:
     /** Starts the given executable as the scanner child when it names an existing file; otherwise no
-        child is started and every request fails. */
-    explicit ZLPluginScannerCoordinator (const juce::File& executable);
+        child is started and every request fails. A child that has not opened its end of the
+        channel within connectionTimeoutMs counts as lost. */
+    ZLPluginScannerCoordinator (const juce::File& executable, int connectionTimeoutMs);
+
+    /** Closes the channel and ends the child for good, also one stuck inside a plug-in. */
     ~ZLPluginScannerCoordinator() override;
 
     /** True when the child was started and its channel opened. */
     bool isChildStarted() const noexcept { return childStarted; }
+
+    /** True when the child process is known to have ended (crashed or quit); the channel may not
+        have noticed yet. */
+    bool hasChildEnded() const;
 
     /** Sends the request for one file; false when there is no child or the channel is closed.
         Clears an interruption left over from an earlier request. */
@@ -55,6 +62,7 @@ private:
     bool answerArrived = false;
     bool interrupted = false;
     bool childStarted = false;
+    int childProcessId = 0; // 0 when the system could not say which process the child is
 
     JUCE_DECLARE_NON_COPYABLE (ZLPluginScannerCoordinator)
 };

@@ -1,5 +1,6 @@
 #include "app/ZLStandaloneApp.h"
 
+#include "app/ZLAppFolders.h"
 #include "app/ZLPluginManager.h"
 #include "app/ZLPluginScannerChannel.h"
 #include "app/ZLPluginScannerWorker.h"
@@ -40,6 +41,9 @@ void ZLStandaloneApp::initialise (const juce::String& commandLine)
         return;
 
     worker.reset();
+
+    // Before anything reads a stored file: what a killed save left behind goes.
+    getAppFolders().removeStaleTemporaryFiles();
 
     mainWindow = std::make_unique<ZLStandaloneWindow> (getApplicationName());
     mainWindow->setVisible (true);

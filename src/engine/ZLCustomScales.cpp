@@ -1,5 +1,6 @@
 #include "engine/ZLCustomScales.h"
 
+#include "app/platform/ZLStoredFile.h"
 #include "engine/ZLScaleDefinition.h"
 
 #include <algorithm>
@@ -33,10 +34,41 @@ std::optional<int> parseDecimal (const juce::String& text, int maxValue)
     return value;
 }
 
-bool hasId (const std::vector<ZLUserScale>& scales, int id)
+// The largest list the file can describe is 65,468 scales of up to 12 pitch classes each; a file
+// far beyond that, or nested deeper than root, scale and pitch class, is damaged.
+constexpr ZLStoredFile::Limits fileLimits{16 * 1024 * 1024, 4};
+
+/** Ids handed out while a document is read, in one pass: the same rule as nextId, without looking
+    at the whole list for every entry. */
+class IdBook
 {
-    return std::any_of (scales.begin(), scales.end(), [id] (const ZLUserScale& s) { return s.id == id; });
-}
+public:
+    bool isTaken (int id) const { return taken[static_cast<size_t> (id)]; }
+
+    void take (int id)
+    {
+        taken[static_cast<size_t> (id)] = true;
+        highest = std::max (highest, id);
+    }
+
+    std::optional<uint16_t> next()
+    {
+        if (highest < maxScaleId)
+            return static_cast<uint16_t> (highest + 1);
+
+        // Ids are only ever taken while reading, so the search never has to go back.
+        while (lowestFree <= maxScaleId && isTaken (lowestFree))
+            ++lowestFree;
+        if (lowestFree > maxScaleId)
+            return std::nullopt;
+        return static_cast<uint16_t> (lowestFree);
+    }
+
+private:
+    std::vector<bool> taken = std::vector<bool> (static_cast<size_t> (maxScaleId) + 1, false);
+    int highest = kFirstCustomScaleId - 1;
+    int lowestFree = kFirstCustomScaleId;
+};
 } // namespace
 
 std::optional<uint16_t> ZLCustomScales::nextId (const std::vector<ZLUserScale>& scales)
@@ -62,9 +94,13 @@ std::optional<uint16_t> ZLCustomScales::nextId (const std::vector<ZLUserScale>& 
 std::unique_ptr<juce::XmlElement> ZLCustomScales::createDocument (const std::vector<ZLUserScale>& scales)
 {
     auto root = std::make_unique<juce::XmlElement> (rootTag);
-    for (const auto& s : scales)
+
+    // Built from the back: adding a child at the end walks all children before it.
+    for (auto it = scales.rbegin(); it != scales.rend(); ++it)
     {
-        auto* scale = root->createNewChildElement (scaleTag);
+        const auto& s = *it;
+        auto* scale = new juce::XmlElement (scaleTag);
+        root->prependChildElement (scale);
         scale->setAttribute (idAttribute, static_cast<int> (s.id));
         scale->setAttribute (nameAttribute, s.name);
         for (auto pc : s.degrees)
@@ -80,6 +116,7 @@ std::optional<std::vector<ZLUserScale>> ZLCustomScales::parseDocument (const juc
         return std::nullopt;
 
     std::vector<ZLUserScale> scales;
+    IdBook ids;
     for (auto* element : root.getChildWithTagNameIterator (scaleTag))
     {
         ZLUserScale scale;
@@ -107,7 +144,7 @@ std::optional<std::vector<ZLUserScale>> ZLCustomScales::parseDocument (const juc
 
         if (*id == 0)
         {
-            const auto next = nextId (scales);
+            const auto next = ids.next();
             if (!next.has_value())
                 continue;
             scale.id = *next;
@@ -115,11 +152,12 @@ std::optional<std::vector<ZLUserScale>> ZLCustomScales::parseDocument (const juc
         else
         {
             // Ids of built-in scales would never resolve to this entry; repeated ids would hide it.
-            if (*id < kFirstCustomScaleId || hasId (scales, *id))
+            if (*id < kFirstCustomScaleId || ids.isTaken (*id))
                 continue;
             scale.id = static_cast<uint16_t> (*id);
         }
 
+        ids.take (scale.id);
         scales.push_back (std::move (scale));
     }
     return scales;
@@ -127,11 +165,7 @@ std::optional<std::vector<ZLUserScale>> ZLCustomScales::parseDocument (const juc
 
 std::optional<std::vector<ZLUserScale>> ZLCustomScales::readFile (const juce::File& file)
 {
-    if (!file.existsAsFile())
-        return std::nullopt;
-
-    juce::XmlDocument document (file);
-    const auto root = document.getDocumentElement();
+    const auto root = ZLStoredFile::readXml (file, fileLimits);
     if (root == nullptr)
         return std::nullopt;
     return parseDocument (*root);
@@ -143,5 +177,5 @@ bool ZLCustomScales::writeFile (const juce::XmlElement& document, const juce::Fi
         return false;
     if (!file.getParentDirectory().createDirectory().wasOk())
         return false;
-    return document.writeTo (file);
+    return ZLStoredFile::writeXml (file, document);
 }

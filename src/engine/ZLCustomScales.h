@@ -44,7 +44,8 @@ public:
         from 0 to 11, or no pitch class at all. A missing name reads as empty. */
     static std::optional<std::vector<ZLUserScale>> parseDocument (const juce::XmlElement& root);
 
-    /** Reads the file; nothing when it is missing, empty, not XML or no scales document. */
+    /** Reads the file; nothing when it is missing, empty, not XML or no scales document, and when it
+        is no regular file, larger than 16 MiB or nested deeper than the format (left as it is). */
     static std::optional<std::vector<ZLUserScale>> readFile (const juce::File& file);
 
     /** Writes the document through a temporary file beside the target that then replaces it,

@@ -1,5 +1,7 @@
 #include "engine/ZLMidiFileExport.h"
 
+#include "app/platform/ZLStoredFile.h"
+
 #include <cmath>
 
 namespace ZL
@@ -40,18 +42,11 @@ bool exportMidiFile (const juce::MidiFile& file, int format, const juce::File& t
 {
     const auto destination = getMidiExportFile (target);
 
-    // The old file stays untouched until the new one is complete.
-    juce::TemporaryFile temp (destination, juce::TemporaryFile::useHiddenFile);
-    {
-        juce::FileOutputStream out (temp.getFile(), 32768);
-        if (!out.openedOk())
-            return false;
-        if (!file.writeTo (out, juce::jlimit (0, 1, format)))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
+    juce::MemoryOutputStream bytes;
+    if (!file.writeTo (bytes, juce::jlimit (0, 1, format)))
+        return false;
+
+    // The old file stays untouched until the new one is complete on disk.
+    return ZLStoredFile::writeBytes (destination, bytes.getData(), bytes.getDataSize());
 }
 } // namespace ZL

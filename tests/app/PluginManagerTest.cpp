@@ -1,7 +1,11 @@
 #include "PluginScannerTestSupport.h"
 
+#include "app/ZLKnownPluginFile.h"
 #include "app/ZLPluginManager.h"
+#include "support/FailFast.h"
 #include "support/MessagePump.h"
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -249,7 +253,32 @@ TEST_F (PluginManagerTest, ShutdownDuringAHungRescanReturnsAndDeletesTheManager)
         ASSERT_TRUE (m->scanAllFormatsAsync()) << kind;
         pumpFor (500); // long enough for the child to be stuck in the bundle
 
+        const FinishWithin bound (20000, juce::String ("shutting down during a rescan stuck in the ") + kind +
+                                             " bundle");
         ZLPluginManager::shutdown();
         EXPECT_EQ (ZLPluginManager::getInstanceWithoutCreating(), nullptr) << kind;
     }
+}
+
+// A list file of 50,000 entries used to hold the first use of the manager for half a minute.
+TEST_F (PluginManagerTest, AHugeListFileLoadsOnlyWhatAFolderCouldHoldAndAtOnce)
+{
+    ZLPluginManager::shutdown();
+    juce::MemoryOutputStream text;
+    text << "<KNOWNPLUGINS>";
+    for (int i = 0; i < 50000; ++i)
+        text << "<PLUGIN name=\"P" << i << "\" format=\"VST3\" file=\"/p/" << i
+             << ".vst3\" numOutputs=\"2\"/>";
+    text << "</KNOWNPLUGINS>";
+    ASSERT_TRUE (listFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (listFile.replaceWithData (text.getData(), text.getDataSize()));
+
+    const FinishWithin bound (30000, "loading a 50,000-entry known-plug-in list");
+    const auto started = std::chrono::steady_clock::now();
+    auto* m = ZLPluginManager::getInstance();
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    EXPECT_EQ (m->knownPluginList.getNumTypes(), ZLKnownPluginFile::maxPlugins);
+    EXPECT_LT (took, std::chrono::seconds (2));
+    EXPECT_EQ (listFile.getSize(), (juce::int64) text.getDataSize()) << "reading changes nothing";
 }

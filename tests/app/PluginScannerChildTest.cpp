@@ -18,33 +18,6 @@ juce::MemoryBlock handMadeRequest (const juce::String& formatName, const juce::S
     return block;
 }
 
-/** Scanner children of this process that are still running (a crashed or finished child that was not
-    reaped yet does not count). */
-int runningScannerChildren()
-{
-    int running = 0;
-    const auto self = juce::File ("/proc/self/task");
-
-    for (const auto& task : self.findChildFiles (juce::File::findDirectories, false))
-    {
-        juce::StringArray children;
-        children.addTokens (task.getChildFile ("children").loadFileAsString(), " \n", "");
-        children.removeEmptyStrings();
-
-        for (const auto& pid : children)
-        {
-            const auto proc = juce::File ("/proc").getChildFile (pid);
-            const auto stat = proc.getChildFile ("stat").loadFileAsString();
-            const auto state = stat.fromLastOccurrenceOf (")", false, false).trim().substring (0, 1);
-
-            if (proc.getChildFile ("comm").loadFileAsString().trim().startsWith ("kestro_scanner") && state != "Z")
-                ++running;
-        }
-    }
-
-    return running;
-}
-
 juce::String textOf (const juce::MemoryBlock& block)
 {
     return juce::String::fromUTF8 (static_cast<const char*> (block.getData()), (int) block.getSize());

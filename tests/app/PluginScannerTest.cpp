@@ -1,5 +1,7 @@
 #include "PluginScannerTestSupport.h"
 
+#include "support/FailFast.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -197,4 +199,85 @@ TEST_F (OutOfProcessScan, ChildThatCannotStartLeavesFilesUnscannedNeverBlacklist
     // With the child back, the next scan finds the sine: nothing was remembered against the files.
     scanner->setChildExecutable (scannerChildExecutable());
     EXPECT_EQ (scanFile (list, sine).found.size(), 1);
+}
+
+// A child that dies at once used to cost its file 16 s or more and then every later file: each
+// file gets tries of its own, each with a fresh child.
+TEST_F (OutOfProcessScan, AChildThatDiesAtLaunchCostsATryNotTheRestOfTheScan)
+{
+    // Two copies of the sine, the second in a folder of its own (a bundle keeps its name).
+    const auto first = folder.installSine();
+    ASSERT_TRUE (
+        first.copyDirectoryTo (folder.get().getChildFile ("copy").getChildFile (first.getFileName())));
+
+    // The child as a script that dies right away at its first launches, then runs the real one.
+    ScratchFolder scripts;
+    const auto counter = scripts.get().getChildFile ("launches");
+    const auto script = scripts.get().getChildFile ("dying-child");
+
+    for (const int deaths : {1, triesPerFileForTest()})
+    {
+        ASSERT_TRUE (counter.replaceWithText (""));
+        ASSERT_TRUE (script.replaceWithText ("#!/bin/sh\n"
+                                             "echo x >> '" +
+                                                 counter.getFullPathName() +
+                                                 "'\n"
+                                                 "[ $(wc -l < '" +
+                                                 counter.getFullPathName() + "') -le " +
+                                                 juce::String (deaths) +
+                                                 " ] && exit 1\n"
+                                                 "exec '" +
+                                                 scannerChildExecutable().getFullPathName() + "' \"$@\"\n",
+                                             false, false, "\n"));
+        ASSERT_TRUE (script.setExecutePermission (true));
+        scanner->setChildExecutable (script);
+        list.clear();
+
+        const kestro::test::FinishWithin bound (120000, "a scan whose first children die");
+        const auto failed = scanFolder();
+
+        EXPECT_TRUE (list.getBlacklistedFiles().isEmpty()) << deaths;
+        if (deaths == 1)
+        {
+            // The file whose child died got a second try: both plug-ins are found.
+            EXPECT_EQ (list.getNumTypes(), 2) << deaths;
+            EXPECT_TRUE (failed.isEmpty()) << deaths;
+        }
+        else
+        {
+            // Every try of the first file died: that file is reported, the next one is scanned.
+            EXPECT_EQ (list.getNumTypes(), 1) << deaths;
+            EXPECT_EQ (failed.size(), 1) << deaths;
+        }
+    }
+}
+
+// A plug-in that never returns used to keep the scan waiting for ever.
+TEST_F (OutOfProcessScan, AFileThatNeverAnswersIsGivenUpAtItsDeadlineAndItsChildEnded)
+{
+    const auto sine = folder.installSine();
+    scanner->setFileDeadline (std::chrono::seconds (2));
+
+    // "hang" stops the child's channel thread, "stall" its message thread.
+    for (const auto* kind : {"hang", "stall"})
+    {
+        StallRelease release;
+        TestVst3Folder stuckFolder;
+        const auto stuck = stuckFolder.installMisbehaving (kind);
+        const auto started = std::chrono::steady_clock::now();
+
+        {
+            const kestro::test::FinishWithin bound (60000,
+                                                    juce::String ("a scan of the ") + kind + " bundle");
+            const auto result = scanFile (list, stuck);
+            EXPECT_TRUE (result.found.isEmpty()) << kind;
+            EXPECT_FALSE (result.blacklisted) << kind;
+        }
+        EXPECT_LT (std::chrono::steady_clock::now() - started, std::chrono::seconds (20)) << kind;
+
+        // The stuck child was ended, not left running; a fresh one scans the next file.
+        EXPECT_EQ (runningScannerChildren(), 0) << kind;
+        EXPECT_EQ (scanFile (list, sine).found.size(), 1) << kind;
+        list.scanFinished();
+    }
 }

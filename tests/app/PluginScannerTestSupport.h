@@ -37,6 +37,39 @@ inline juce::File builtMisbehavingBundle (const juce::String& kind)
 }
 
 inline constexpr const char* sineName = "Kestro Test Sine";
+
+inline int triesPerFileForTest()
+{
+    return ZLOutOfProcessScanner::triesPerFile;
+}
+
+/** Scanner children of this process that are still running (a crashed or finished child that was not
+    reaped yet does not count). */
+inline int runningScannerChildren()
+{
+    int running = 0;
+    const auto self = juce::File ("/proc/self/task");
+
+    for (const auto& task : self.findChildFiles (juce::File::findDirectories, false))
+    {
+        juce::StringArray children;
+        children.addTokens (task.getChildFile ("children").loadFileAsString(), " \n", "");
+        children.removeEmptyStrings();
+
+        for (const auto& pid : children)
+        {
+            const auto proc = juce::File ("/proc").getChildFile (pid);
+            const auto stat = proc.getChildFile ("stat").loadFileAsString();
+            const auto state = stat.fromLastOccurrenceOf (")", false, false).trim().substring (0, 1);
+
+            if (proc.getChildFile ("comm").loadFileAsString().trim().startsWith ("kestro_scanner") &&
+                state != "Z")
+                ++running;
+        }
+    }
+
+    return running;
+}
 inline constexpr const char* sineManufacturer = "Zephlorvane";
 
 /** A temporary VST3 folder; bundles are copied in on request and everything goes with the object. */

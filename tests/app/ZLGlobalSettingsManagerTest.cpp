@@ -1,11 +1,14 @@
 #include "AppTestFolders.h"
 
 #include "app/ZLGlobalSettingsManager.h"
+#include "support/FailFast.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -175,6 +178,37 @@ TEST_F (SettingsFile, UnreadableFilesGiveTheDefaultsAndAreLeftAlone)
     settings.displayHints = false;
     EXPECT_FALSE (settings.save());
     EXPECT_EQ (file().getChildFile ("keep.txt").loadFileAsString(), "mine");
+}
+
+// Files that used to crash or block the start: very deep nesting (the parser's recursion), a FIFO
+// (open waits for a writer), a link to an endless device, a file far too big for settings.
+TEST_F (SettingsFile, DamagedOrSpecialFilesGiveTheDefaultsAtOnceAndAreLeftAlone)
+{
+    const auto deep = juce::String::repeatedString ("<KestroSettings extraFontHeight=\"10\">", 50000);
+    const auto huge =
+        "<KestroSettings extraFontHeight=\"10\" pad=\"" + juce::String::repeatedString ("x", 100000) + "\"/>";
+    const kestro::test::FinishWithin bound (20000, "reading damaged settings files");
+
+    for (const auto& content : {deep, huge})
+    {
+        ASSERT_TRUE (file().replaceWithText (content));
+        ZLGlobalSettingsManager settings (file());
+        EXPECT_EQ (settings.extraFontHeight.load(), 0) << content.length();
+        EXPECT_EQ (file().loadFileAsString(), content);
+    }
+
+    ASSERT_TRUE (file().deleteFile());
+    ASSERT_EQ (::mkfifo (file().getFullPathName().toRawUTF8(), 0600), 0);
+    {
+        ZLGlobalSettingsManager settings (file());
+        EXPECT_TRUE (settings.displayHints.load());
+    }
+
+    ASSERT_TRUE (file().deleteFile());
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file(), true));
+    ZLGlobalSettingsManager settings (file());
+    EXPECT_TRUE (settings.displayHints.load());
+    EXPECT_TRUE (file().isSymbolicLink());
 }
 
 TEST_F (SettingsFile, ListenersHearEachRealChangeAfterItIsSaved)

@@ -2,7 +2,12 @@
 
 #include "engine/ZLCustomScales.h"
 #include "sequencer/ZLNote.h"
+#include "support/FailFast.h"
+#include "support/FileFaults.h"
 #include "support/engine/AppTestFolders.h"
+
+#include <chrono>
+#include <sys/stat.h>
 
 #include <optional>
 #include <vector>
@@ -193,7 +198,10 @@ TEST (CustomScalesFile, WritingReplacesTheOldFileAndLeavesNothingBehind)
     const auto file = folder.get().getChildFile ("scales.xml");
     ASSERT_TRUE (file.replaceWithText (juce::String::repeatedString ("old content ", 1000)));
 
+    kestro::test::FolderEvents events (folder.get());
     ASSERT_TRUE (ZLCustomScales::writeFile (*ZLCustomScales::createDocument ({{"New", {0, 5}, 68}}), file));
+    // The old file was never removed or emptied first: a whole new file took its name.
+    EXPECT_EQ (events.eventsFor ("scales.xml"), (std::vector<std::string>{"renamed here"}));
     EXPECT_FALSE (file.loadFileAsString().contains ("old content"));
     EXPECT_EQ (ZLCustomScales::readFile (file), std::optional<Scales> (Scales{{"New", {0, 5}, 68}}));
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
@@ -203,6 +211,21 @@ TEST (CustomScalesFile, AFailedWriteIsReportedAndKeepsWhatWasThere)
 {
     ScratchFolder folder;
     const auto document = ZLCustomScales::createDocument ({{"New", {0}, 68}});
+
+    // The disk fills up half-way through a write over the old file.
+    const auto old = folder.get().getChildFile ("old.xml");
+    const Scales stored{{"Stored", {0, 3, 7}, 70}};
+    ASSERT_TRUE (ZLCustomScales::writeFile (*ZLCustomScales::createDocument (stored), old));
+    Scales many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back (
+            {"Scale " + juce::String (i), {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, (uint16_t) (68 + i)});
+    {
+        const kestro::test::ScopedFileSizeLimit full (4096);
+        EXPECT_FALSE (ZLCustomScales::writeFile (*ZLCustomScales::createDocument (many), old));
+    }
+    EXPECT_EQ (ZLCustomScales::readFile (old), std::optional<Scales> (stored));
+    EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
 
     // The target is a folder with something in it.
     const auto asFolder = folder.get().getChildFile ("scales.xml");
@@ -218,4 +241,61 @@ TEST (CustomScalesFile, AFailedWriteIsReportedAndKeepsWhatWasThere)
     EXPECT_EQ (blocker.loadFileAsString(), "file");
 
     EXPECT_FALSE (ZLCustomScales::writeFile (*document, juce::File()));
+}
+
+// Files that used to crash or block the start: the parser's recursion on very deep nesting, a FIFO
+// that open() waits on, a link to an endless device.
+TEST (CustomScalesFile, DamagedOrSpecialFilesLoadNothingAndAreLeftAlone)
+{
+    ScratchFolder folder;
+    const auto file = folder.get().getChildFile ("scales.xml");
+    const kestro::test::FinishWithin bound (20000, "reading damaged scales files");
+
+    ASSERT_TRUE (file.replaceWithText (doc (juce::String::repeatedString ("<Scale>", 50000))));
+    const auto deep = file.loadFileAsString();
+    EXPECT_FALSE (ZLCustomScales::readFile (file).has_value());
+    EXPECT_EQ (file.loadFileAsString(), deep);
+
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_FALSE (ZLCustomScales::readFile (file).has_value());
+
+    ASSERT_TRUE (file.deleteFile());
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, true));
+    EXPECT_FALSE (ZLCustomScales::readFile (file).has_value());
+    EXPECT_TRUE (file.isSymbolicLink());
+}
+
+// Ids used to be found by looking through every scale read so far, for every scale.
+TEST (CustomScalesFile, ScalesWithoutIdsGetTheirIdsInOnePass)
+{
+    // Parsed from text: the framework appends children one by one to the end of a list.
+    juce::MemoryOutputStream text;
+    text << "<ZephlorvaneKestro_Scales>";
+    for (int i = 0; i < 300000; ++i)
+        text << "<Scale><I>" << (i % 12) << "</I></Scale>";
+    text << "</ZephlorvaneKestro_Scales>";
+    const auto root = juce::parseXML (text.toString());
+    ASSERT_NE (root, nullptr);
+
+    const kestro::test::FinishWithin bound (30000, "reading 300,000 scales without ids");
+    const auto started = std::chrono::steady_clock::now();
+    const auto scales = ZLCustomScales::parseDocument (*root);
+    const auto took = std::chrono::steady_clock::now() - started;
+
+    // Every id from 68 to 65535 once, in order; the scales beyond have no id left and are dropped.
+    ASSERT_TRUE (scales.has_value());
+    ASSERT_EQ (scales->size(), 65468u);
+    EXPECT_EQ (scales->front().id, 68);
+    EXPECT_EQ (scales->back().id, 65535);
+    EXPECT_EQ (scales->back().degrees, (std::set<uint8_t>{(uint8_t) ((65468 - 1) % 12)}));
+    EXPECT_LT (took, std::chrono::seconds (2));
+
+    // Ids given in the file still come first; a missing one takes the next above the highest so
+    // far, and once 65535 is taken, the lowest free one.
+    const auto mixed =
+        readText (ScratchFolder().get(), doc ("<Scale id=\"65535\"><I>0</I></Scale><Scale><I>1</I></Scale>"
+                                              "<Scale id=\"68\"><I>2</I></Scale><Scale><I>3</I></Scale>"));
+    ASSERT_TRUE (mixed.has_value());
+    EXPECT_EQ (*mixed, (Scales{{"", {0}, 65535}, {"", {1}, 68}, {"", {3}, 69}}));
 }

@@ -2,6 +2,7 @@
 
 #include "engine/ZLCustomScales.h"
 #include "sequencer/ZLSequencer.h"
+#include "support/FileFaults.h"
 #include "support/engine/ProcessorHarness.h"
 
 #include <memory>
@@ -192,6 +193,24 @@ TEST_F (CustomScalesTest, ADamagedOrMissingFileLeavesTheListAndTheRiffsAlone)
 TEST_F (CustomScalesTest, AFailedWriteIsReportedAndTheListStaysValid)
 {
     const auto file = manager().getScalesFile();
+
+    // The disk fills up while an addition is written over the stored list: the file keeps the
+    // stored list, the addition stays in memory, and the next write that works stores both.
+    ASSERT_TRUE (manager().addUserScale ("stored"));
+    const auto stored = fileContents();
+    ASSERT_TRUE (stored.has_value());
+    {
+        const kestro::test::ScopedFileSizeLimit full ((size_t) file.getSize());
+        EXPECT_FALSE (manager().addUserScale ("unsaved with a long name that no longer fits on the disk"));
+    }
+    EXPECT_EQ (fileContents(), stored);
+    EXPECT_EQ (ids(), (std::vector<uint16_t>{68, 69}));
+    EXPECT_TRUE (manager().writeUserScales());
+    EXPECT_EQ (fileContents()->size(), 2u);
+    ASSERT_TRUE (manager().removeUserScale (69));
+    ASSERT_TRUE (manager().removeUserScale (68));
+    ASSERT_TRUE (file.deleteFile());
+
     ASSERT_TRUE (file.createDirectory()); // a folder where the file should go
     ASSERT_TRUE (file.getChildFile ("inside").replaceWithText ("x"));
 

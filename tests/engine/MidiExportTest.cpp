@@ -1,6 +1,7 @@
 #include "engine/ZLMidiFileExport.h"
 #include "engine/ZLProcessor.h"
 #include "sequencer/ZLSequencer.h"
+#include "support/FileFaults.h"
 #include "support/engine/AppTestFolders.h"
 
 #include <gtest/gtest.h>
@@ -290,11 +291,24 @@ TEST_F (MidiExportTest, AFailedWriteIsReportedAndKeepsTheOldFile)
     EXPECT_FALSE (manager.exportRiffToMidiFile (missingFolder, 0));
     EXPECT_FALSE (manager.exportRiffToMidiFile (folder.get().getChildFile ("x.mid"), 6));
 
-    // A successful write replaces the old content and leaves no temporary file behind.
+    // A successful write replaces the old content in one step and leaves no temporary file behind.
     const auto target = folder.get().getChildFile ("keep.mid");
     ASSERT_TRUE (target.replaceWithText ("old"));
+    kestro::test::FolderEvents events (folder.get());
     ASSERT_TRUE (manager.exportRiffToMidiFile (target, 0));
+    EXPECT_EQ (events.eventsFor ("keep.mid"), (std::vector<std::string>{"renamed here"}));
     EXPECT_EQ (bytesOf (readBytes (target), 0, 4), (std::vector<uint8_t>{'M', 'T', 'h', 'd'}));
+    EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles), 1);
+
+    // The disk fills up half-way through a write over that file: reported, and the file is kept.
+    const auto before = readBytes (target);
+    for (int i = 0; i < 100; ++i)
+        riff (0).addNote ((uint16_t) (i * 30), 30, (uint8_t) (40 + i % 40), 0, 0);
+    {
+        const kestro::test::ScopedFileSizeLimit full (before.getSize() + 8);
+        EXPECT_FALSE (manager.exportRiffToMidiFile (target, 0));
+    }
+    EXPECT_EQ (readBytes (target), before);
     EXPECT_EQ (folder.get().getNumberOfChildFiles (juce::File::findFiles), 1);
 }
 

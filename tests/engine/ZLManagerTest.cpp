@@ -100,7 +100,9 @@ TEST (ZLManager, ManagersShareOneWorkerPoolWhileAnyLives)
 
 TEST (ZLManager, DestructionStopsBackgroundJobsFirst)
 {
+    // Another manager keeps the shared pool alive, so only the manager itself can end the job.
     std::atomic<int> jobState{0};
+    ProcessorHarness other;
     {
         ProcessorHarness harness;
         harness.manager().getThreadPool().addJob (new EndlessJob (jobState), true);

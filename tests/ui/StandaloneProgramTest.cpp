@@ -1,6 +1,7 @@
 #include "ProgramProcess.h"
 #include "XDisplayProbe.h"
 
+#include "app/ZLOutOfProcessScanner.h"
 #include "app/ZLPluginScannerChannel.h"
 #include "app/ZLPluginScannerCoordinator.h"
 #include "support/engine/AppTestFolders.h"
@@ -8,7 +9,10 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using kestro::test::ProgramProcess;
@@ -141,6 +145,109 @@ TEST_F (Program, LeavesAFolderNamedLikeTheStateFileAlone)
     EXPECT_EQ (stateFolder.getChildFile ("keep").loadFileAsString(), "mine");
 }
 
+// Damaged or special stored files used to crash the start (the parser's recursion on deep
+// nesting, reading /dev/zero) or block it for ever (opening a FIFO), and many scales without ids
+// held the window back for most of a minute. Now the window comes at once and the files stay.
+TEST_F (Program, StartsAtOnceWithDamagedStoredFilesAndLeavesThemAlone)
+{
+    ASSERT_TRUE (probe.isOpen());
+    const auto deep = [] (const juce::String& tag)
+    { return juce::String::repeatedString ("<" + tag + ">", 50000); };
+    juce::MemoryOutputStream scalesText;
+    scalesText << "<ZephlorvaneKestro_Scales>";
+    for (int i = 0; i < 300000; ++i)
+        scalesText << "<Scale><I>" << (i % 12) << "</I></Scale>";
+    scalesText << "</ZephlorvaneKestro_Scales>";
+    const auto manyScales = scalesText.toString();
+
+    const auto fifo = [] (const juce::File& f)
+    { return ::mkfifo (f.getFullPathName().toRawUTF8(), 0600) == 0; };
+    const auto zero = [] (const juce::File& f)
+    { return juce::File ("/dev/zero").createSymbolicLink (f, true); };
+    const auto text = [] (const juce::String& t)
+    { return [t] (const juce::File& f) { return f.replaceWithText (t); }; };
+
+    const struct
+    {
+        const char* file;
+        const char* what;
+        std::function<bool (const juce::File&)> make;
+    } cases[] = {
+        {"settings.zlx", "nested 50,000 deep", text (deep ("KestroSettings"))},
+        {"settings.zlx", "a FIFO", fifo},
+        {"settings.zlx", "a link to /dev/zero", zero},
+        {"scales.xml", "nested 50,000 deep", text (deep ("ZephlorvaneKestro_Scales"))},
+        {"scales.xml", "a FIFO", fifo},
+        {"scales.xml", "a link to /dev/zero", zero},
+        {"scales.xml", "300,000 scales without ids", text (manyScales)},
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto file = appData.getChildFile (c.file);
+        file.deleteFile();
+        ASSERT_TRUE (c.make (file)) << c.file << ", " << c.what;
+        struct stat before
+        {
+        };
+        ASSERT_EQ (::lstat (file.getFullPathName().toRawUTF8(), &before), 0);
+
+        ProgramProcess damaged;
+        ASSERT_TRUE (damaged.start (program(), {},
+                                    {"HOME=" + home.getFullPathName(),
+                                     "XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName()}));
+        const auto started = std::chrono::steady_clock::now();
+        std::optional<XDisplayProbe::Window> window;
+        while (!window.has_value() && damaged.isRunning() &&
+               std::chrono::steady_clock::now() - started < std::chrono::seconds (15))
+        {
+            if (const auto w = probe.find ("Kestro 4", damaged.getPid()); w.has_value() && w->viewable)
+                window = w;
+            else
+                juce::Thread::sleep (5);
+        }
+        const auto took = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+
+        ASSERT_TRUE (window.has_value()) << c.file << ", " << c.what << ": no window within 15 s";
+        std::printf ("  window with %s as %s after %.2f s\n", c.file, c.what, took);
+        probe.requestClose (*window);
+        EXPECT_EQ (damaged.waitForExit (20000), std::optional<int> (0)) << c.file << ", " << c.what;
+
+        struct stat after
+        {
+        };
+        ASSERT_EQ (::lstat (file.getFullPathName().toRawUTF8(), &after), 0) << c.file << ", " << c.what;
+        EXPECT_EQ (after.st_ino, before.st_ino) << c.file << ", " << c.what << ": the file was replaced";
+        EXPECT_EQ (after.st_size, before.st_size) << c.file << ", " << c.what;
+        file.deleteFile();
+    }
+}
+
+// Saves killed half-way left their temporary files beside the target, one more per kill.
+TEST_F (Program, RemovesWhatKilledSavesLeftBehindAtStart)
+{
+    const auto presets = appData.getChildFile ("Presets").getChildFile ("User");
+    ASSERT_TRUE (presets.createDirectory());
+    const juce::File stale[] = {appData.getChildFile ("settings_temp1a2b3c4d.zlx"),
+                                appData.getChildFile (".zlvnkest_temp0badf00d.pgl"),
+                                appData.getChildFile (".scales.xml.kestro-tmp-Ab12Cd"),
+                                presets.getChildFile (".Bass.zlp.kestro-tmp-xY34zZ")};
+    for (const auto& f : stale)
+        ASSERT_TRUE (f.replaceWithText ("partial"));
+    const auto users = presets.getChildFile ("Pad_temp1.zlp"); // a user's own name, kept
+    ASSERT_TRUE (users.replaceWithText ("mine"));
+
+    ASSERT_TRUE (start());
+    const auto window = waitForPaintedWindow();
+    ASSERT_TRUE (window.has_value());
+    probe.requestClose (*window);
+    EXPECT_EQ (process.waitForExit (20000), std::optional<int> (0));
+
+    for (const auto& f : stale)
+        EXPECT_FALSE (f.exists()) << f.getFileName();
+    EXPECT_EQ (users.loadFileAsString(), "mine");
+}
+
 TEST_F (Program, TwoInstancesRunSideBySide)
 {
     const juce::StringArray environment{"HOME=" + home.getFullPathName(),
@@ -185,7 +292,8 @@ TEST_F (Program, WithTheScannerIdItIsAWindowlessScanner)
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
 
-    auto coordinator = std::make_unique<ZLPluginScannerCoordinator> (program());
+    auto coordinator = std::make_unique<ZLPluginScannerCoordinator> (
+        program(), ZLOutOfProcessScanner::connectionTimeoutMilliseconds);
 
     setenv ("HOME", oldHome.toRawUTF8(), 1);
     if (hadConfig)

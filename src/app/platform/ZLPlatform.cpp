@@ -129,6 +129,17 @@ bool ZLPlatform::isAbsolutePath (const juce::String& path)
     return juce::File::isAbsolutePath (path);
 }
 
+juce::String ZLPlatform::getRealPath (const juce::File& file)
+{
+    char* resolved = ::realpath (file.getFullPathName().toRawUTF8(), nullptr);
+    if (resolved == nullptr)
+        return {};
+
+    const auto path = juce::String::fromUTF8 (resolved);
+    std::free (resolved);
+    return path;
+}
+
 juce::File ZLPlatform::getRootFolder()
 {
     return juce::File ("/");

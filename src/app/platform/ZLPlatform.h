@@ -34,6 +34,10 @@ public:
 
     /** True when the text names an absolute path. */
     static bool isAbsolutePath (const juce::String& path);
+    /** The file's path with every link, "." and ".." resolved; empty when it cannot be resolved
+        (missing, or a loop of links). Two paths name the same file or folder when these agree. */
+    static juce::String getRealPath (const juce::File& file);
+
     /** The root of the file system. */
     static juce::File getRootFolder();
 
