@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ZLDefaultLAF.h"
+#include "app/platform/ZLWindowEventPump.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,6 +36,7 @@ public:
 private:
     std::unique_ptr<ZLStandaloneHolder> holder;
     ZLDefaultLAF lookAndFeel;
+    ZLWindowEventPump eventPump{*this}; // so that no close request waits unread
 
     JUCE_DECLARE_NON_COPYABLE (ZLStandaloneWindow)
 };

@@ -127,6 +127,36 @@ TEST_F (Program, OpensItsWindowAndQuitsWhenTheWindowIsClosed)
     EXPECT_FALSE (probe.find ("Kestro 4", process.getPid()).has_value());
 }
 
+// A close request that came while the first paints were under way was lost in about one start of
+// ten: every start here is closed at once, each a little later after the window appeared.
+TEST_F (Program, NeverLosesACloseRequestThatComesRightAfterTheWindowAppears)
+{
+    ASSERT_TRUE (probe.isOpen());
+    for (int run = 0; run < 25; ++run)
+    {
+        ProgramProcess early;
+        ASSERT_TRUE (early.start (program(), {},
+                                  {"HOME=" + home.getFullPathName(),
+                                   "XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName()}));
+
+        std::optional<XDisplayProbe::Window> window;
+        const auto end = juce::Time::getMillisecondCounter() + startWaitMs;
+        while (!window.has_value() && early.isRunning() && juce::Time::getMillisecondCounter() < end)
+        {
+            if (const auto w = probe.find ("Kestro 4", early.getPid()); w.has_value() && w->viewable)
+                window = w;
+            else
+                juce::Thread::sleep (1);
+        }
+        ASSERT_TRUE (window.has_value()) << "run " << run;
+
+        juce::Thread::sleep ((run * 6) % 150);
+        ASSERT_TRUE (probe.requestClose (*window));
+        EXPECT_EQ (early.waitForExit (10000), std::optional<int> (0))
+            << "run " << run << ": the close was lost";
+    }
+}
+
 TEST_F (Program, LeavesAFolderNamedLikeTheStateFileAlone)
 {
     const auto stateFolder = appData.getChildFile ("state.zlx");

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** Makes sure that what the window system sends a window (a close request, a key, a click) reaches
+    the framework even when nothing else happens afterwards.
+
+    The X11 library reads events into a queue of its own whenever it waits for a reply (as painting
+    does); the framework reads that queue only when the connection has new data, so an event read
+    that way waits for the next one, for ever in a quiet program: a close request during the first
+    paints was lost. A message-thread timer looks at that queue and, when events wait in it, sends
+    the window a message of no meaning, whose arrival makes the framework read the whole queue.
+
+    Message thread only.
+*/
+class ZLWindowEventPump : private juce::Timer
+{
+public:
+    /** Watches the queue of the window system connection that shows this window. */
+    explicit ZLWindowEventPump (juce::Component& window);
+    ~ZLWindowEventPump() override;
+
+    /** How often the queue is looked at. */
+    static constexpr int intervalMilliseconds = 50;
+
+    /** True when events wait in the window system's own queue, unread by the framework. */
+    static bool hasUnreadEvents();
+
+    /** Makes the framework read the window system's queue now, if anything waits in it. */
+    void wakeIfEventsWait();
+
+private:
+    void timerCallback() override;
+
+    juce::Component& window;
+
+    JUCE_DECLARE_NON_COPYABLE (ZLWindowEventPump)
+};
