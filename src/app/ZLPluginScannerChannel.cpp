@@ -1,5 +1,13 @@
 #include "app/ZLPluginScannerChannel.h"
 
+#include "app/platform/ZLStoredFile.h"
+
+namespace
+{
+// PLUGINS, PLUGIN and nothing below; one spare level.
+constexpr int answerDepth = 3;
+} // namespace
+
 juce::MemoryBlock ZLPluginScannerChannel::makeRequest (const juce::String& formatName,
                                                        const juce::String& fileOrIdentifier)
 {
@@ -34,11 +42,9 @@ ZLPluginScannerChannel::makeAnswer (const juce::OwnedArray<juce::PluginDescripti
 
 std::unique_ptr<juce::XmlElement> ZLPluginScannerChannel::parseAnswer (const juce::MemoryBlock& answer)
 {
-    if (answer.isEmpty())
-        return nullptr;
-
-    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (answer.getData()),
-                                                   (int) answer.getSize()));
+    // The child runs foreign code: its answer is outside input like any file, so it is checked for
+    // depth before the framework's recursive parser sees it.
+    return ZLStoredFile::parseXml (answer.getData(), answer.getSize(), answerDepth);
 }
 
 void ZLPluginScannerChannel::readDescriptions (const juce::XmlElement& answer,

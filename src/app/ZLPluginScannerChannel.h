@@ -31,7 +31,7 @@ public:
     /** The answer that carries these descriptions, in order. */
     static juce::MemoryBlock makeAnswer (const juce::OwnedArray<juce::PluginDescription>& descriptions);
 
-    /** The parsed answer, or null when the bytes are empty or no XML. */
+    /** The parsed answer, or null when the bytes are empty, no XML, or nested deeper than an answer. */
     static std::unique_ptr<juce::XmlElement> parseAnswer (const juce::MemoryBlock& answer);
 
     /** Adds every child of the answer that reads as a description; others are skipped. */

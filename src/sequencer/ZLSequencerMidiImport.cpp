@@ -1,5 +1,6 @@
 // MIDI files dropped on a riff: the import-choice popup, reading the file into the riff, and copying the
 // result into the other riffs.
+#include "app/platform/ZLStoredFile.h"
 #include "engine/ZLManager.h"
 #include "sequencer/ZLMidiImportReader.h"
 #include "sequencer/ZLSequencer.h"
@@ -35,13 +36,12 @@ void ZLSequencer::performMidiImport (const juce::URL& file, bool fitToScale)
     const auto local = file.isLocalFile() ? file.getLocalFile() : juce::File();
 
     // MIDI files are small; anything larger than the framework's reader accepts is not read at all.
-    constexpr juce::int64 largestFile = 200 * 1024 * 1024;
-    juce::MemoryBlock bytes;
-    const bool loaded =
-        local.existsAsFile() && local.getSize() <= largestFile && local.loadFileAsData (bytes);
-    const auto imported =
-        loaded ? ZLMidiImportReader::read (bytes.getData(), bytes.getSize(), quantization, stepsCount)
-               : ZLMidiImport{};
+    // A FIFO or a link to a device would block or never end: only regular files are read.
+    constexpr size_t largestFile = 200 * 1024 * 1024;
+    const auto bytes = ZLStoredFile::readBytes (local, largestFile);
+    const auto imported = bytes.has_value() ? ZLMidiImportReader::read (bytes->getData(), bytes->getSize(),
+                                                                        quantization, stepsCount)
+                                            : ZLMidiImport{};
     if (!imported.readable)
     {
         // The name as the user sees it, not the URL's escaped form.

@@ -98,6 +98,10 @@ TEST (PluginScannerChannel, EmptyOrNonXmlAnswersGiveNothing)
     const juce::String junk = "not xml at all";
     EXPECT_EQ (ZLPluginScannerChannel::parseAnswer ({ junk.toRawUTF8(), junk.getNumBytesAsUTF8() }), nullptr);
 
+    // A child that runs a hostile plug-in may send anything: deep nesting used to crash the parser.
+    const auto deep = "<PLUGINS>" + juce::String::repeatedString ("<PLUGIN>", 100000);
+    EXPECT_EQ (ZLPluginScannerChannel::parseAnswer ({deep.toRawUTF8(), deep.getNumBytesAsUTF8()}), nullptr);
+
     // Children that do not read as descriptions are skipped, the rest kept.
     auto xml = juce::parseXML ("<PLUGINS><SOMETHING/><PLUGIN name=\"Only\" format=\"VST3\"/></PLUGINS>");
     ASSERT_NE (xml, nullptr);

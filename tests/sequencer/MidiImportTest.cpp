@@ -1,10 +1,12 @@
 #include "engine/ZLProcessor.h"
 #include "sequencer/ZLMidiImportReader.h"
 #include "sequencer/ZLSequencer.h"
+#include "support/FailFast.h"
 #include "support/engine/AppTestFolders.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -364,6 +366,22 @@ TEST_F (MidiImportRiffTest, UnreadableFileQueuesTheFailurePopupAndChangesNothing
     EXPECT_EQ (popups[1].text, "absent.mid");
     EXPECT_EQ (popups[2].type, ZLPopupType::midiImportFailed);
     EXPECT_EQ (popups[2].text, juce::String (juce::CharPointer_UTF8 ("bad file \xc3\xa9#1.mid")));
+
+    // A FIFO used to block the message thread for ever and a link to /dev/zero to read without end.
+    const auto fifo = folder.get().getChildFile ("fifo.mid");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto zero = folder.get().getChildFile ("zero.mid");
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (zero, true));
+    {
+        const kestro::test::FinishWithin bound (10000, "importing a FIFO and a link to /dev/zero");
+        riff.performMidiImport (juce::URL (fifo), true);
+        riff.performMidiImport (juce::URL (zero), true);
+    }
+    EXPECT_EQ (riff.notes, before);
+    const auto special = drainPopups();
+    ASSERT_EQ (special.size(), 2u);
+    EXPECT_EQ (special[0].text, "fifo.mid");
+    EXPECT_EQ (special[1].text, "zero.mid");
 }
 
 TEST_F (MidiImportRiffTest, TheThreeImportWaysOfThePopup)
