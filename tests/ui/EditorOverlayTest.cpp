@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "midi/ZLMidiMapping.h"
 #include "ui/editor/ZLInfoPanel.h"
 #include "ui/editor/ZLMidiMappingPanel.h"
 #include "ui/editor/ZLPopupComponent.h"
@@ -110,6 +111,21 @@ TEST_F (EditorOverlays, ThePanelButtonsToggleAndOpenOneAtATime)
             << step.what;
         EXPECT_EQ (header().settingsButton->getToggleState(), step.expected == Panel::settings) << step.what;
     }
+}
+
+TEST_F (EditorOverlays, ClosingTheLearnBarEndsLearning)
+{
+    auto& mapping = manager().getMidiManager().getMapping();
+
+    click (*header().midiLearnButton);
+    ASSERT_EQ (editor->getOpenPanel(), Panel::midiLearn);
+    mapping.setLearnTarget (ZLMidiCommandId::globalDice);
+
+    click (*header().settingsButton);
+    EXPECT_EQ (editor->getOpenPanel(), Panel::settings);
+    EXPECT_FALSE (editor->getMidiMappingPanel().isVisible());
+    EXPECT_FALSE (header().midiLearnButton->getToggleState());
+    EXPECT_EQ (mapping.getLearnTarget(), ZLMidiCommandId::none);
 }
 
 TEST_F (EditorOverlays, TheSaveButtonOpensTheLibraryInSaveModeOrShowsItsSavePage)

@@ -1,8 +1,16 @@
 #include "ui/editor/ZLMidiMappingPanel.h"
 
-ZLMidiMappingPanel::ZLMidiMappingPanel (ZLMidiMapping&)
+#include "midi/ZLMidiMapping.h"
+
+ZLMidiMappingPanel::ZLMidiMappingPanel (ZLMidiMapping& m)
     : juce::Button (juce::String())
+    , mapping (m)
 {
+}
+
+void ZLMidiMappingPanel::clicked()
+{
+    mapping.setLearnTarget (ZLMidiCommandId::none);
 }
 
 void ZLMidiMappingPanel::paintButton (juce::Graphics& g, bool, bool)
