@@ -448,7 +448,11 @@ void ZLRiffView::requestRepaint (bool withOverlays)
     if (!wholeView && dirtyArea.isEmpty() && !withOverlays)
         return;
 
-    if (currentAction != MouseAction::none && manager.getPlayhead().getPositionSamples() >= 0)
+    // While the transport plays, an edit's repaints wait for the next frame of the batching timer.
+    const auto& playhead = manager.getPlayhead();
+    const auto playing =
+        playhead.isPlaying() || (playhead.isKeyboardTriggerMode() && playhead.isKeyboardPlaying());
+    if (currentAction != MouseAction::none && playing && playhead.getPositionSamples() >= 0)
     {
         pendingRepaint = true;
         pendingOverlayRepaint = pendingOverlayRepaint || withOverlays;

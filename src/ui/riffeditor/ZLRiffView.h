@@ -132,6 +132,8 @@ public:
 
     /** The batching timer's tick; public so that tests can drive it. */
     void timerCallback() override;
+    /** True while edit repaints wait for the batching timer. */
+    bool isBatchingRepaints() const noexcept { return isTimerRunning(); }
 
 private:
     using NoteList = ZLSequencerBase::NoteList;
