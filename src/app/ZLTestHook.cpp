@@ -2,8 +2,11 @@
 
 #include "app/ZLStandaloneHolder.h"
 #include "engine/ZLManager.h"
+#include "engine/ZLPlayhead.h"
 #include "engine/ZLProcessor.h"
 #include "ui/editor/ZLEditor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 #include "ui/editor/ZLPopupComponent.h"
 
 namespace
@@ -32,6 +35,57 @@ juce::String riffFingerprint (ZLManager& manager)
         }
     }
     return juce::String::toHexString (static_cast<juce::int64> (hash));
+}
+
+/** A device that is never opened: it tells the player the rate, block size and channels of an offline
+    render. */
+class OfflineDevice : public juce::AudioIODevice
+{
+public:
+    OfflineDevice()
+        : juce::AudioIODevice ("Offline render", "Offline")
+    {
+    }
+
+    static constexpr double rate = 44100.0;
+    static constexpr int blockSize = 512;
+
+    juce::StringArray getOutputChannelNames() override { return {"Left", "Right"}; }
+    juce::StringArray getInputChannelNames() override { return {}; }
+    juce::Array<double> getAvailableSampleRates() override { return {rate}; }
+    juce::Array<int> getAvailableBufferSizes() override { return {blockSize}; }
+    int getDefaultBufferSize() override { return blockSize; }
+    juce::String open (const juce::BigInteger&, const juce::BigInteger&, double, int) override { return {}; }
+    void close() override {}
+    bool isOpen() override { return true; }
+    void start (juce::AudioIODeviceCallback*) override {}
+    void stop() override {}
+    bool isPlaying() override { return true; }
+    juce::String getLastError() override { return {}; }
+    int getCurrentBufferSizeSamples() override { return blockSize; }
+    double getCurrentSampleRate() override { return rate; }
+    int getCurrentBitDepth() override { return 32; }
+    juce::BigInteger getActiveOutputChannels() const override { return 3; }
+    juce::BigInteger getActiveInputChannels() const override { return 0; }
+    int getOutputLatencyInSamples() override { return 0; }
+    int getInputLatencyInSamples() override { return 0; }
+};
+
+bool writeWav (const juce::AudioBuffer<float>& audio, const juce::File& file)
+{
+    file.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    if (!stream->openedOk())
+        return false;
+
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (
+        stream.get(), OfflineDevice::rate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
+    if (writer == nullptr)
+        return false;
+
+    stream.release(); // the writer owns it now
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
 }
 
 bool writeThroughTemporary (const juce::File& target, const juce::String& text)
@@ -165,4 +219,55 @@ void ZLTestHook::addProgramCommands (ZLStandaloneHolder& holder)
                 });
 
     addCommand ("popup-result", [lastResult] (const juce::StringArray&) { return *lastResult; });
+
+    addCommand ("transport",
+                [h] (const juce::StringArray&)
+                {
+                    const auto& playhead = h->getProcessor().getPlayhead();
+                    return "playing " + juce::String (playhead.isPlaying() ? 1 : 0) + " bpm " +
+                           juce::String (playhead.getBpm(), 2);
+                });
+
+    // Without a sound card nothing drives the player: "render <seconds>" runs it offline, as the device
+    // would, writes what it played to "render.wav" in the hook folder and answers its level.
+    auto device = std::make_shared<OfflineDevice>();
+    auto started = std::make_shared<bool> (false);
+    const auto wavFile = folder.getChildFile ("render.wav");
+
+    addCommand ("render",
+                [h, device, started, wavFile] (const juce::StringArray& arguments)
+                {
+                    if (h->hasAudioDevice())
+                        return juce::String ("busy");
+
+                    auto& callback = h->getAudioCallback();
+                    if (!*started)
+                    {
+                        callback.audioDeviceAboutToStart (device.get());
+                        *started = true;
+                    }
+
+                    const auto seconds = juce::jlimit (0.0, 10.0, arguments[0].getDoubleValue());
+                    const auto total = (int) (seconds * OfflineDevice::rate);
+                    juce::AudioBuffer<float> rendered (2, juce::jmax (total, 1));
+                    rendered.clear();
+                    juce::AudioBuffer<float> block (2, OfflineDevice::blockSize);
+
+                    for (int start = 0; start < total; start += OfflineDevice::blockSize)
+                    {
+                        block.clear();
+                        callback.audioDeviceIOCallbackWithContext (nullptr, 0, block.getArrayOfWritePointers(), 2,
+                                                                   OfflineDevice::blockSize, {});
+                        const auto n = juce::jmin (OfflineDevice::blockSize, total - start);
+                        for (int ch = 0; ch < 2; ++ch)
+                            rendered.copyFrom (ch, start, block, ch, 0, n);
+                    }
+
+                    if (!writeWav (rendered, wavFile))
+                        return juce::String ("unwritable");
+
+                    const auto rms = juce::jmax (rendered.getRMSLevel (0, 0, total), rendered.getRMSLevel (1, 0, total));
+                    return "peak " + juce::String (rendered.getMagnitude (0, total), 4) + " rms " +
+                           juce::String (rms, 4);
+                });
 }

@@ -37,7 +37,9 @@ public:
     juce::String run (const juce::String& line);
 
     /** The commands for the program behind the holder: "dice", "undo-state", "open-panel", "editor-size",
-        "popup <type> [text]", "popups" (how many are shown) and "popup-result". */
+        "popup <type> [text]", "popups" (how many are shown), "popup-result",
+        "transport" (play state and tempo) and "render <seconds>" (the player run offline into
+        "render.wav" while no audio device is open; answers its peak and RMS level). */
     void addProgramCommands (ZLStandaloneHolder& holder);
 
     static constexpr int pollMs = 20;

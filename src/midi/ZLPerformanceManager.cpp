@@ -1,6 +1,7 @@
 #include "midi/ZLPerformanceManager.h"
 
 #include "engine/ZLManager.h"
+#include "engine/ZLPlayhead.h"
 #include "vorn/Fnv1a.h"
 
 namespace
@@ -64,4 +65,20 @@ ZLTriggerKeys ZLPerformanceManager::getTriggerKeys() const noexcept
 bool ZLPerformanceManager::triggersRiff (int riff) const noexcept
 {
     return getTriggerKeys().triggers (getTriggerMode(), static_cast<uint8_t> (juce::jlimit (0, 255, riff)));
+}
+
+void ZLPerformanceManager::resetKeyStates (bool stopPlayback)
+{
+    {
+        const juce::ScopedLock sl (lock);
+        for (auto& key : riffKeys)
+            key = false;
+        for (auto& key : sequencerKeys)
+            key = false;
+        for (auto& key : remixKeys)
+            key = false;
+        if (stopPlayback)
+            manager.getPlayhead().setKeyboardPlaying (false);
+    }
+    notifyKeyStatesChanged();
 }

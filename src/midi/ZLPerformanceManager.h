@@ -47,6 +47,10 @@ public:
     /** Safe from any thread. */
     ZLSequencerMode getTriggerMode() const noexcept { return triggerMode.load(); }
 
+    /** Clears every key flag of the three zones (not playbackTriggersAll); with stopPlayback the
+        keyboard's playing state goes off. Notifies keyStatesChanged. */
+    void resetKeyStates (bool stopPlayback);
+
     /** Whether the riff's key in the Riffs zone, or the zone's all-riffs key, is held. */
     bool isRiffKeyHeld (int riff) const noexcept;
     /** Whether any of the six riff keys of the Riffs zone is held. */

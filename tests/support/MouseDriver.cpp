@@ -39,15 +39,15 @@ void MouseDriver::move (juce::Component& target, juce::Point<float> position)
     send (target, position, juce::ModifierKeys());
 }
 
-void MouseDriver::down (juce::Component& target, juce::Point<float> position)
+void MouseDriver::down (juce::Component& target, juce::Point<float> position, juce::ModifierKeys button)
 {
     move (target, position);
-    send (target, position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    send (target, position, button);
 }
 
-void MouseDriver::drag (juce::Component& target, juce::Point<float> position)
+void MouseDriver::drag (juce::Component& target, juce::Point<float> position, juce::ModifierKeys button)
 {
-    send (target, position, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+    send (target, position, button);
 }
 
 void MouseDriver::up (juce::Component& target, juce::Point<float> position)

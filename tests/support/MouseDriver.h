@@ -29,10 +29,13 @@ public:
 
     /** Moves the mouse (no button) to a point in the target's coordinates. */
     void move (juce::Component& target, juce::Point<float> position);
-    /** Presses the left button at a point in the target's coordinates (moving there first). */
-    void down (juce::Component& target, juce::Point<float> position);
-    /** Moves the pressed mouse to a point in the target's coordinates. */
-    void drag (juce::Component& target, juce::Point<float> position);
+    /** Presses a button (the left one unless given) at a point in the target's coordinates (moving there
+        first). */
+    void down (juce::Component& target, juce::Point<float> position,
+               juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier);
+    /** Moves the mouse with the button held to a point in the target's coordinates. */
+    void drag (juce::Component& target, juce::Point<float> position,
+               juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier);
     /** Releases the left button at a point in the target's coordinates. */
     void up (juce::Component& target, juce::Point<float> position);
     /** Press and release at one point. */

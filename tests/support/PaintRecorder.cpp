@@ -200,6 +200,11 @@ private:
     {
         op.bounds = op.shape.getBounds();
         op.colour = currentColour();
+        if (const auto* gradient = state().fill.gradient.get(); gradient != nullptr && gradient->getNumColours() > 0)
+        {
+            op.gradientStart = gradient->getColour (0);
+            op.gradientEnd = gradient->getColour (gradient->getNumColours() - 1);
+        }
         op.clip = currentClip();
         recording.ops.push_back (std::move (op));
     }

@@ -29,8 +29,11 @@ struct PaintRecording
         juce::Rectangle<float> bounds;
         /** The clip in force, as a bounding rectangle in component coordinates. */
         juce::Rectangle<float> clip;
-        /** The colour with every opacity in force applied (fill opacity, transparency layers). */
+        /** The colour with every opacity in force applied (fill opacity, transparency layers); opaque
+            black for a gradient fill. */
         juce::Colour colour;
+        /** Gradient fills: the first and the last colour of the gradient; transparent otherwise. */
+        juce::Colour gradientStart, gradientEnd;
         /** Glyphs: the font height. */
         float fontHeight = 0.0f;
         /** Lines: the thickness. */

@@ -8,6 +8,7 @@
 #include "ui/editor/ZLWarningComponent.h"
 #include "ui/library/ZLLibraryPanel.h"
 #include "ui/library/ZLPresetController.h"
+#include "ui/panels/ControlDrawableButton.h"
 #include "ui/panels/ZLControlPanel.h"
 #include "ui/panels/ZLGenrePanel.h"
 #include "ui/panels/ZLHeaderPanel.h"
@@ -163,7 +164,7 @@ TEST_F (EditorOverlays, TheStylesTabOpensFromTheMouseReleaseAndHidesTheHeaderTog
     click (*header().settingsButton);
     ASSERT_EQ (editor->getOpenPanel(), Panel::settings);
 
-    header().onStylesClicked();
+    header().onStyleButton();
     EXPECT_EQ (editor->getOpenPanel(), Panel::styles);
     expectClosed (editor->getSettingsPanel(), editor->getPanelArea());
     expectOpen (genre, editor->getPanelArea());
@@ -176,7 +177,7 @@ TEST_F (EditorOverlays, TheStylesTabOpensFromTheMouseReleaseAndHidesTheHeaderTog
     click (styles);
     EXPECT_EQ (editor->getOpenPanel(), Panel::styles);
 
-    header().onStylesClicked();
+    header().onStyleButton();
     pumpFor (150);
     EXPECT_EQ (editor->getOpenPanel(), Panel::none);
     EXPECT_FALSE (styles.getToggleState());
@@ -195,7 +196,7 @@ TEST_F (EditorOverlays, UseThisAndCancelCloseTheStylesTab)
     auto& genre = editor->getGenrePanel();
     for (auto* button : {&genre.useThisButton, &genre.cancelButton})
     {
-        header().onStylesClicked();
+        header().onStyleButton();
         ASSERT_EQ (editor->getOpenPanel(), Panel::styles);
         click (*button);
         EXPECT_EQ (editor->getOpenPanel(), Panel::none) << button->getButtonText();
@@ -240,7 +241,7 @@ TEST_F (EditorOverlays, TheRiffEditorOverlayOpensOverItsBackdropAndPausesTheGrid
     // The strip's edit request opens it too, and the Styles request closes it.
     editor->getControlPanel().onEditRiff();
     EXPECT_TRUE (overlay.isVisible());
-    header().onStylesClicked();
+    header().onStyleButton();
     EXPECT_FALSE (overlay.isVisible());
     EXPECT_EQ (editor->getOpenPanel(), Panel::styles);
 }
@@ -291,7 +292,7 @@ TEST_F (EditorOverlays, EscapeClosesTheOpenPanelUnlessAPopupWaits)
     }
     EXPECT_FALSE (editor->getMidiMappingPanel().isVisible());
 
-    header().onStylesClicked();
+    header().onStyleButton();
     EXPECT_TRUE (press (escape));
     EXPECT_EQ (editor->getOpenPanel(), Panel::none);
     EXPECT_TRUE (header().settingsButton->isVisible()) << "the header's toggles come back";

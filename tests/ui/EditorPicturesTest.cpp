@@ -63,9 +63,9 @@ TEST_F (EditorPictures, EditorAndOverlays)
     shoot ("midi-learn");
     click (*editor->getHeaderPanel().midiLearnButton);
 
-    editor->getHeaderPanel().onStylesClicked();
+    editor->getHeaderPanel().onStyleButton();
     shoot ("styles");
-    editor->getHeaderPanel().onStylesClicked();
+    editor->getHeaderPanel().onStyleButton();
 
     sequencer.onEditRiff (0);
     shoot ("riff-editor");

@@ -10,10 +10,19 @@ namespace
 {
 // Design coordinates (1024 x 768) of the places the journey uses.
 const juce::Point<float> logoPlace{77.0f, 25.0f};
+const juce::Point<float> playPlace{250.0f, 23.0f};
+const juce::Point<float> undoPlace{740.0f, 24.0f};
+const juce::Point<float> dicePlace{512.0f, 104.0f};
 
 juce::String riffsOf (const juce::String& undoState)
 {
     return undoState.fromFirstOccurrenceOf ("riffs ", false, false);
+}
+
+/** The RMS level in a render answer ("peak 0.2369 rms 0.0498"). */
+float rmsOf (const juce::String& renderAnswer)
+{
+    return renderAnswer.fromFirstOccurrenceOf ("rms ", false, false).getFloatValue();
 }
 } // namespace
 
@@ -41,27 +50,58 @@ TEST (EndToEnd, MainRoad)
     ASSERT_TRUE (session.key ("Escape"));
     EXPECT_EQ (session.waitForHookAnswer ("open-panel", "0"), "0");
 
-    // A dice result is undone with Ctrl+Z and redone with Ctrl+Shift+Z.
+    // Play starts the transport and the preview synthesiser sounds. Without a sound card nothing drives
+    // the player, so the hook renders in the device's place; the click shows nothing until then.
+    EXPECT_EQ (session.hook ("transport"), "playing 0 bpm 120.00");
+    ASSERT_TRUE (session.click (playPlace));
+    EXPECT_EQ (session.hook ("transport"), "playing 0 bpm 120.00");
+    const auto played = session.hook ("render 3");
+    EXPECT_EQ (session.hook ("transport"), "playing 1 bpm 120.00");
+    EXPECT_GT (rmsOf (played), 0.005f) << played;
+    session.keepRender ("play");
+    session.screenshot ("03-playing");
+
+    // In the stand-alone program Space is the play button's shortcut.
+    ASSERT_TRUE (session.key ("space"));
+    juce::String transport;
+    for (int attempt = 0; attempt < 50 && transport != "playing 0 bpm 120.00"; ++attempt)
+    {
+        session.hook ("render 0.05");
+        transport = session.hook ("transport");
+    }
+    EXPECT_EQ (transport, "playing 0 bpm 120.00");
+
+    // The dice changes the riffs as one undo step; the header's undo brings them back, Ctrl+Shift+Z and
+    // Ctrl+Z step through the history from the keyboard.
     const auto before = riffsOf (session.hook ("undo-state"));
     ASSERT_FALSE (before.isEmpty());
-    const auto diced = session.hook ("dice");
-    ASSERT_FALSE (diced.isEmpty());
+    ASSERT_TRUE (session.click (dicePlace));
+    juce::String afterDice;
+    for (int attempt = 0; attempt < 100 && !afterDice.startsWith ("undo 1 redo 0"); ++attempt)
+    {
+        juce::Thread::sleep (20);
+        afterDice = session.hook ("undo-state");
+    }
+    ASSERT_TRUE (afterDice.startsWith ("undo 1 redo 0")) << afterDice;
+    const auto diced = riffsOf (afterDice);
     ASSERT_NE (diced, before) << "the dice changed the riffs";
-    const auto afterDice = session.hook ("undo-state");
-    EXPECT_TRUE (afterDice.startsWith ("undo 1 redo 0")) << afterDice;
 
-    ASSERT_TRUE (session.key ("ctrl+z"));
-    const auto undone = session.waitForHookAnswer ("undo-state", "undo 0 redo 1 riffs " + before);
-    EXPECT_EQ (undone, "undo 0 redo 1 riffs " + before);
+    ASSERT_TRUE (session.click (undoPlace));
+    EXPECT_EQ (session.waitForHookAnswer ("undo-state", "undo 0 redo 1 riffs " + before),
+               "undo 0 redo 1 riffs " + before);
 
     ASSERT_TRUE (session.key ("ctrl+shift+z"));
-    const auto redone = session.waitForHookAnswer ("undo-state", "undo 1 redo 0 riffs " + diced);
-    EXPECT_EQ (redone, "undo 1 redo 0 riffs " + diced);
+    EXPECT_EQ (session.waitForHookAnswer ("undo-state", "undo 1 redo 0 riffs " + diced),
+               "undo 1 redo 0 riffs " + diced);
+
+    ASSERT_TRUE (session.key ("ctrl+z"));
+    EXPECT_EQ (session.waitForHookAnswer ("undo-state", "undo 0 redo 1 riffs " + before),
+               "undo 0 redo 1 riffs " + before);
 
     // Popups answer the keyboard through their buttons: Escape cancels, Return rescans.
     EXPECT_EQ (session.hook ("popup 18 Drums"), "queued");
     ASSERT_EQ (session.waitForHookAnswer ("popups", "1"), "1");
-    session.screenshot ("03-popup");
+    session.screenshot ("04-popup");
     ASSERT_TRUE (session.key ("Escape"));
     EXPECT_EQ (session.waitForHookAnswer ("popup-result", "-1"), "-1");
     EXPECT_EQ (session.waitForHookAnswer ("popups", "0"), "0");

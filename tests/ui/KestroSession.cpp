@@ -136,6 +136,16 @@ juce::String KestroSession::waitForHookAnswer (const juce::String& command, cons
     return last;
 }
 
+juce::File KestroSession::keepRender (const juce::String& name)
+{
+    const auto folder = outputFolder();
+    folder.createDirectory();
+    const auto kept = folder.getChildFile (name + ".wav");
+    kept.deleteFile();
+    hookFolder.getChildFile ("render.wav").copyFileTo (kept);
+    return kept;
+}
+
 juce::Image KestroSession::screenshot (const juce::String& name)
 {
     auto image = display.grab (*mainWindow);

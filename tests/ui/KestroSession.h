@@ -64,6 +64,9 @@ public:
     /** What the window shows now, also written as "<name>.png" beside the test executable (folder "e2e"). */
     juce::Image screenshot (const juce::String& name);
 
+    /** Keeps the hook's last offline render as "<name>.wav" beside the screenshots; the kept file. */
+    juce::File keepRender (const juce::String& name);
+
     /** The window manager's close request. */
     bool requestClose();
 

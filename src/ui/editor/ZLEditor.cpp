@@ -12,6 +12,7 @@
 #include "ui/library/ZLLibraryPanel.h"
 #include "ui/library/ZLPresetController.h"
 #include "ui/panels/ZLBottomPanel.h"
+#include "ui/panels/ControlDrawableButton.h"
 #include "ui/panels/ZLControlPanel.h"
 #include "ui/panels/ZLGenrePanel.h"
 #include "ui/panels/ZLHeaderPanel.h"
@@ -91,7 +92,7 @@ ZLEditor::ZLEditor (ZLProcessor& p)
 
     headerPanel = std::make_unique<ZLHeaderPanel> (processor, libraryPanel->presetList);
     headerPanel->setWantsKeyboardFocus (false);
-    headerPanel->onStylesClicked = [this] { stylesRequested(); };
+    headerPanel->onStyleButton = [this] { stylesRequested(); };
     for (auto* b :
          {static_cast<juce::Button*> (headerPanel->logoButton.get()), headerPanel->stylesButton.get(),
           static_cast<juce::Button*> (headerPanel->infoButton.get()),

@@ -3,90 +3,120 @@
 #include "app/ZLImageCache.h"
 #include "engine/ZLProcessor.h"
 #include "ui/library/ZLPresetController.h"
+#include "ui/panels/ZLTransportComponent.h"
 #include "ui/widgets/ZLDrawableButton.h"
 
 namespace
 {
-/** The Styles button: a release runs its own handler instead of the framework's click. */
-class StylesButton : public juce::Button
+/** The Styles ("A.I.") button: its release opens the Styles tab at once, and its icon flashes for a
+    moment to show that the release was taken. */
+class GenreSelectorButton : public juce::Button, private juce::Timer
 {
 public:
-    StylesButton()
+    GenreSelectorButton()
         : juce::Button (juce::String())
     {
     }
 
+    ~GenreSelectorButton() override { stopTimer(); }
+
+    std::function<void()> onReleased;
+    bool isFlashing = false;
+
     void paintButton (juce::Graphics& g, bool, bool down) override
     {
-        auto& cache = ZLImageCache::getInstance();
-        const auto* icon = cache.getDrawable (down ? "generationModeAIInactive" : "generationModeAIActive");
-        const auto h = static_cast<float> (getHeight());
+        const auto* icon = ZLImageCache::getInstance().getDrawable (isFlashing || down ? "generationModeAIInactive"
+                                                                                        : "generationModeAIActive");
+        const auto w = (float) getWidth();
+        const auto h = (float) getHeight();
         const auto side = 0.55f * h;
         if (icon != nullptr)
-            icon->drawWithin (g, {(static_cast<float> (getWidth()) - side) / 2.0f, 0.225f * h, side, side},
-                              juce::RectanglePlacement::centred, 1.0f);
+            icon->drawWithin (g, {(w - side) / 2.0f, 0.225f * h, side, side}, juce::RectanglePlacement::centred,
+                              1.0f);
     }
 
     void mouseUp (const juce::MouseEvent&) override
     {
-        if (isEnabled() && onReleased)
+        // The release is handled here alone: no framework click, no listener call.
+        if (!isEnabled())
+            return;
+
+        isFlashing = true;
+        repaint();
+        startTimer (120);
+
+        if (onReleased)
             onReleased();
     }
 
-    std::function<void()> onReleased;
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        isFlashing = false;
+        repaint();
+    }
 };
 
-std::unique_ptr<ZLDrawableButton> makeIconButton (const juce::String& name, const juce::String& normal,
-                                                  const juce::String& down, const juce::String& normalOn)
+std::unique_ptr<ZLDrawableButton> makeIconButton (const juce::String& name, const char* normal, const char* down,
+                                                  const char* normalOn)
 {
     auto& cache = ZLImageCache::getInstance();
-    auto* normalImage = cache.getDrawable (normal);
     auto button = std::make_unique<ZLDrawableButton> (name, juce::DrawableButton::ImageFitted);
+    button->setImages (cache.getDrawable (normal), nullptr, down != nullptr ? cache.getDrawable (down) : nullptr,
+                       nullptr, normalOn != nullptr ? cache.getDrawable (normalOn) : nullptr);
     button->imageInsetPercent = 28;
-    button->setImages (normalImage, nullptr, down.isEmpty() ? nullptr : cache.getDrawable (down), nullptr,
-                       normalOn.isEmpty() ? nullptr : cache.getDrawable (normalOn));
     return button;
 }
 } // namespace
 
-ZLHeaderPanel::ZLHeaderPanel (ZLProcessor& processor, ZLPresetList* presetList)
-    : manager (processor.getManager())
+ZLHeaderPanel::ZLHeaderPanel (ZLProcessor& p, ZLPresetList* presetList)
+    : processor (p)
+    , manager (p.getManager())
 {
-    auto& cache = ZLImageCache::getInstance();
-    logoButton =
-        std::make_unique<juce::DrawableButton> ("logo", juce::DrawableButton::ImageOnButtonBackground);
-    logoButton->setImages (cache.getDrawable ("KESTRO_4_New_Logo"));
-    logoButton->setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
-    logoButton->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
+    transport = std::make_unique<ZLTransportComponent> (manager);
+    addAndMakeVisible (*transport);
+
+    logoButton = std::make_unique<juce::DrawableButton> ("logo", juce::DrawableButton::ImageOnButtonBackground);
+    logoButton->setImages (ZLImageCache::getInstance().getDrawable ("KESTRO_4_New_Logo"));
+    logoButton->setColour (juce::DrawableButton::backgroundColourId, juce::Colour (0x00000000));
+    logoButton->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colour (0x00000000));
     logoButton->onClick = [this] { infoButton->triggerClick(); };
     addAndMakeVisible (*logoButton);
 
-    auto styles = std::make_unique<StylesButton>();
+    auto styles = std::make_unique<GenreSelectorButton>();
     styles->onReleased = [this]
     {
-        if (onStylesClicked)
-            onStylesClicked();
+        if (onStyleButton)
+            onStyleButton();
     };
+    styles->setTooltip ("Click to open the Styles tab and choose the Riff Generation engine Kestro will use to "
+                        "Create Riffs");
     stylesButton = std::move (styles);
     addAndMakeVisible (*stylesButton);
 
-    undoButton = makeIconButton ("undo", "undoOff", "undoOn", {});
-    redoButton = makeIconButton ("redo", "redoOff", "redoOn", {});
-    for (auto* b : {undoButton.get(), redoButton.get()})
+    undoButton = makeIconButton ("undo", "undoOff", "undoOn", nullptr);
+    redoButton = makeIconButton ("redo", "redoOff", "redoOn", nullptr);
+    for (auto* button : {undoButton.get(), redoButton.get()})
     {
-        addAndMakeVisible (*b);
-        b->addListener (this);
+        addAndMakeVisible (*button);
+        button->addListener (this);
     }
+    undoButton->setTooltip ("Undo last action");
+    redoButton->setTooltip ("Redo last action");
 
-    settingsButton = makeIconButton ("settings", "settings", {}, "settingsdown");
+    settingsButton = makeIconButton ("settings", "settings", nullptr, "settingsdown");
     settingsButton->setClickingTogglesState (true);
     addAndMakeVisible (*settingsButton);
+    settingsButton->setTooltip ("Open Settings Panel");
 
-    infoButton = makeIconButton ("info", "info", {}, "infoactive");
+    infoButton = makeIconButton ("info", "info", nullptr, "infoactive");
+    infoButton->setTooltip ("Open Info Panel");
 
-    midiLearnButton = makeIconButton ("midiLearn", "midilearn", {}, "midilearnclicked");
+    midiLearnButton = makeIconButton ("midiLearn", "midilearn", nullptr, "midilearnclicked");
     midiLearnButton->setClickingTogglesState (true);
     midiLearnButton->setToggleState (false, juce::dontSendNotification);
+    midiLearnButton->setTooltip ("Open Midi Learn Mappings");
     addAndMakeVisible (*midiLearnButton);
 
     presetController = std::make_unique<ZLPresetController> (manager, presetList);
@@ -96,25 +126,30 @@ ZLHeaderPanel::ZLHeaderPanel (ZLProcessor& processor, ZLPresetList* presetList)
 ZLHeaderPanel::~ZLHeaderPanel()
 {
     midiLearnButton.reset();
-    infoButton.reset();
     settingsButton.reset();
+    infoButton.reset();
     redoButton.reset();
     undoButton.reset();
     stylesButton.reset();
+    transport.reset();
     logoButton.reset();
     presetController.reset();
+    onStyleButton = nullptr;
 }
 
 void ZLHeaderPanel::buttonClicked (juce::Button* button)
 {
     if (button == undoButton.get())
-        manager.undo();
+        manager.getUndoHistory().undo();
     else if (button == redoButton.get())
-        manager.redo();
+        manager.getUndoHistory().redo();
 }
 
 void ZLHeaderPanel::paint (juce::Graphics& g)
 {
+    if (stylesButton == nullptr || presetController == nullptr)
+        return;
+
     const auto pill = stylesButton->getBounds().getUnion (presetController->getBounds()).toFloat();
     g.setColour (juce::Colour (0xFF3C4055));
     g.fillRoundedRectangle (pill, 0.15f * pill.getHeight());
@@ -122,12 +157,12 @@ void ZLHeaderPanel::paint (juce::Graphics& g)
 
 void ZLHeaderPanel::resized()
 {
-    const auto w = static_cast<float> (getWidth());
-    const auto h = static_cast<float> (getHeight());
+    const auto w = (float) getWidth();
+    const auto h = (float) getHeight();
     const auto* top = getTopLevelComponent();
-    const auto s = juce::jmin (static_cast<float> (top->getHeight()) / 1536.0f,
-                               static_cast<float> (top->getWidth()) / 2048.0f);
+    const auto s = juce::jmin ((float) top->getHeight() / 1536.0f, (float) top->getWidth() / 2048.0f);
 
+    // 94.5 % of the logo area, centred in it, then moved 20 design pixels right and 7 down.
     const auto logoWidth = juce::jmin (w, 0.13f * w);
     const auto a = juce::jmax (logoWidth - 0.1f * h, 0.0f);
     const auto b = juce::jmax (0.9f * h, 0.0f);
@@ -139,11 +174,11 @@ void ZLHeaderPanel::resized()
     const auto square = 0.85f * h;
     juce::FlexBox row;
     row.items = {Item().withFlex (40.0f),
-                 Item (0.11f * w, 0.0f), // the transport's place
-                 Item (0.01f * w, 0.0f),
+                 Item (*transport).withWidth (0.11f * w),
+                 Item().withWidth (0.01f * w),
                  Item (*stylesButton).withWidth (square),
                  Item (*presetController).withWidth (0.325f * w),
-                 Item (0.01f * w, 0.0f),
+                 Item().withWidth (0.01f * w),
                  Item (*undoButton).withWidth (square),
                  Item (*redoButton).withWidth (square),
                  Item().withFlex (68.0f),

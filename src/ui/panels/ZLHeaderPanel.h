@@ -10,36 +10,44 @@ class ZLManager;
 class ZLPresetController;
 class ZLPresetList;
 class ZLProcessor;
+class ZLTransportComponent;
 
-/** Placeholder for the header until the main panels land: the logo, the Styles button, the preset
-    controller, undo and redo, MIDI learn and settings at their places in the bar; the transport's place
-    stays empty. It acts on undo and redo only; the editor handles the other buttons. */
+/** The top bar of the main window: the logo, the transport, the Styles button, the preset controller,
+    undo and redo, MIDI learn and settings. It acts on undo and redo only; the editor listens to the
+    other buttons and opens what they stand for. The destructor takes the children down in a fixed
+    order. Message thread.
+*/
 class ZLHeaderPanel : public juce::Component, private juce::Button::Listener
 {
 public:
     ZLHeaderPanel (ZLProcessor& processor, ZLPresetList* presetList);
     ~ZLHeaderPanel() override;
 
-    void paint (juce::Graphics& g) override;
-    void resized() override;
+    /** Called when the Styles button is released; set by the editor. */
+    std::function<void()> onStyleButton;
 
-    /** Called when the Styles button is released; the button's own click listeners hear only keyboard
-        clicks. */
-    std::function<void()> onStylesClicked;
-
+    /** The preset selector, a pill together with the Styles button. */
     std::unique_ptr<ZLPresetController> presetController;
+    /** A click on the logo clicks the info button. */
     std::unique_ptr<juce::DrawableButton> logoButton;
+    std::unique_ptr<ZLTransportComponent> transport;
+    /** Its release calls `onStyleButton` without a framework click, so its click listeners hear only
+        keyboard and accessibility clicks. */
     std::unique_ptr<juce::Button> stylesButton;
     std::unique_ptr<ZLDrawableButton> undoButton;
     std::unique_ptr<ZLDrawableButton> redoButton;
-    std::unique_ptr<ZLDrawableButton> settingsButton;
     /** Never shown: the logo clicks it. */
     std::unique_ptr<ZLDrawableButton> infoButton;
+    std::unique_ptr<ZLDrawableButton> settingsButton;
     std::unique_ptr<ZLDrawableButton> midiLearnButton;
+
+    void paint (juce::Graphics& g) override;
+    void resized() override;
 
 private:
     void buttonClicked (juce::Button* button) override;
 
+    ZLProcessor& processor;
     ZLManager& manager;
 
     JUCE_DECLARE_NON_COPYABLE (ZLHeaderPanel)

@@ -1,0 +1,6 @@
+#include "ui/plugins/ZLInstrumentSelector.h"
+
+ZLInstrumentSelector::ZLInstrumentSelector (ZLManager& m)
+    : manager (m)
+{
+}
