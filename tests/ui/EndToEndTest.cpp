@@ -59,7 +59,8 @@ TEST (EndToEnd, MainRoad)
     EXPECT_EQ (session.hook ("transport"), "playing 1 bpm 120.00");
     EXPECT_GT (rmsOf (played), 0.005f) << played;
     session.keepRender ("play");
-    session.screenshot ("03-playing");
+    const auto playing = session.screenshot ("03-playing");
+    session.screenshot ("03-header-and-strip", {0, 0, playing.getWidth(), playing.getHeight() * 23 / 100});
 
     // In the stand-alone program Space is the play button's shortcut.
     ASSERT_TRUE (session.key ("space"));

@@ -146,11 +146,13 @@ juce::File KestroSession::keepRender (const juce::String& name)
     return kept;
 }
 
-juce::Image KestroSession::screenshot (const juce::String& name)
+juce::Image KestroSession::screenshot (const juce::String& name, juce::Rectangle<int> area)
 {
     auto image = display.grab (*mainWindow);
     if (!image.isValid())
         return image;
+    if (!area.isEmpty())
+        image = image.getClippedImage (area.getIntersection (image.getBounds())).createCopy();
 
     const auto folder = outputFolder();
     folder.createDirectory();

@@ -61,8 +61,9 @@ public:
     juce::String waitForHookAnswer (const juce::String& command, const juce::String& expected,
                                     int milliseconds = 3000);
 
-    /** What the window shows now, also written as "<name>.png" beside the test executable (folder "e2e"). */
-    juce::Image screenshot (const juce::String& name);
+    /** What the window shows now (only `area` of it when that is not empty), also written as "<name>.png"
+        beside the test executable (folder "e2e"). */
+    juce::Image screenshot (const juce::String& name, juce::Rectangle<int> area = {});
 
     /** Keeps the hook's last offline render as "<name>.wav" beside the screenshots; the kept file. */
     juce::File keepRender (const juce::String& name);
