@@ -154,7 +154,9 @@ TEST (HeaderPanel, StylesButtonFlashesAfterItsReleaseAndCallsOnlyItsCallback)
     EXPECT_EQ (opened, 1);
     EXPECT_EQ (iconColours(), std::make_pair (false, true)) << "dim just after the release";
 
-    kestro::test::pumpFor (200);
+    // The flash ends on a timer; a loaded machine may be late, so wait for it rather than time it.
+    for (int i = 0; i < 100 && iconColours() != std::make_pair (true, false); ++i)
+        kestro::test::pumpFor (20);
     EXPECT_EQ (iconColours(), std::make_pair (true, false));
     EXPECT_EQ (listener.clicks, 0) << "a mouse release is no framework click";
     EXPECT_EQ (opened, 1);
