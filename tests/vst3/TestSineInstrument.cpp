@@ -60,6 +60,25 @@ private:
     float level = 0.0f;
 };
 
+// A plain editor, so the host's plug-in window has something to show and resize.
+class TestSineEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit TestSineEditor (juce::AudioProcessor& p) : juce::AudioProcessorEditor (p)
+    {
+        setResizable (true, false);
+        setResizeLimits (200, 120, 1200, 900);
+        setSize (320, 180);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colour (0xFF2D3F55));
+        g.setColour (juce::Colours::white);
+        g.drawText ("Kestro Test Sine", getLocalBounds(), juce::Justification::centred);
+    }
+};
+
 class TestSineInstrument : public juce::AudioProcessor
 {
 public:
@@ -99,8 +118,8 @@ public:
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
 
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return new TestSineEditor (*this); }
+    bool hasEditor() const override { return true; }
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
