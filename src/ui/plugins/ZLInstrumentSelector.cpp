@@ -5,6 +5,8 @@
 #include "app/ZLImageCache.h"
 #include "engine/ZLManager.h"
 #include "engine/ZLPlayhead.h"
+#include "midi/ZLMidiCommand.h"
+#include "ui/editor/ZLMidiMappingPanel.h"
 #include "ui/plugins/ZLPluginBrowserPanel.h"
 #include "ui/plugins/ZLPluginWindow.h"
 
@@ -58,6 +60,7 @@ ZLInstrumentSelector::ZLInstrumentSelector (ZLManager& m) : manager (m)
     headphonesButton->setColour (juce::DrawableButton::backgroundColourId, juce::Colours::transparentBlack);
     headphonesButton->setColour (juce::DrawableButton::backgroundOnColourId, juce::Colours::transparentBlack);
     addAndMakeVisible (*headphonesButton);
+    ZLMidiMappingPanel::addMappingBox (findMidiCommand (ZLMidiCommandId::openInstrumentUi), headphonesButton.get());
 
     nameLabel = std::make_unique<juce::Label>();
     nameLabel->setFont (ZLFonts::getMainFont (12.0f, 0.1f));
@@ -80,6 +83,7 @@ ZLInstrumentSelector::ZLInstrumentSelector (ZLManager& m) : manager (m)
     knob->setTooltip ("Drag to change instrument volume. Click to open instrument UI");
     volumeKnob = std::move (knob);
     addAndMakeVisible (*volumeKnob);
+    ZLMidiMappingPanel::addMappingBox (findMidiCommand (ZLMidiCommandId::synthVolume), volumeKnob.get());
 
     updateInstrumentName();
     tracks.addListener (this);
