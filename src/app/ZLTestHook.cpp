@@ -104,6 +104,7 @@ std::unique_ptr<ZLTestHook> ZLTestHook::createFromEnvironment (ZLStandaloneHolde
 
     auto hook = std::make_unique<ZLTestHook> (juce::File (path));
     hook->addProgramCommands (holder);
+    hook->addRiffEditorCommands (holder);
     return hook;
 }
 

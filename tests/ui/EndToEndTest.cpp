@@ -112,6 +112,57 @@ TEST (EndToEnd, MainRoad)
     EXPECT_EQ (session.waitForHookAnswer ("popup-result", "1"), "1");
     EXPECT_EQ (session.hook ("open-panel"), "0") << "Escape on a popup leaves the panels alone";
 
+    // The EDIT button opens the riff editor; a note drawn there is heard on the next loop.
+    ASSERT_EQ (session.hook ("open-blocks 0"), "done");
+    ASSERT_EQ (session.hook ("edit-riff"), "asked");
+    const auto opened = session.waitForHookAnswer ("riff-editor", "open");
+    ASSERT_TRUE (opened.startsWith ("open 0 notes ")) << opened;
+    const auto heardBefore = juce::StringArray::fromTokens (session.hook ("loop-notes 0"), " ", "");
+
+    // A free cell on a row no note of the riff plays.
+    const auto heardPitch = [] (const juce::StringArray& heard, int pitch)
+    {
+        for (const auto& n : heard)
+            if (n.fromFirstOccurrenceOf (":", false, false).getIntValue() == pitch)
+                return true;
+        return false;
+    };
+    const auto rows = juce::StringArray::fromTokens (session.hook ("riff-rows"), " ", "");
+    ASSERT_EQ (rows.size(), 2) << rows.joinIntoString (" ");
+    int pitch = -1, step = -1;
+    juce::Point<float> cell;
+    juce::StringArray looked;
+    for (int p = rows[1].getIntValue() - 1; p > rows[0].getIntValue(); --p)
+    {
+        if (heardPitch (heardBefore, p))
+            continue;
+        for (int s = 0; s < 32 && pitch < 0; ++s)
+        {
+            const auto answer = juce::StringArray::fromTokens (
+                session.hook ("riff-cell " + juce::String (s) + " " + juce::String (p)), " ", "");
+            looked.add (answer.joinIntoString (","));
+            if (answer.size() == 3 && answer[2] == "free")
+            {
+                pitch = p;
+                step = s;
+                cell = {answer[0].getFloatValue(), answer[1].getFloatValue()};
+            }
+        }
+        if (pitch >= 0)
+            break;
+    }
+    ASSERT_GE (pitch, 0) << "no free cell: " << looked.joinIntoString (" | ");
+
+    ASSERT_TRUE (session.click (cell));
+    const auto riffNote = "riff-note " + juce::String (step);
+    EXPECT_EQ (session.waitForHookAnswer (riffNote, juce::String (pitch)), juce::String (pitch));
+    session.screenshot ("04-riff-editor");
+
+    const auto heardAfter = juce::StringArray::fromTokens (session.hook ("loop-notes 0"), " ", "");
+    EXPECT_TRUE (heardPitch (heardAfter, pitch))
+        << pitch << " not in " << heardAfter.joinIntoString (" ") << " (before: " << heardBefore.joinIntoString (" ")
+        << ")";
+
     // A close request quits within a second.
     ASSERT_TRUE (session.requestClose());
     const auto exitCode = session.process().waitForExit (1000);

@@ -53,7 +53,7 @@ void ZLRiffView::paint (juce::Graphics& g)
     if (!cachedImage.isValid() || cachedImage.getWidth() != imageWidth || cachedImage.getHeight() != imageHeight ||
         !juce::approximatelyEqual (scale, cachedScale))
     {
-        cachedImage = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
+        cachedImage = juce::Image (juce::Image::RGB, imageWidth, imageHeight, true);
         cachedScale = scale;
         dirty = true;
     }
@@ -384,18 +384,28 @@ void ZLRiffView::drawNoteSegment (juce::Graphics& g, float x0, float x1, juce::R
     body.addRoundedRectangle (rect.getX(), rect.getY(), rect.getWidth(), rect.getHeight(),
                               std::min (rect.getWidth() * 0.5f, corner), std::min (rect.getHeight() * 0.5f, corner));
 
+    const auto hasBody = rect.getWidth() > 3.0f && rect.getHeight() > 3.0f;
+    const juce::Rectangle<float> inner (rect.getX() + 1.3f, rect.getY() + 1.3f, std::max (0.0f, rect.getWidth() - 2.6f),
+                                        std::max (0.0f, rect.getHeight() - 2.6f));
+
+    // The shaded edge is filled as a ring, so that the gradient, the costly part, never fills pixels
+    // the flat body covers again.
+    if (hasBody)
+    {
+        body.setUsingNonZeroWinding (false);
+        body.addRoundedRectangle (inner, corner);
+    }
+
     // Light at the top to the note colour at 60 %, then down to the dark tint: the two bands in one fill.
     juce::ColourGradient shade (lightTint (colour), 0.0f, rect.getY(), darkTint (colour), 0.0f, rect.getBottom(), false);
     shade.addColour (0.6, colour);
     g.setGradientFill (shade);
     g.fillPath (body);
 
-    if (rect.getWidth() > 3.0f && rect.getHeight() > 3.0f)
+    if (hasBody)
     {
         g.setColour (colour);
-        g.fillRoundedRectangle ({rect.getX() + 1.3f, rect.getY() + 1.3f, std::max (0.0f, rect.getWidth() - 2.6f),
-                                 std::max (0.0f, rect.getHeight() - 2.6f)},
-                                corner);
+        g.fillRoundedRectangle (inner, corner);
     }
 
     if (selected)
