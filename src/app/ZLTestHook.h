@@ -42,7 +42,7 @@ public:
         "render.wav" while no audio device is open; answers its peak and RMS level). */
     void addProgramCommands (ZLStandaloneHolder& holder);
 
-    /** The riff editor's commands: "edit-riff" (the EDIT button's action), "riff-editor" (open or closed,
+    /** The riff editor's commands: "edit-place" (where the EDIT button is), "riff-editor" (open or closed,
         the edited riff and its note count), "riff-rows" (the lowest and highest pitch shown), "riff-cell <step> <pitch>" (where to click, in the editor's
         coordinates), "riff-note <step>" (the pitch sounding there), "open-blocks <riff>" (every gate block on) and "loop-notes <riff>" (one loop played through the processor while no audio device
         runs it, as "step:pitch" note-ons). */

@@ -67,15 +67,20 @@ void ZLTestHook::addRiffEditorCommands (ZLStandaloneHolder& holder)
 {
     auto* const h = &holder;
 
-    // What the control strip's EDIT button does.
-    addCommand ("edit-riff",
+    // Where the control strip's EDIT button is, in the editor's coordinates.
+    addCommand ("edit-place",
                 [h] (const juce::StringArray&)
                 {
                     auto* editor = h->getEditor();
-                    if (editor == nullptr || !editor->getControlPanel().onEditRiff)
+                    if (editor == nullptr)
                         return juce::String ("none");
-                    editor->getControlPanel().onEditRiff();
-                    return juce::String ("asked");
+                    for (auto* child : editor->getControlPanel().getChildren())
+                        if (child->getName() == "editRiff" && child->isShowing())
+                        {
+                            const auto centre = editor->getLocalPoint (child, child->getLocalBounds().getCentre());
+                            return juce::String (centre.x) + " " + juce::String (centre.y);
+                        }
+                    return juce::String ("none");
                 });
 
     addCommand ("riff-editor",

@@ -114,7 +114,9 @@ TEST (EndToEnd, MainRoad)
 
     // The EDIT button opens the riff editor; a note drawn there is heard on the next loop.
     ASSERT_EQ (session.hook ("open-blocks 0"), "done");
-    ASSERT_EQ (session.hook ("edit-riff"), "asked");
+    const auto editPlace = juce::StringArray::fromTokens (session.hook ("edit-place"), " ", "");
+    ASSERT_EQ (editPlace.size(), 2) << editPlace.joinIntoString (" ");
+    ASSERT_TRUE (session.click ({editPlace[0].getFloatValue(), editPlace[1].getFloatValue()}));
     const auto opened = session.waitForHookAnswer ("riff-editor", "open");
     ASSERT_TRUE (opened.startsWith ("open 0 notes ")) << opened;
     const auto heardBefore = juce::StringArray::fromTokens (session.hook ("loop-notes 0"), " ", "");
@@ -156,7 +158,7 @@ TEST (EndToEnd, MainRoad)
     ASSERT_TRUE (session.click (cell));
     const auto riffNote = "riff-note " + juce::String (step);
     EXPECT_EQ (session.waitForHookAnswer (riffNote, juce::String (pitch)), juce::String (pitch));
-    session.screenshot ("04-riff-editor");
+    session.screenshot ("05-riff-editor");
 
     const auto heardAfter = juce::StringArray::fromTokens (session.hook ("loop-notes 0"), " ", "");
     EXPECT_TRUE (heardPitch (heardAfter, pitch))
