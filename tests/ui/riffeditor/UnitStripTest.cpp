@@ -159,3 +159,31 @@ TEST_F (UnitStrip, EqualNeighboursShareOneBarAndOneLabel)
     EXPECT_NEAR (bars[1].bounds.getHeight(), 99.0f * 0.5f, 0.01f);
     EXPECT_EQ (rec.glyphs (juce::Colour (0xFFEEEEEE).withAlpha ((juce::uint8) 0xEB)).size(), 3u) << "one label a bar";
 }
+
+TEST_F (UnitStrip, WhatTheLanesShowIsWhatTheRiffPlays)
+{
+    auto& r = riff (0);
+    r.setUseOwnVelocities (false);
+    r.setDensityBypass (false);
+    setNotes (0, {note (0, 100, 60), note (200, 100, 62)});
+
+    auto volume = makeStrip (ZLMode::volume);
+    auto stutter = makeStrip (ZLMode::density);
+    drag (*volume, {at (0, 0.8f)});
+    drag (*stutter, {{50.0f, -10.0f}});
+    drag (*stutter, {at (0, 0.0f)});
+    EXPECT_NEAR (ZLUnitStrip::effectiveStepVolume (manager(), 0), 101.0f / 127.0f, 1e-6f) << "the bar shown";
+
+    harness.playhead().setPlaying (true, false);
+    const auto loopSamples = harness.playhead().getNoteLengthSamples (r.getNoteLength()) * (double) r.stepsCount;
+    const auto blocks = (int) (loopSamples / kestro::test::ProcessorHarness::blockSize);
+
+    std::vector<juce::MidiMessage> onsOf60, onsOf62;
+    for (const auto& e : harness.run (blocks))
+        if (e.message.isNoteOn() && e.message.getChannel() == r.getOutputChannel())
+            (e.message.getNoteNumber() == 60 ? onsOf60 : onsOf62).push_back (e.message);
+
+    ASSERT_EQ (onsOf60.size(), 1u) << "stutter 1 at the bottom edge";
+    EXPECT_EQ (onsOf60[0].getVelocity(), 101) << "trunc (0.8 x 127)";
+    EXPECT_EQ (onsOf62.size(), 8u) << "stutter 8 from above the strip";
+}
