@@ -260,7 +260,8 @@ void ZLPluginWindow::showPluginWindow (juce::AudioPluginInstance* instance)
     if (pluginId.isEmpty())
         pluginId = instance->getName();
 
-    if (pluginEditor == nullptr)
+    // An editor the plug-in already shows elsewhere belongs to someone else.
+    if (pluginEditor == nullptr && instance->getActiveEditor() == nullptr)
         pluginEditor.reset (instance->createEditorIfNeeded());
 
     if (pluginEditor == nullptr)
