@@ -5,6 +5,11 @@
 #include "engine/ZLPlayhead.h"
 #include "engine/ZLProcessor.h"
 #include "ui/editor/ZLEditor.h"
+#include "ui/panels/ZLControlPanel.h"
+#include "ui/plugins/ZLInstrumentSelector.h"
+#include "ui/plugins/ZLPluginBrowserPanel.h"
+#include "ui/plugins/ZLPluginWindow.h"
+#include "app/ZLPluginManager.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include "ui/editor/ZLPopupComponent.h"
@@ -220,6 +225,26 @@ void ZLTestHook::addProgramCommands (ZLStandaloneHolder& holder)
                 });
 
     addCommand ("popup-result", [lastResult] (const juce::StringArray&) { return *lastResult; });
+
+    // The instrument strip as a user sees it: the name, how many plug-ins the browser knows, whether
+    // the browser and the plug-in's window are showing, and the window's place on the screen.
+    addCommand ("instrument",
+                [h] (const juce::StringArray&)
+                {
+                    auto* editor = h->getEditor();
+                    if (editor == nullptr || editor->getControlPanel().instrumentSelector == nullptr)
+                        return juce::String ("none");
+                    auto& selector = *editor->getControlPanel().instrumentSelector;
+                    const auto* plugins = ZLPluginManager::getInstanceWithoutCreating();
+                    const bool browser = selector.browser != nullptr && selector.browser->isVisible();
+                    const bool scanning = selector.browser != nullptr && selector.browser->currentScanner != nullptr;
+                    const auto* window = selector.pluginWindow.get();
+                    const bool shown = window != nullptr && window->isVisible();
+                    return selector.nameLabel->getText() + " | plugins "
+                           + juce::String (plugins != nullptr ? plugins->knownPluginList.getNumTypes() : 0)
+                           + " browser " + juce::String (browser ? 1 : 0) + " scanning " + juce::String (scanning ? 1 : 0)
+                           + " window " + (shown ? window->getScreenBounds().toString() : juce::String ("hidden"));
+                });
 
     addCommand ("transport",
                 [h] (const juce::StringArray&)

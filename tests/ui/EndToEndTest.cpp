@@ -13,6 +13,11 @@ const juce::Point<float> logoPlace{77.0f, 25.0f};
 const juce::Point<float> playPlace{250.0f, 23.0f};
 const juce::Point<float> undoPlace{740.0f, 24.0f};
 const juce::Point<float> dicePlace{512.0f, 104.0f};
+// The instrument's name in the strip, and places in the plug-in browser (opened at 70 % of the window).
+const juce::Point<float> instrumentNamePlace{909.0f, 104.0f};
+const juce::Point<float> managePlace{245.0f, 618.0f};
+const juce::Point<float> allPluginsSectionPlace{269.0f, 346.0f};
+const juce::Point<float> firstPluginRowPlace{700.0f, 202.0f};
 
 juce::String riffsOf (const juce::String& undoState)
 {
@@ -32,6 +37,10 @@ TEST (EndToEnd, MainRoad)
         GTEST_SKIP() << "xdotool is missing (scripts/deps installs it)";
 
     KestroSession session;
+    const auto sineBundle = juce::File (KESTRO_TEST_SINE_BINARY_DIR).getParentDirectory().getParentDirectory();
+    const auto vst3Folder = session.home().getChildFile (".vst3");
+    vst3Folder.createDirectory();
+    ASSERT_TRUE (sineBundle.copyDirectoryTo (vst3Folder.getChildFile (sineBundle.getFileName())));
     ASSERT_TRUE (session.probe().isOpen());
     ASSERT_TRUE (session.start());
     ASSERT_TRUE (session.waitForWindow());
@@ -164,6 +173,46 @@ TEST (EndToEnd, MainRoad)
     EXPECT_TRUE (heardPitch (heardAfter, pitch))
         << pitch << " not in " << heardAfter.joinIntoString (" ") << " (before: " << heardBefore.joinIntoString (" ")
         << ")";
+
+    // The plug-in browser: scan the plug-in folder (our own sine instrument is in ~/.vst3), choose the
+    // instrument with a double click, hear it play the riffs, and see its window open.
+    ASSERT_TRUE (session.key ("Escape"));
+    ASSERT_EQ (session.waitForHookAnswer ("open-panel", "0"), "0");
+    ASSERT_TRUE (session.click (instrumentNamePlace));
+    EXPECT_EQ (session.waitForHookAnswer ("instrument", "Basic Saw | plugins 0 browser 1 scanning 0 window hidden"),
+               "Basic Saw | plugins 0 browser 1 scanning 0 window hidden");
+    ASSERT_TRUE (session.click (managePlace));
+    juce::Thread::sleep (300);
+    session.screenshot ("06-browser-menu");
+    ASSERT_TRUE (session.key ("Up"));
+    ASSERT_TRUE (session.key ("Return")); // the last entry: scan for VST3 plug-ins
+    ASSERT_EQ (session.waitForHookAnswer ("instrument", "Basic Saw | plugins 0 browser 1 scanning 1 window hidden"),
+               "Basic Saw | plugins 0 browser 1 scanning 1 window hidden");
+    juce::Thread::sleep (300);
+    session.screenshot ("07-scan-folders");
+    ASSERT_TRUE (session.typeKey ("Return")); // "Scan" over the proposed folders, in the dialog
+    const auto scanned = session.waitForHookAnswer ("instrument", "Basic Saw | plugins 1 browser 1 scanning 0 window hidden", 60000);
+    ASSERT_EQ (scanned, "Basic Saw | plugins 1 browser 1 scanning 0 window hidden");
+    ASSERT_TRUE (session.click (allPluginsSectionPlace));
+    juce::Thread::sleep (300);
+    session.screenshot ("08-plugin-browser");
+    ASSERT_TRUE (session.doubleClick (firstPluginRowPlace));
+    auto chosen = session.hook ("instrument");
+    const juce::String chosenPrefix ("Kestro Test Sine | plugins 1 browser 0 scanning 0 window ");
+    for (int attempt = 0; attempt < 100 && (! chosen.startsWith (chosenPrefix) || chosen.endsWith ("hidden")); ++attempt)
+    {
+        juce::Thread::sleep (100);
+        chosen = session.hook ("instrument");
+    }
+    EXPECT_TRUE (chosen.startsWith (chosenPrefix) && ! chosen.endsWith ("hidden")) << chosen;
+    ASSERT_TRUE (session.key ("space"));
+    const auto sine = session.hook ("render 2");
+    EXPECT_GT (rmsOf (sine), 0.001f) << "the riffs play through the chosen instrument: " << sine;
+    session.keepRender ("plugin-instrument");
+    ASSERT_TRUE (session.key ("space"));
+    EXPECT_TRUE (session.probe().find ("Kestro Test Sine").has_value()) << "the plug-in's window is on the screen";
+    juce::Thread::sleep (500);
+    session.screenshot ("09-plugin-window");
 
     // A close request quits within a second.
     ASSERT_TRUE (session.requestClose());

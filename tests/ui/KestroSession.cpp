@@ -87,6 +87,18 @@ bool KestroSession::click (juce::Point<float> designPoint)
            runXdotool ({"click", "1"});
 }
 
+bool KestroSession::typeKey (const juce::String& combination)
+{
+    return runXdotool ({"key", "--clearmodifiers", combination});
+}
+
+bool KestroSession::doubleClick (juce::Point<float> designPoint)
+{
+    const auto p = toScreen (designPoint);
+    return runXdotool ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y)}) &&
+           runXdotool ({"click", "--repeat", "2", "--delay", "80", "1"});
+}
+
 bool KestroSession::key (const juce::String& combination)
 {
     return runXdotool ({"windowfocus", "--sync", juce::String (static_cast<juce::int64> (mainWindow->id))}) &&

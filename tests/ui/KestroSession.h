@@ -50,6 +50,12 @@ public:
     /** Clicks the left button at a point of the design. */
     bool click (juce::Point<float> designPoint);
 
+    /** Types a key combination into whichever window has the keyboard (a dialog of the program's own). */
+    bool typeKey (const juce::String& combination);
+
+    /** Double-clicks the left button at a point of the design. */
+    bool doubleClick (juce::Point<float> designPoint);
+
     /** Gives the window the keyboard focus and types a key combination in xdotool's spelling
         ("ctrl+z", "Escape", "Return"). */
     bool key (const juce::String& combination);
