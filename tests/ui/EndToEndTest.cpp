@@ -18,6 +18,8 @@ const juce::Point<float> instrumentNamePlace{909.0f, 104.0f};
 const juce::Point<float> managePlace{245.0f, 618.0f};
 const juce::Point<float> allPluginsSectionPlace{269.0f, 346.0f};
 const juce::Point<float> firstPluginRowPlace{700.0f, 202.0f};
+const juce::Point<float> basicSoundsSectionPlace{269.0f, 250.0f};
+const juce::Point<float> basicSawRowPlace{700.0f, 298.0f};
 
 juce::String riffsOf (const juce::String& undoState)
 {
@@ -121,6 +123,59 @@ TEST (EndToEnd, MainRoad)
     EXPECT_EQ (session.waitForHookAnswer ("popup-result", "1"), "1");
     EXPECT_EQ (session.hook ("open-panel"), "0") << "Escape on a popup leaves the panels alone";
 
+    // The plug-in browser: scan the plug-in folder (our own sine instrument is in ~/.vst3), choose the
+    // instrument with a double click, hear it play the riffs, and see its window open.
+    ASSERT_TRUE (session.click (instrumentNamePlace));
+    EXPECT_EQ (session.waitForHookAnswer ("instrument", "Basic Saw | plugins 0 browser 1 scanning 0 window hidden"),
+               "Basic Saw | plugins 0 browser 1 scanning 0 window hidden");
+    ASSERT_TRUE (session.click (managePlace));
+    juce::Thread::sleep (300);
+    session.screenshot ("05-browser-menu");
+    ASSERT_TRUE (session.key ("Up"));
+    ASSERT_TRUE (session.key ("Return")); // the last entry: scan for VST3 plug-ins
+    ASSERT_EQ (session.waitForHookAnswer ("instrument", "Basic Saw | plugins 0 browser 1 scanning 1 window hidden"),
+               "Basic Saw | plugins 0 browser 1 scanning 1 window hidden");
+    juce::Thread::sleep (300);
+    session.screenshot ("05-scan-folders");
+    ASSERT_TRUE (session.typeKey ("Return")); // "Scan" over the proposed folders, in the dialog
+    const auto scanned = session.waitForHookAnswer ("instrument", "Basic Saw | plugins 1 browser 1 scanning 0 window hidden", 60000);
+    ASSERT_EQ (scanned, "Basic Saw | plugins 1 browser 1 scanning 0 window hidden");
+    ASSERT_TRUE (session.click (allPluginsSectionPlace));
+    juce::Thread::sleep (300);
+    session.screenshot ("05-plugin-browser");
+    ASSERT_TRUE (session.doubleClick (firstPluginRowPlace));
+    auto chosen = session.hook ("instrument");
+    const juce::String chosenPrefix ("Kestro Test Sine | plugins 1 browser 0 scanning 0 window ");
+    for (int attempt = 0; attempt < 100 && (! chosen.startsWith (chosenPrefix) || chosen.endsWith ("hidden")); ++attempt)
+    {
+        juce::Thread::sleep (100);
+        chosen = session.hook ("instrument");
+    }
+    EXPECT_TRUE (chosen.startsWith (chosenPrefix) && ! chosen.endsWith ("hidden")) << chosen;
+    ASSERT_TRUE (session.key ("space"));
+    const auto sine = session.hook ("render 2");
+    EXPECT_GT (rmsOf (sine), 0.001f) << "the riffs play through the chosen instrument: " << sine;
+    session.keepRender ("plugin-instrument");
+    ASSERT_TRUE (session.key ("space"));
+    EXPECT_TRUE (session.probe().find ("Kestro Test Sine").has_value()) << "the plug-in's window is on the screen";
+    juce::Thread::sleep (500);
+    session.screenshot ("05-plugin-window");
+
+    // Back to the built-in saw: the plug-in's window closes before the instrument changes.
+    ASSERT_TRUE (session.click (instrumentNamePlace));
+    auto reopened = session.hook ("instrument");
+    for (int attempt = 0; attempt < 50 && ! reopened.contains ("browser 1"); ++attempt)
+    {
+        juce::Thread::sleep (50);
+        reopened = session.hook ("instrument");
+    }
+    EXPECT_TRUE (reopened.contains ("browser 1")) << reopened;
+    ASSERT_TRUE (session.click (basicSoundsSectionPlace));
+    juce::Thread::sleep (300);
+    ASSERT_TRUE (session.doubleClick (basicSawRowPlace));
+    EXPECT_EQ (session.waitForHookAnswer ("instrument", "Basic Saw | plugins 1 browser 0 scanning 0 window hidden"),
+               "Basic Saw | plugins 1 browser 0 scanning 0 window hidden");
+
     // The EDIT button opens the riff editor; a note drawn there is heard on the next loop.
     ASSERT_EQ (session.hook ("open-blocks 0"), "done");
     const auto editPlace = juce::StringArray::fromTokens (session.hook ("edit-place"), " ", "");
@@ -173,46 +228,6 @@ TEST (EndToEnd, MainRoad)
     EXPECT_TRUE (heardPitch (heardAfter, pitch))
         << pitch << " not in " << heardAfter.joinIntoString (" ") << " (before: " << heardBefore.joinIntoString (" ")
         << ")";
-
-    // The plug-in browser: scan the plug-in folder (our own sine instrument is in ~/.vst3), choose the
-    // instrument with a double click, hear it play the riffs, and see its window open.
-    ASSERT_TRUE (session.key ("Escape"));
-    ASSERT_EQ (session.waitForHookAnswer ("open-panel", "0"), "0");
-    ASSERT_TRUE (session.click (instrumentNamePlace));
-    EXPECT_EQ (session.waitForHookAnswer ("instrument", "Basic Saw | plugins 0 browser 1 scanning 0 window hidden"),
-               "Basic Saw | plugins 0 browser 1 scanning 0 window hidden");
-    ASSERT_TRUE (session.click (managePlace));
-    juce::Thread::sleep (300);
-    session.screenshot ("06-browser-menu");
-    ASSERT_TRUE (session.key ("Up"));
-    ASSERT_TRUE (session.key ("Return")); // the last entry: scan for VST3 plug-ins
-    ASSERT_EQ (session.waitForHookAnswer ("instrument", "Basic Saw | plugins 0 browser 1 scanning 1 window hidden"),
-               "Basic Saw | plugins 0 browser 1 scanning 1 window hidden");
-    juce::Thread::sleep (300);
-    session.screenshot ("07-scan-folders");
-    ASSERT_TRUE (session.typeKey ("Return")); // "Scan" over the proposed folders, in the dialog
-    const auto scanned = session.waitForHookAnswer ("instrument", "Basic Saw | plugins 1 browser 1 scanning 0 window hidden", 60000);
-    ASSERT_EQ (scanned, "Basic Saw | plugins 1 browser 1 scanning 0 window hidden");
-    ASSERT_TRUE (session.click (allPluginsSectionPlace));
-    juce::Thread::sleep (300);
-    session.screenshot ("08-plugin-browser");
-    ASSERT_TRUE (session.doubleClick (firstPluginRowPlace));
-    auto chosen = session.hook ("instrument");
-    const juce::String chosenPrefix ("Kestro Test Sine | plugins 1 browser 0 scanning 0 window ");
-    for (int attempt = 0; attempt < 100 && (! chosen.startsWith (chosenPrefix) || chosen.endsWith ("hidden")); ++attempt)
-    {
-        juce::Thread::sleep (100);
-        chosen = session.hook ("instrument");
-    }
-    EXPECT_TRUE (chosen.startsWith (chosenPrefix) && ! chosen.endsWith ("hidden")) << chosen;
-    ASSERT_TRUE (session.key ("space"));
-    const auto sine = session.hook ("render 2");
-    EXPECT_GT (rmsOf (sine), 0.001f) << "the riffs play through the chosen instrument: " << sine;
-    session.keepRender ("plugin-instrument");
-    ASSERT_TRUE (session.key ("space"));
-    EXPECT_TRUE (session.probe().find ("Kestro Test Sine").has_value()) << "the plug-in's window is on the screen";
-    juce::Thread::sleep (500);
-    session.screenshot ("09-plugin-window");
 
     // A close request quits within a second.
     ASSERT_TRUE (session.requestClose());
