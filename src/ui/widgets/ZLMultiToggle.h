@@ -121,6 +121,12 @@ public:
     /** The laid-out segment of an option; empty for an index without one. */
     juce::Rectangle<float> getOptionBounds (int index) const;
 
+    /** Whether a slide is running, and its tick interval in ms (15). */
+    bool isSliding() const noexcept { return isTimerRunning(); }
+    int getSlideIntervalMs() const noexcept { return getTimerInterval(); }
+    /** One tick of the slide: +0.1, and the tick after reaching 1 ends it. The timer calls it. */
+    void timerCallback() override;
+
     /** The tooltip of the option under the mouse, else the component's own. */
     juce::String getTooltip() override;
     void mouseDown (const juce::MouseEvent& e) override;
@@ -128,7 +134,6 @@ public:
     void resized() override;
 
 private:
-    void timerCallback() override;
     void notifyChange();
     juce::Rectangle<float> getHighlightBounds() const;
     float getHighlightAlpha() const;

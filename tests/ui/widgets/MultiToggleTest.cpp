@@ -214,29 +214,30 @@ TEST_F (MultiToggle, AChangeSlidesInTenTicksOf15Milliseconds)
     build (3, true);
     toggle.setSelectedIndex (0, false);
 
-    const auto start = juce::Time::getMillisecondCounterHiRes();
     click (2);
     EXPECT_EQ (toggle.getSelectedIndex(), 2);
     EXPECT_EQ (toggle.getPreviousIndex(), 0);
     EXPECT_EQ (toggle.getTransition(), 0.0f);
     EXPECT_EQ (takeCalls(), changed (2)); // told at once, not at the end of the slide
+    ASSERT_TRUE (toggle.isSliding());
+    EXPECT_EQ (toggle.getSlideIntervalMs(), 15);
 
-    // Every step seen is a multiple of 0.1, and the slide ends on the tick after reaching 1.
-    std::set<int> steps;
-    EXPECT_TRUE (kestro::test::pumpUntil (
-        [&]
-        {
-            const auto t = toggle.getTransition();
-            EXPECT_NEAR (t * 10.0f, std::round (t * 10.0f), 1.0e-4f);
-            steps.insert ((int) std::round (t * 10.0f));
-            return idle();
-        },
-        5000));
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - start;
-    EXPECT_GE (elapsed, 11 * 15 - 5);
+    // The ticks are driven here, never by the clock: ten steps of 0.1, and the tick after reaching 1
+    // ends the slide.
+    for (int tick = 1; tick <= 10; ++tick)
+    {
+        toggle.timerCallback();
+        EXPECT_NEAR (toggle.getTransition(), (float) tick / 10.0f, 1.0e-5f) << "tick " << tick;
+        EXPECT_TRUE (toggle.isSliding()) << "tick " << tick;
+        EXPECT_EQ (toggle.getPreviousIndex(), 0) << "tick " << tick;
+    }
     EXPECT_EQ (toggle.getTransition(), 1.0f);
+
+    toggle.timerCallback();
+    EXPECT_FALSE (toggle.isSliding());
     EXPECT_EQ (toggle.getPreviousIndex(), 2);
-    EXPECT_TRUE (steps.count (10));
+    EXPECT_EQ (toggle.getTransition(), 1.0f);
+    EXPECT_TRUE (takeCalls().empty());
 }
 
 TEST_F (MultiToggle, TheHighlightMovesItsCentreAndFadesInAndOut)
