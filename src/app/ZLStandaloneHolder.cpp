@@ -5,6 +5,7 @@
 #include "engine/ZLProcessor.h"
 #include "ui/editor/ZLEditor.h"
 #include "ui/editor/ZLSettingsPanel.h"
+#include "ui/editor/settings/MidiInputsModel.h"
 
 namespace
 {
@@ -72,8 +73,10 @@ void ZLStandaloneHolder::connectSettingsPanel()
     auto& panel = editor->getSettingsPanel();
     panel.standaloneHolder = this;
     panel.deviceManager = &deviceManager;
-    panel.midiInputsModel.standaloneHolder = this;
-    panel.midiInputsList.updateContent();
+    if (panel.midiInputsModel != nullptr)
+        panel.midiInputsModel->standaloneHolder = this;
+    if (panel.midiInputsList != nullptr)
+        panel.midiInputsList->updateContent();
 }
 
 void ZLStandaloneHolder::audioDeviceIOCallbackWithContext (const float* const*, int numInputChannels,

@@ -7,6 +7,7 @@
 #include "engine/ZLProcessor.h"
 #include "ui/editor/ZLEditor.h"
 #include "ui/editor/ZLSettingsPanel.h"
+#include "ui/editor/settings/MidiInputsModel.h"
 
 #include <gtest/gtest.h>
 
@@ -44,8 +45,10 @@ TEST (StandaloneHolder, BuildsAStandaloneProcessorAndItsEditor)
     auto& panel = editor->getSettingsPanel();
     EXPECT_EQ (panel.standaloneHolder, &holder);
     EXPECT_EQ (panel.deviceManager, &holder.getDeviceManager());
-    EXPECT_EQ (panel.midiInputsModel.standaloneHolder, &holder);
-    EXPECT_TRUE (panel.midiInputsList.isVisible());
+    ASSERT_NE (panel.midiInputsModel, nullptr);
+    EXPECT_EQ (panel.midiInputsModel->standaloneHolder, &holder);
+    ASSERT_NE (panel.midiInputsList, nullptr);
+    EXPECT_EQ (panel.deviceTabs->getTabNames()[0], "MIDI Inputs");
 
     // Every start begins with every MIDI input off.
     for (const auto& input : juce::MidiInput::getAvailableDevices())
@@ -89,8 +92,11 @@ TEST (StandaloneHolder, WithoutAnAudioDeviceItStartsAndTheProcessorStillRunsWhen
 
 TEST (StandaloneHolder, MidiInputsListHasNoRowsWithoutAHost)
 {
-    ZLSettingsPanel panel;
-    EXPECT_EQ (panel.midiInputsModel.getNumRows(), 0);
+    ZL::setPluginWrapperType (juce::AudioProcessor::wrapperType_Standalone);
+    ZLProcessor processor;
+    ZLSettingsPanel panel (processor.getManager());
+    ASSERT_NE (panel.midiInputsModel, nullptr);
+    EXPECT_EQ (panel.midiInputsModel->getNumRows(), 0);
     EXPECT_EQ (panel.standaloneHolder, nullptr);
     EXPECT_EQ (panel.deviceManager, nullptr);
 }

@@ -87,7 +87,7 @@ ZLEditor::ZLEditor (ZLProcessor& p)
     genrePanel->cancelButton.addListener (this);
     addAndMakeVisible (*genrePanel);
 
-    settingsPanel = std::make_unique<ZLSettingsPanel>();
+    settingsPanel = std::make_unique<ZLSettingsPanel> (manager);
     addAndMakeVisible (*settingsPanel);
 
     headerPanel = std::make_unique<ZLHeaderPanel> (processor, libraryPanel->presetList);

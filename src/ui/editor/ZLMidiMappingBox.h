@@ -4,30 +4,43 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 class ZLMidiMapping;
 
-/** The MIDI-learn box laid over one learnable control while learn mode is on: tinted cyan while its command
-    has no assignment, green with the assignment ("CC74", "C#3") at its bottom once it has one, outlined red
-    while its command is the learn target (its toggle state, set by its owner). A press fires its click at once.
-    This is the part of the box that the riff editor's overlay uses; removing an assignment from the box comes
-    with the MIDI-learn bar. Message thread.
+/** The MIDI-learn box laid over one learnable control: shows the command's assignment, outlines
+    itself while its command is learnt (its toggle state, set by the owner), and removes the
+    assignment on a double-click, a one-second hold or its remove button. Fires its click on
+    mouse-down. Message thread.
 */
-class ZLMidiMappingBox : public juce::Button
+class ZLMidiMappingBox : public juce::Button, private juce::Timer
 {
 public:
-    /** A hidden box for the command over the target control. */
     ZLMidiMappingBox (const ZLMidiCommand& command, juce::Component* target, ZLMidiMapping& mapping);
+    ~ZLMidiMappingBox() override;
 
-    /** Looks the command's assignment up again and repaints. */
+    /** Repaints and shows the remove button exactly when the command has an assignment. */
     void updateMappingState();
-
-    /** The assignment as the box shows it: "CC" and the controller, or the note's name; empty when none. */
+    /** The text the box shows: "CC74", "C3", or empty while unassigned. */
     juce::String getMappingText() const;
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
 
-    const ZLMidiCommandId commandId;
-    juce::Component* const target;
+    /** Clears the assignment, and ends learning when this command was the learn target. */
+    void removeMapping();
+    /** The hold reached one second: the removal. */
+    void timerCallback() override;
+    /** Whether a press is being timed. */
+    bool isHoldTimed() const noexcept { return isTimerRunning(); }
+    /** The running hold timer's interval in ms, 0 when none runs. */
+    int getHoldTimerMs() const noexcept { return getTimerInterval(); }
+
+    /** How long a press is held before it removes the assignment. */
+    static constexpr int holdMs = 1000;
 
     static constexpr juce::uint32 unmappedColour = 0x5459EDFD;
     static constexpr juce::uint32 mappedColour = 0x3300FFBE;
@@ -36,8 +49,14 @@ public:
     static constexpr juce::uint32 learningOutline = 0xFFFF5A50;
     static constexpr juce::uint32 idleOutline = 0xB24C4F58;
 
-private:
+    const ZLMidiCommandId commandId;
+    /** The control the box covers; not owned. */
+    juce::Component* const target;
     ZLMidiMapping& mapping;
+    std::unique_ptr<juce::DrawableButton> removeButton;
+
+private:
+    int parentHeight() const;
 
     JUCE_DECLARE_NON_COPYABLE (ZLMidiMappingBox)
 };

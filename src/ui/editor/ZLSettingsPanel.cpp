@@ -1,89 +1,316 @@
 #include "ui/editor/ZLSettingsPanel.h"
 
-#include "app/ZLStandaloneHolder.h"
+#include "app/ZLFonts.h"
+#include "app/ZLGlobalSettingsManager.h"
 #include "app/ZLWrapperType.h"
+#include "engine/ZLManager.h"
+#include "ui/editor/ZLFontSizeSelector.h"
+#include "ui/editor/settings/LayoutComponent.h"
+#include "ui/editor/settings/MidiInputsModel.h"
+#include "ui/editor/settings/MidiMappingsModel.h"
+#include "ui/editor/settings/MidiOutputComponent.h"
+#include "ui/editor/settings/SettingsPanelLAF.h"
 
 namespace
 {
-constexpr juce::uint32 rowTextColour = 0xFFC2C5D4;
+constexpr juce::uint32 textColour = 0xFFC9CCDB;
+constexpr juce::uint32 backdropColour = 0xFF22242F;
+constexpr juce::uint32 headerColour = 0xFF2A2D3B;
+
+void styleBox (juce::ComboBox& box, juce::LookAndFeel& look)
+{
+    box.setLookAndFeel (&look);
+    box.setColour (juce::ComboBox::textColourId, juce::Colour (textColour));
+    box.setColour (juce::ComboBox::backgroundColourId, juce::Colour (backdropColour));
+}
+
+void styleList (juce::ListBox& list)
+{
+    list.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    list.setColour (juce::ListBox::outlineColourId, juce::Colours::transparentBlack);
+    list.setColour (juce::ListBox::textColourId, juce::Colours::transparentBlack);
+}
 } // namespace
 
-int ZLSettingsPanel::MidiInputsModel::getNumRows()
+ZLSettingsPanel::ZLSettingsPanel (ZLManager& m)
+    : manager (m)
+    , midiManager (m.getMidiManager())
+    , midiMapping (m.getMidiManager().getMapping())
 {
-    if (standaloneHolder == nullptr)
+    setOpaque (true);
+    lookAndFeel = std::make_unique<SettingsPanelLAF>();
+
+    ccChannelBox = std::make_unique<juce::ComboBox>();
+    ccChannelBox->addItem ("Omni", 1);
+    for (int i = 1; i <= 16; ++i)
+        ccChannelBox->addItem (juce::String (i), i + 1);
+    styleBox (*ccChannelBox, *lookAndFeel);
+    ccChannelBox->setSelectedItemIndex ((int) midiManager.inputChannel.load(), juce::sendNotificationAsync);
+    ccChannelBox->onChange = [this]
     {
-        inputs.clear();
-        return 0;
-    }
+        const auto index = ccChannelBox->getSelectedItemIndex();
+        if (index >= 0)
+            midiManager.inputChannel = (uint8_t) index;
+    };
+    addAndMakeVisible (*ccChannelBox);
 
-    inputs = juce::MidiInput::getAvailableDevices();
-    return inputs.size();
-}
-
-void ZLSettingsPanel::MidiInputsModel::paintListBoxItem (int, juce::Graphics&, int, int, bool)
-{
-    // Each row is its switch.
-}
-
-juce::Component* ZLSettingsPanel::MidiInputsModel::refreshComponentForRow (int row, bool,
-                                                                           juce::Component* existing)
-{
-    if (!juce::isPositiveAndBelow (row, inputs.size()) || standaloneHolder == nullptr)
+    pluginOutputBox = std::make_unique<juce::ComboBox>();
+    pluginOutputBox->addItem ("All", 1);
+    for (int i = 1; i <= 6; ++i)
+        pluginOutputBox->addItem ("Riff " + juce::String (i), i + 1);
+    styleBox (*pluginOutputBox, *lookAndFeel);
+    const auto outputRiff = midiManager.getPluginOutputRiff();
+    pluginOutputBox->setSelectedItemIndex (outputRiff >= ZLMidiManager::allRiffs ? 0 : outputRiff + 1,
+                                           juce::dontSendNotification);
+    pluginOutputBox->onChange = [this]
     {
-        delete existing;
-        return nullptr;
-    }
+        const auto index = pluginOutputBox->getSelectedItemIndex();
+        if (index >= 0)
+            midiManager.setPluginOutputRiff (index == 0 ? ZLMidiManager::allRiffs : (uint8_t) (index - 1));
+    };
+    addAndMakeVisible (*pluginOutputBox);
 
-    auto* toggle = dynamic_cast<juce::ToggleButton*> (existing);
-    if (toggle == nullptr)
-    {
-        delete existing;
-        toggle = new juce::ToggleButton();
-        toggle->setColour (juce::ToggleButton::textColourId, juce::Colour (rowTextColour));
-    }
+    keyboardMappings = std::make_unique<LayoutComponent>();
+    addAndMakeVisible (*keyboardMappings);
 
-    const auto info = inputs.getReference (row);
-    toggle->setButtonText (info.name);
-    toggle->setToggleState (standaloneHolder->getDeviceManager().isMidiInputDeviceEnabled (info.identifier),
-                            juce::dontSendNotification);
-    toggle->onClick = [this, toggle, identifier = info.identifier]
-    { setInputEnabled (identifier, toggle->getToggleState()); };
+    deviceTabs = std::make_unique<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtTop);
+    deviceTabs->setColour (juce::TabbedComponent::backgroundColourId, juce::Colours::transparentBlack);
+    deviceTabs->setColour (juce::TabbedComponent::outlineColourId, juce::Colours::transparentBlack);
+    deviceTabs->setOutline (0);
+    deviceTabs->setLookAndFeel (lookAndFeel.get());
 
-    return toggle;
-}
-
-void ZLSettingsPanel::MidiInputsModel::setInputEnabled (const juce::String& identifier, bool enabled)
-{
-    if (standaloneHolder == nullptr)
-        return;
-
-    auto& devices = standaloneHolder->getDeviceManager();
-    auto& player = standaloneHolder->getPlayer();
-    devices.setMidiInputDeviceEnabled (identifier, enabled);
-
-    if (enabled)
-        devices.addMidiInputDeviceCallback (identifier, &player);
-    else
-        devices.removeMidiInputDeviceCallback (identifier, &player);
-}
-
-ZLSettingsPanel::ZLSettingsPanel()
-{
     if (ZL::isStandaloneWrapper())
-        addAndMakeVisible (midiInputsList);
+    {
+        midiInputsModel = std::make_unique<MidiInputsModel> (midiManager);
+        auto* list = new juce::ListBox ({}, midiInputsModel.get());
+        styleList (*list);
+        midiInputsList = list;
+        deviceTabs->addTab ("MIDI Inputs", juce::Colour (headerColour), list, true);
+    }
+
+    auto outputs = new LayoutComponent();
+    for (uint8_t riff = 0; riff < ZLMidiManager::numRiffs; ++riff)
+        outputs->add (
+            std::make_unique<MidiOutputComponent> (midiManager, riff, "Riff " + juce::String (riff + 1)));
+    deviceTabs->addTab ("External MIDI Outputs", juce::Colour (headerColour), outputs, true);
+    for (int i = 0; i < deviceTabs->getNumTabs(); ++i)
+        deviceTabs->setTabBackgroundColour (i, juce::Colours::transparentBlack);
+    addAndMakeVisible (*deviceTabs);
+
+    auto& settings = ZLGlobalSettingsManager::getInstance();
+    hintsToggle = std::make_unique<juce::ToggleButton> ("Enable hints");
+    hintsToggle->setLookAndFeel (lookAndFeel.get());
+    hintsToggle->setToggleState (settings.displayHints.load(), juce::dontSendNotification);
+    hintsToggle->onClick = [this]
+    { ZLGlobalSettingsManager::getInstance().setDisplayHints (hintsToggle->getToggleState()); };
+    addAndMakeVisible (*hintsToggle);
+
+    previewShapeToggle = std::make_unique<juce::ToggleButton>();
+    previewShapeToggle->setComponentID (SettingsPanelLAF::previewShapeId);
+    previewShapeToggle->setLookAndFeel (lookAndFeel.get());
+    previewShapeToggle->setToggleState (settings.gategridPreviewNotesAsDots.load(),
+                                        juce::dontSendNotification);
+    updatePreviewShapeText();
+    previewShapeToggle->onClick = [this]
+    {
+        ZLGlobalSettingsManager::getInstance().setGategridPreviewNotesAsDots (
+            previewShapeToggle->getToggleState());
+        updatePreviewShapeText();
+    };
+    addAndMakeVisible (*previewShapeToggle);
+
+    fontSizeSelector = std::make_unique<ZLFontSizeSelector>();
+    addAndMakeVisible (*fontSizeSelector);
+
+    midiMappingsModel = std::make_unique<MidiMappingsModel> (midiMapping);
+    mappingList = std::make_unique<juce::ListBox> (juce::String(), midiMappingsModel.get());
+    mappingList->getViewport()->setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::all);
+    mappingList->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId,
+                                                   juce::Colour (headerColour));
+    styleList (*mappingList);
+    addAndMakeVisible (*mappingList);
+
+    resetButton = std::make_unique<juce::TextButton> ("RESET");
+    resetButton->setLookAndFeel (lookAndFeel.get());
+    resetButton->onClick = [this] { midiMapping.resetAllMappings(); };
+    addAndMakeVisible (*resetButton);
+
+    panicButton = std::make_unique<juce::TextButton> ("PANIC");
+    panicButton->setLookAndFeel (lookAndFeel.get());
+    panicButton->setTooltip ("Send all-notes-off and reset active sequencer note state");
+    panicButton->onClick = [this] { midiManager.panicRequested = true; };
+    addAndMakeVisible (*panicButton);
+
+    midiManager.addListener (this);
+    midiMapping.addListener (this);
 }
 
 ZLSettingsPanel::~ZLSettingsPanel()
 {
-    midiInputsList.setModel (nullptr);
+    midiManager.removeListener (this);
+    midiMapping.removeListener (this);
+
+    for (auto* c :
+         {static_cast<juce::Component*> (ccChannelBox.get()),
+          static_cast<juce::Component*> (pluginOutputBox.get()),
+          static_cast<juce::Component*> (deviceTabs.get()), static_cast<juce::Component*> (hintsToggle.get()),
+          static_cast<juce::Component*> (previewShapeToggle.get()),
+          static_cast<juce::Component*> (resetButton.get()),
+          static_cast<juce::Component*> (panicButton.get())})
+        c->setLookAndFeel (nullptr);
+
+    panicButton.reset();
+    resetButton.reset();
+    mappingList.reset();
+    fontSizeSelector.reset();
+    previewShapeToggle.reset();
+    hintsToggle.reset();
+    deviceTabs.reset();
+    keyboardMappings.reset();
+    pluginOutputBox.reset();
+    ccChannelBox.reset();
+    midiMappingsModel.reset();
+    midiInputsModel.reset();
+    lookAndFeel.reset();
 }
 
-void ZLSettingsPanel::paint (juce::Graphics& g)
+void ZLSettingsPanel::updatePreviewShapeText()
 {
-    g.fillAll (juce::Colour (0xFF323647));
+    const juce::String text =
+        previewShapeToggle->getToggleState() ? "Preview notes as dots" : "Preview notes as squares";
+    if (previewShapeToggle->getButtonText() != text)
+    {
+        previewShapeToggle->setButtonText (text);
+        previewShapeToggle->repaint();
+    }
+}
+
+void ZLSettingsPanel::midiInputsUpdated()
+{
+    if (midiInputsList == nullptr)
+        return;
+
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        midiInputsList->updateContent();
+        return;
+    }
+
+    juce::WeakReference<ZLSettingsPanel> weak (this);
+    juce::MessageManager::callAsync (
+        [weak]
+        {
+            if (auto* panel = weak.get())
+                panel->midiInputsUpdated();
+        });
+}
+
+void ZLSettingsPanel::midiMapUpdated()
+{
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        // Refreshes every visible row, so each shows the new assignment.
+        mappingList->updateContent();
+        return;
+    }
+
+    juce::WeakReference<ZLSettingsPanel> weak (this);
+    juce::MessageManager::callAsync (
+        [weak]
+        {
+            if (auto* panel = weak.get())
+                panel->midiMapUpdated();
+        });
 }
 
 void ZLSettingsPanel::resized()
 {
-    midiInputsList.setBounds (getLocalBounds());
+    const auto W = (float) getWidth();
+    const auto H = getHeight();
+    auto place = [this, W, H] (juce::Component& c, float x, float y, float w, float h)
+    {
+        c.setBounds (juce::roundToInt (x * W), juce::roundToInt (y * (float) H), juce::roundToInt (w * W),
+                     juce::roundToInt (h * (float) H));
+    };
+
+    place (*ccChannelBox, 0.04f, 0.11697917f, 0.21f, 0.05f);
+    place (*pluginOutputBox, 0.27f, 0.11697917f, 0.21f, 0.05f);
+    place (*keyboardMappings, 0.04f, 0.23697916f, 0.44f, 0.24f);
+    place (*deviceTabs, 0.04f, 0.50697917f, 0.44f, 0.36f);
+
+    if (midiInputsList != nullptr)
+    {
+        const auto rowHeight = juce::jmax (1, deviceTabs->getHeight() / 6);
+        midiInputsList->setRowHeight (rowHeight);
+        midiInputsList->getViewport()->setSingleStepSizes (20, rowHeight);
+        midiInputsList->updateContent();
+    }
+    const int depth = (int) ((float) H * 4.0f / 100.0f);
+    if (deviceTabs->getTabBarDepth() != depth)
+        deviceTabs->setTabBarDepth (depth);
+
+    place (*hintsToggle, 0.04f, 0.89046878f, 0.21f, 0.04f);
+    place (*previewShapeToggle, 0.04f, 0.93046874f, 0.24f, 0.04f);
+    place (*panicButton, 0.18f, 0.89046878f, 0.065f, 0.04f);
+    place (*fontSizeSelector, 0.81f, 0.89697915f, 0.15f, 0.04f);
+    place (*mappingList, 0.52f, 0.11697917f, 0.44f, 0.75f);
+    mappingList->setRowHeight (juce::jmax (1, mappingList->getHeight() / 18));
+    mappingList->updateContent();
+
+    const auto list = mappingList->getBounds();
+    const int d = list.getWidth() * 80 / 100;
+    const int t = (int) ((float) H * 4.0f / 100.0f);
+    resetButton->setBounds (list.getX() + d, list.getY() - t, juce::jmax (0, list.getWidth() - d),
+                            juce::jmax (0, t));
+}
+
+void ZLSettingsPanel::paint (juce::Graphics& g)
+{
+    const auto W = (float) getWidth();
+    const auto H = (float) getHeight();
+    const auto panelY = (float) getY();
+    const auto topHeight = (float) getTopLevelComponent()->getHeight();
+
+    juce::ColourGradient gradient (juce::Colour (0xFF565C77), 0.0f, -panelY, juce::Colour (0xFF323647), 0.0f,
+                                   topHeight - panelY, false);
+    gradient.addColour (0.35, juce::Colour (0xFF40455B));
+    gradient.addColour (0.45, juce::Colour (0xFF323647));
+    g.setGradientFill (gradient);
+    g.fillRect (getLocalBounds());
+
+    const auto hh = H * 4.0f / 100.0f;
+    const auto r = hh / 7.0f;
+
+    auto section = [&] (const juce::Component& control, const juce::String& title)
+    {
+        const auto b = control.getBounds().toFloat();
+        g.setColour (juce::Colour (headerColour));
+        g.fillRoundedRectangle ({b.getX(), b.getY() - hh, b.getWidth(), hh}, r);
+        g.fillRect (juce::Rectangle<float> (b.getX(), b.getY() - hh / 2.0f, b.getWidth(), hh / 2.0f));
+        g.setColour (juce::Colour (textColour));
+        g.setFont (ZLFonts::getMainFont (0.4f * hh, 0.1f));
+        g.drawFittedText (title,
+                          juce::Rectangle<float> (b.getX(), b.getY() - hh, b.getWidth(), hh).toNearestInt(),
+                          juce::Justification::centred, 1, 1.0f);
+        g.setColour (juce::Colour (backdropColour));
+        g.fillRoundedRectangle (b, r);
+        g.fillRect (juce::Rectangle<float> (b.getX(), b.getY(), b.getWidth(), r));
+    };
+
+    section (*ccChannelBox, "MIDI CC Channel");
+    section (*pluginOutputBox, "Plugin MIDI Output");
+    section (*keyboardMappings, "Performance Keyboard");
+
+    g.setColour (juce::Colour (backdropColour));
+    g.fillRoundedRectangle (deviceTabs->getBounds().toFloat(), r);
+
+    section (*mappingList, "MIDI Mapping");
+
+    const auto selector = fontSizeSelector->getBounds();
+    const int b = juce::jmax (0, (int) (W * 15.5f / 100.0f));
+    const int x = selector.getX() - (int) (W * 2.0f / 100.0f) - b;
+    g.setColour (juce::Colour (textColour));
+    g.setFont (ZLFonts::getMainFont (H * 1.2f / 100.0f, 0.1f));
+    g.drawText ("FONT SIZE", x, selector.getY(), b, selector.getHeight(), juce::Justification::centredRight,
+                true);
 }

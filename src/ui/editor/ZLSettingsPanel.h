@@ -1,49 +1,68 @@
 #pragma once
 
+#include "midi/ZLMidiManager.h"
+#include "midi/ZLMidiMapping.h"
+
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ZLStandaloneHolder;
+#include <memory>
 
-/** The settings panel. In the stand-alone application it lists the MIDI inputs, each with a switch;
-    the host hands it what it needs right after creating the editor. Message thread.
+class ZLManager;
+class ZLStandaloneHolder;
+class ZLFontSizeSelector;
+class SettingsPanelLAF;
+class MidiInputsModel;
+class MidiMappingsModel;
+class LayoutComponent;
+
+/** The page of MIDI and program settings the header's settings button opens: controller channel,
+    plug-in output riff, keyboard zones, MIDI inputs and outputs, the mapping list with RESET, PANIC,
+    hints, preview-note shape and font size. Every control writes straight into the model or the
+    settings; the page owns no model object. Message thread.
 */
-class ZLSettingsPanel : public juce::Component
+class ZLSettingsPanel : public juce::Component, public ZLMidiManager::Listener, public ZLMidiMapping::Listener
 {
 public:
-    /** The "MIDI Inputs" list: one row with a switch per MIDI input, none while no host is set. */
-    class MidiInputsModel : public juce::ListBoxModel
-    {
-    public:
-        int getNumRows() override;
-        void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override;
-        juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
-
-        /** Switches the input on or off in the host's device manager and connects the host's player to
-            it or disconnects it. */
-        void setInputEnabled (const juce::String& identifier, bool enabled);
-
-        /** The host; null until the host sets it. */
-        ZLStandaloneHolder* standaloneHolder = nullptr;
-
-    private:
-        juce::Array<juce::MidiDeviceInfo> inputs;
-    };
-
-    ZLSettingsPanel();
+    explicit ZLSettingsPanel (ZLManager& manager);
     ~ZLSettingsPanel() override;
 
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** The host and its device manager; null until the host sets them. */
+    /** Refreshes the inputs list; from another thread the call is posted. */
+    void midiInputsUpdated() override;
+    /** Refreshes the mapping list; from another thread the call is posted. */
+    void midiMapUpdated() override;
+    void mappingChanged (ZLMidiCommandId) override {}
+
+    ZLManager& manager;
+    /** Set by the host after the editor exists; not read here. */
     ZLStandaloneHolder* standaloneHolder = nullptr;
+    ZLMidiManager& midiManager;
+    ZLMidiMapping& midiMapping;
+    std::unique_ptr<SettingsPanelLAF> lookAndFeel;
+    /** Only in the stand-alone application. */
+    std::unique_ptr<MidiInputsModel> midiInputsModel;
+    std::unique_ptr<MidiMappingsModel> midiMappingsModel;
+    std::unique_ptr<juce::ComboBox> ccChannelBox;
+    std::unique_ptr<juce::ComboBox> pluginOutputBox;
+    std::unique_ptr<LayoutComponent> keyboardMappings;
+    std::unique_ptr<juce::TabbedComponent> deviceTabs;
+    std::unique_ptr<juce::ToggleButton> hintsToggle;
+    std::unique_ptr<juce::ToggleButton> previewShapeToggle;
+    std::unique_ptr<ZLFontSizeSelector> fontSizeSelector;
+    std::unique_ptr<juce::ListBox> mappingList;
+    std::unique_ptr<juce::TextButton> resetButton;
+    std::unique_ptr<juce::TextButton> panicButton;
+    /** Owned by deviceTabs; null without the stand-alone application. */
+    juce::ListBox* midiInputsList = nullptr;
+    /** Set by the host; not read here. */
     juce::AudioDeviceManager* deviceManager = nullptr;
 
-    MidiInputsModel midiInputsModel;
-    /** Shown only in the stand-alone application. */
-    juce::ListBox midiInputsList{"MIDI Inputs", &midiInputsModel};
-
 private:
+    void updatePreviewShapeText();
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (ZLSettingsPanel)
     JUCE_DECLARE_NON_COPYABLE (ZLSettingsPanel)
 };
