@@ -41,6 +41,26 @@ void ZLUnitLane::refreshFromSequencer (ZLSequencer* sequencer)
 {
     if (sequencer == nullptr)
         return;
+
+    auto& dice = sequencer->getDice();
+    if (type == ZLMode::volume)
+    {
+        controller->showRange (dice.getVolumeRange());
+        controller->showEnabled (!sequencer->isUsingOwnVelocities());
+    }
+    else if (type == ZLMode::density)
+    {
+        controller->showRange (dice.getDensityRange());
+        controller->showAmount (std::min<int> (dice.getDensityNoteAmount(), 100));
+        controller->showEnabled (!sequencer->isDensityBypassed());
+    }
+    else
+    {
+        controller->showRange (dice.getBendRange());
+        controller->showAmount (std::min<int> (dice.getBendNoteAmount(), 100));
+        controller->showEnabled (!sequencer->isBendBypassed());
+    }
+
     if (strip != nullptr)
         strip->refreshFromSequencer (sequencer);
     repaint();
