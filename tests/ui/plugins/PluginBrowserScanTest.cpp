@@ -152,8 +152,11 @@ TEST_F (PluginBrowserScan, CancelInTheFolderDialogScansNothing)
 {
     list().addType (makeType ("Kept", "Acme", "Synth", "/p/kept.vst3"));
     auto& p = makePanel();
+    p.setVisible (true);
     p.scanFor (vst3(), {});
     ASSERT_NE (p.currentScanner, nullptr);
+    p.inputAttemptWhenModal();
+    EXPECT_TRUE (p.isVisible()) << "a click outside does not close the browser while a scan runs";
     p.currentScanner->folderDialog.exitModalState (0);
     ASSERT_TRUE (waitForScan (5000));
     EXPECT_EQ (list().getNumTypes(), 1);
