@@ -157,9 +157,21 @@ TEST (EndToEnd, MainRoad)
     EXPECT_GT (rmsOf (sine), 0.001f) << "the riffs play through the chosen instrument: " << sine;
     session.keepRender ("plugin-instrument");
     ASSERT_TRUE (session.key ("space"));
-    EXPECT_TRUE (session.probe().find ("Kestro Test Sine").has_value()) << "the plug-in's window is on the screen";
+    const auto pluginWindow = session.probe().find ("Kestro Test Sine");
+    ASSERT_TRUE (pluginWindow.has_value()) << "the plug-in's window is on the screen";
     juce::Thread::sleep (500);
-    session.screenshot ("05-plugin-window");
+    session.screenshot ("05-plugin-window-place"); // the main window, where the plug-in's window covers it
+    {
+        const auto shot = session.probe().grab (*pluginWindow);
+        EXPECT_TRUE (shot.isValid());
+        const auto file = juce::File::getSpecialLocation (juce::File::currentExecutableFile)
+                              .getSiblingFile ("e2e")
+                              .getChildFile ("05-plugin-window.png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        if (out.openedOk())
+            juce::PNGImageFormat().writeImageToStream (shot, out);
+    }
 
     // Back to the built-in saw: the plug-in's window closes before the instrument changes.
     ASSERT_TRUE (session.click (instrumentNamePlace));
