@@ -1,6 +1,7 @@
 #include "PluginBrowserTestSupport.h"
 
 #include "ui/plugins/ZLPluginBrowserLists.h"
+#include "support/PaintRecorder.h"
 #include "ui/plugins/ZLPluginBrowserLooks.h"
 
 // The browser's lists, layout, choices and menus, over a known list filled by hand.
@@ -340,4 +341,22 @@ TEST_F (PluginBrowserPanel, MenuLookSizesAndButtonLookStates)
     p.menuLook->getIdealPopupMenuItemSize (juce::String::repeatedString ("Wide ", 30), false, 10, w, h);
     EXPECT_GT (w, 180);
     EXPECT_EQ (h, 28);
+}
+
+TEST_F (PluginBrowserPanel, TheManageButtonDimsItsFillAndTextWhenDisabled)
+{
+    auto& p = makePanel();
+    const juce::uint32 enabledFill = 0xFF252835, disabledFill = 0x73252835;
+    const juce::uint32 enabledText = 0xFFEEEEEE, disabledText = 0x61EEEEEE;
+
+    auto drawn = recordPaint (p.manageButton);
+    EXPECT_FALSE (drawn.fills (juce::Colour (enabledFill)).empty());
+    EXPECT_FALSE (drawn.glyphs (juce::Colour (enabledText)).empty());
+
+    p.manageButton.setEnabled (false);
+    drawn = recordPaint (p.manageButton);
+    EXPECT_TRUE (drawn.fills (juce::Colour (enabledFill)).empty());
+    EXPECT_FALSE (drawn.fills (juce::Colour (disabledFill)).empty());
+    EXPECT_FALSE (drawn.glyphs (juce::Colour (disabledText)).empty());
+    EXPECT_TRUE (drawn.glyphs (juce::Colour (enabledText)).empty());
 }
