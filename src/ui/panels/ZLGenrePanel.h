@@ -1,29 +1,87 @@
 #pragma once
 
+#include "ui/widgets/ZLAggregateComponent.h"
+#include "ui/widgets/ZLMultiToggle.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ZLManager;
+#include <array>
+#include <memory>
 
-/** Placeholder for the Styles tab until the main panels land: an empty page with its "USE THIS" and
-    "CANCEL" buttons, which only the editor handles. */
-class ZLGenrePanel : public juce::Component
+class ZLManager;
+class SearchLAF;
+class ViewportComponent;
+
+/** The Styles tab: six style cards with covers and a search box to pick the manager's generation style,
+    and the controls that act on the selected riff while the tab is open (genre lock, root, scale name,
+    preview). CANCEL puts the riff and the style back as one undo step. Message thread.
+*/
+class ZLGenrePanel : public juce::Component, private juce::TextEditor::Listener
 {
 public:
+    /** One row of the style table: the card's label, the stored key and the cover's name. */
+    struct Style
+    {
+        const char* label;
+        const char* key;
+        const char* cover;
+    };
+    static const std::array<Style, 6> styleTable;
+    /** The row of a stored style: its key or label in any letter case; else "Hybrid". */
+    static int styleRowFor (const juce::String& style);
+    /** The name of a scale id: built in (1..67), a user scale, or empty for any other id. */
+    static juce::String scaleNameFor (uint16_t type);
+
     explicit ZLGenrePanel (ZLManager& manager);
+    ~ZLGenrePanel() override;
+
+    /** Before the tab opens: clears the search, selects the manager's style, reads lock and root,
+        stashes the selected riff's steps, root and type, and gives the preview the space key. */
+    void prepareToShow();
+    /** When the tab closes: the preview stops and the space key is released. */
+    void resetState();
+    /** CANCEL: the selected riff's stashed root, type and steps come back as one undo step, and the
+        style chosen when the tab opened. */
+    void cancelChanges();
+
+    /** Rebuilds the cards from the search and the selection, keeping the scroll position. */
+    void updateStyleCards();
+    /** Shows the selected riff's scale name on the scale button. */
+    void updateScaleButtonText();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** Resets the search and the cards before the tab opens. */
-    void prepareToShow() {}
-    /** Clears the search and the card states after the tab closes. */
-    void resetState() {}
-    /** Restores what the tab tried on the selected riff; the placeholder tries nothing. */
-    void cancelChanges() {}
+    /** The selected card's row, -1 for none. */
+    int getSelectedRow() const;
+
+    juce::TextEditor& getSearchBox() noexcept { return searchBox; }
+    juce::Viewport& getCardViewport() noexcept { return cardViewport; }
+    ViewportComponent& getCards() noexcept { return *cards; }
+    juce::TextButton& getPreviewButton() noexcept { return previewButton; }
+    juce::TextButton& getMakeNewRiffButton() noexcept { return makeNewRiffButton; }
+    ZLMultiToggle& getLockToggle() noexcept { return *rootScaleRow.entry<0>().child; }
+    juce::ComboBox& getRootBox() noexcept { return *rootScaleRow.entry<1>().child; }
+    juce::TextButton& getScaleButton() noexcept { return *rootScaleRow.entry<2>().child; }
 
     juce::TextButton useThisButton{"USE THIS"};
     juce::TextButton cancelButton{"CANCEL"};
 
 private:
+    void textEditorTextChanged (juce::TextEditor&) override;
+    void cardToggled (int index, bool on);
+
+    std::array<bool, 6> selected{};
+    std::array<bool, 6> saved{};
+    ZLManager& manager;
+    std::unique_ptr<SearchLAF> searchLook;
+    juce::TextEditor searchBox;
+    juce::Viewport cardViewport;
+    ViewportComponent* cards = nullptr;
+    juce::TextButton previewButton;
+    juce::TextButton makeNewRiffButton{"MAKE NEW RIFF"};
+    ZLAggregateComponent<ZLMultiToggle, juce::ComboBox, juce::TextButton> rootScaleRow;
+    std::unique_ptr<juce::Drawable> lockOff, lockOn;
+
     JUCE_DECLARE_NON_COPYABLE (ZLGenrePanel)
 };
