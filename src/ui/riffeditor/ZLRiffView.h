@@ -21,6 +21,7 @@ class ZLSequencerSlider;
     note edit re-renders and repaints just the step columns whose notes changed. Message thread.
 */
 class ZLRiffView : public juce::Component,
+                   public juce::FileDragAndDropTarget,
                    private ZLSequencer::Listener,
                    private ZLDice::Listener,
                    private juce::Timer
@@ -129,6 +130,15 @@ public:
     void mouseDoubleClick (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     bool keyPressed (const juce::KeyPress& key) override;
+
+    /** Exactly one ".mid" or ".midi" file, in any letter case. */
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    /** Fades the drop cover in. */
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    /** Fades the drop cover out. */
+    void fileDragExit (const juce::StringArray& files) override;
+    /** Hides the cover and asks the shown riff to import the file, which queues the import popup. */
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     /** The batching timer's tick; public so that tests can drive it. */
     void timerCallback() override;
