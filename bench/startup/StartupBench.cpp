@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <sys/stat.h>
 
 // Time from starting the program to its first painted window, and the program's peak memory, on the
 // X server named by DISPLAY (run under xvfb-run). Each iteration is a fresh process with a fresh home
@@ -14,9 +15,28 @@ namespace
 constexpr juce::uint32 windowColour = 0xFF1C1D25;
 constexpr int startWaitMs = 60000;
 
-void programStartToFirstPaint (benchmark::State& state)
+/** Stored files that once held the start back or blocked it: 300,000 scales without ids and a FIFO
+    for the settings. */
+bool storeDamagedFiles (const juce::File& home)
 {
-    kestro::test::XDisplayProbe probe;
+    const auto appData = home.getChildFile (".config").getChildFile ("Zephlorvane").getChildFile ("Kestro 4");
+    if (!appData.createDirectory())
+        return false;
+
+    juce::MemoryOutputStream scales;
+    scales << "<ZephlorvaneKestro_Scales>";
+    for (int i = 0; i < 300000; ++i)
+        scales << "<Scale><I>" << (i % 12) << "</I></Scale>";
+    scales << "</ZephlorvaneKestro_Scales>";
+    return appData.getChildFile ("scales.xml").replaceWithData (scales.getData(), scales.getDataSize()) &&
+           ::mkfifo (appData.getChildFile ("settings.zlx").getFullPathName().toRawUTF8(), 0600) == 0;
+}
+
+void programStartToFirstPaint (benchmark::State& state, bool damagedFiles)
+{
+    // One connection for all runs: Xvfb resets when its last client leaves, and a connection made
+    // during the reset fails.
+    static kestro::test::XDisplayProbe probe;
     if (!probe.isOpen())
     {
         state.SkipWithError ("needs an X display: run under xvfb-run");
@@ -26,6 +46,12 @@ void programStartToFirstPaint (benchmark::State& state)
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                           .getNonexistentChildFile ("kestro-startup-bench", "", false);
     home.createDirectory();
+    if (damagedFiles && !storeDamagedFiles (home))
+    {
+        state.SkipWithError ("could not store the damaged files");
+        home.deleteRecursively();
+        return;
+    }
 
     double peakKb = 0.0;
     int runs = 0;
@@ -78,6 +104,13 @@ void programStartToFirstPaint (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (programStartToFirstPaint)->UseManualTime()->Unit (benchmark::kMillisecond)->Iterations (5);
+BENCHMARK_CAPTURE (programStartToFirstPaint, fresh, false)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (5);
+BENCHMARK_CAPTURE (programStartToFirstPaint, damagedStoredFiles, true)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (5);
 
 BENCHMARK_MAIN();

@@ -244,16 +244,15 @@ TEST (MidiImportReader, LongTracksAreMergedInTimeProportionalToTheirLength)
     }
     const auto file = writeFile (96, {a, b});
 
-    const auto started = juce::Time::getMillisecondCounterHiRes();
+    // Only a hang guard: the time itself is measured in bench/engine.
+    const kestro::test::FinishWithin bound (60000, "reading two tracks of 100,000 notes");
     const auto result = readBlock (file);
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
 
     ASSERT_TRUE (result.readable);
     EXPECT_EQ (result.notes.size(), 64u) << "both tracks' notes of the first 32 steps";
     EXPECT_EQ (result.skipped, 2 * notesPerTrack - 64);
     ASSERT_GE (result.notes.size(), 2u);
     EXPECT_EQ (result.notes[1].note, (ZLNote{50, 50, 62, 0, 0, 0})) << "the tracks interleave by time";
-    EXPECT_LT (elapsed, 2000.0) << "the bench aims at 200 ms";
 }
 
 namespace

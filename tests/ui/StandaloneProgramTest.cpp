@@ -177,7 +177,7 @@ TEST_F (Program, LeavesAFolderNamedLikeTheStateFileAlone)
 
 // Damaged or special stored files used to crash the start (the parser's recursion on deep
 // nesting, reading /dev/zero) or block it for ever (opening a FIFO), and many scales without ids
-// held the window back for most of a minute. Now the window comes at once and the files stay.
+// held the window back for most of a minute. Now the window comes and the files stay.
 TEST_F (Program, StartsAtOnceWithDamagedStoredFilesAndLeavesThemAlone)
 {
     ASSERT_TRUE (probe.isOpen());
@@ -226,20 +226,19 @@ TEST_F (Program, StartsAtOnceWithDamagedStoredFilesAndLeavesThemAlone)
         ASSERT_TRUE (damaged.start (program(), {},
                                     {"HOME=" + home.getFullPathName(),
                                      "XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName()}));
-        const auto started = std::chrono::steady_clock::now();
+        // A blocked start never shows its window; the cap is only a hang guard, the start-up time
+        // with these files is measured in bench/startup.
+        const auto end = juce::Time::getMillisecondCounter() + startWaitMs;
         std::optional<XDisplayProbe::Window> window;
-        while (!window.has_value() && damaged.isRunning() &&
-               std::chrono::steady_clock::now() - started < std::chrono::seconds (15))
+        while (!window.has_value() && damaged.isRunning() && juce::Time::getMillisecondCounter() < end)
         {
             if (const auto w = probe.find ("Kestro 4", damaged.getPid()); w.has_value() && w->viewable)
                 window = w;
             else
                 juce::Thread::sleep (5);
         }
-        const auto took = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
 
-        ASSERT_TRUE (window.has_value()) << c.file << ", " << c.what << ": no window within 15 s";
-        std::printf ("  window with %s as %s after %.2f s\n", c.file, c.what, took);
+        ASSERT_TRUE (window.has_value()) << c.file << ", " << c.what << ": no window";
         probe.requestClose (*window);
         EXPECT_EQ (damaged.waitForExit (20000), std::optional<int> (0)) << c.file << ", " << c.what;
 

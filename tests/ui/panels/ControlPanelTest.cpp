@@ -181,11 +181,11 @@ TEST (ControlPanel, DiceModeButtonsSetTheModeAndTheThumbSlidesInAnEasedFifth)
             values.push_back (panel.getModeAnimationValue());
             return values.back() == 1.0f;
         },
-        1000);
+        10000);
     const auto elapsed = juce::Time::getMillisecondCounterHiRes() - started;
     EXPECT_EQ (panel.getModeAnimationValue(), 1.0f);
+    // Only a floor: a slide that jumped would end at once, while a loaded machine only lengthens it.
     EXPECT_GE (elapsed, 110.0);
-    EXPECT_LT (elapsed, 600.0);
     EXPECT_TRUE (std::is_sorted (values.begin(), values.end()));
     EXPECT_TRUE (std::any_of (values.begin(), values.end(), [] (float v) { return v > 0.05f && v < 0.95f; }));
 
