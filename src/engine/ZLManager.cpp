@@ -2,6 +2,7 @@
 
 #include "app/ZLAppFolders.h"
 #include "engine/ZLPlayhead.h"
+#include "persistence/ZLPresetManager.h"
 #include "vorn/Reader.h"
 #include "vorn/Writer.h"
 
@@ -19,6 +20,7 @@ ZLManager::ZLManager (juce::AudioProcessor* p, ZLPlayhead& ph)
         riffs[i]->addListener (this);
     }
     applySelectionToRiffs();
+    presetManager = std::make_unique<ZLPresetManager> (*this);
 
     setupAutomationParameters();
     // Riffs stored with a custom scale type find it once the list is loaded; a missing file keeps it empty.
@@ -121,13 +123,6 @@ void ZLManager::pushToHost (ZLExposedParameter& parameter)
     parameter.sendValueChangedMessageToListeners (value);
     parameter.endChangeGesture();
 }
-
-void ZLManager::saveState (vorn::Writer&, bool)
-{
-    // The riffs and settings add their elements here as they join the model.
-}
-
-void ZLManager::loadState (const vorn::Reader&, bool) {}
 
 bool ZLManager::loadLegacyState (const juce::XmlElement&)
 {

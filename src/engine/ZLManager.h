@@ -27,6 +27,7 @@
 #include <vector>
 
 class ZLPlayhead;
+class ZLPresetManager;
 
 namespace vorn
 {
@@ -130,6 +131,17 @@ public:
     /** Stores the editor's size; the state keeps it. */
     void setEditorSize (int width, int height) noexcept;
 
+    /** The gategrid lock mode; the state keeps it. */
+    ZLLockMode getLockMode() const noexcept { return lockMode; }
+
+    /** True: a gate block dragged onto another riff's block copies it; false swaps the two (default
+        true). The state keeps it; the gategrid view reads it. */
+    bool getGategridDragCopies() const noexcept { return gategridDragCopies; }
+    void setGategridDragCopies (bool copies) noexcept { gategridDragCopies = copies; }
+
+    /** The preset library; exists from the end of construction to the start of destruction. */
+    ZLPresetManager& getPresetManager() const noexcept { return *presetManager; }
+
     /** The key/scale lock of the genre panel (default on); the state and every undo step keep it. */
     bool getScaleLock() const noexcept { return scaleLock.load(); }
     /** Stores the flag and notifies scaleLockChanged when it changed. No undo. */
@@ -213,12 +225,19 @@ public:
     void addGlobalParameter (uint32_t id, ZLExposedParameter* parameter);
     void addRiffParameter (uint32_t id, uint8_t riff, ZLExposedParameter* parameter);
 
-    /** Writes the manager's whole state into the open root element. Message thread. */
-    void saveState (vorn::Writer& writer, bool forPreset);
+    /** Writes the state into the open root element: the six riffs, the performance manager and the
+        manager-wide settings, and without presetOnly also the instrument, the preset bookkeeping,
+        the editor size, the lock and dice modes, the MIDI routing, the smart-tag selection and the
+        key/scale lock; then the version elements. Leaves the model unchanged. Message thread or
+        the host's state thread. */
+    void saveState (vorn::Writer& writer, bool presetOnly);
 
-    /** Reads the state back; throws (vorn::SerializationError or another std::exception) on
-        malformed data. Message thread. */
-    void loadState (const vorn::Reader& reader, bool forPreset);
+    /** Applies a state written by saveState with the same flag, through the setters, notifying as
+        they do. Throws the serialization library's errors when a required element is missing or
+        malformed; before the error leaves, the model is put back as it was. Instruments that cannot
+        be restored are reported as a popup and do not fail the load. Message thread or the host's
+        state thread. */
+    void loadState (const vorn::Reader& reader, bool presetOnly);
 
     /** Reads the legacy XML state (root "ZephlorvaneKestro_State"); false when it cannot. */
     bool loadLegacyState (const juce::XmlElement& root);
@@ -305,6 +324,28 @@ private:
     // end of custom scales
 
 private:
+    /** The parts of a state load in their order; a failed load is undone up to the part it reached. */
+    enum class LoadStage
+    {
+        settings,
+        riffs,
+        performance,
+        selection,
+        instrument,
+        presets,
+        editor,
+        midi,
+        smartTags,
+        scaleLock
+    };
+
+    /** Applies the state's parts up to last, recording the part being applied in reached. */
+    void applyState (const vorn::Reader& reader, bool presetOnly, LoadStage last, LoadStage& reached);
+    /** The shared lanes take riff 1's volumes, stutters and bends and go into every riff. */
+    void rebuildSharedLanesFromFirstRiff();
+    /** Queues the popup listing the instruments a state could not restore, offering a rescan. */
+    void reportUnrestoredInstruments (const std::vector<juce::String>& failures);
+
     void instrumentChanged (const juce::String& name) override;
     void notesChanged() override;
     void riffMuteChanged (uint8_t riff, bool) override;
@@ -335,8 +376,11 @@ private:
     std::atomic<GategridComplexity> gategridComplexity{GategridComplexity::medium};
     std::atomic<bool> gategridDragCopies{true};
     juce::CriticalSection ownCallbackLock;
+    ZLLockMode lockMode = ZLLockMode::none;
     int32_t editorWidth = 1024;
     int32_t editorHeight = 768;
+    std::unique_ptr<ZLPresetManager> presetManager;
+    bool gategridDragCopies = true;
     ZLPopupController popupController;
     ZLListenerList<Listener> listeners;
     std::unordered_map<uint32_t, ZLExposedParameter*> globalParameters;
