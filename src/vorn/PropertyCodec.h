@@ -183,6 +183,31 @@ struct PropertyCodec<double>
     }
 };
 
+/** A single-precision float: the same kind as a double, in 4 bytes. */
+template <>
+struct PropertyCodec<float>
+{
+    static constexpr ElementType type = ElementType::longProperty;
+    static constexpr ValueKind kind = ValueKind::floatingPoint;
+
+    static void write (juce::OutputStream& out, float value)
+    {
+        uint32_t bits = 0;
+        std::memcpy (&bits, &value, sizeof (bits));
+        writeLittleEndian (out, bits, 4);
+    }
+
+    static float read (juce::InputStream& in, uint64_t length, float)
+    {
+        if (length != 4)
+            throwWrongPropertySize();
+        auto bits = static_cast<uint32_t> (readLittleEndian (in, 4));
+        float value = 0;
+        std::memcpy (&value, &bits, sizeof (value));
+        return value;
+    }
+};
+
 template <>
 struct PropertyCodec<juce::String>
 {

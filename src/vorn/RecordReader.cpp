@@ -111,4 +111,21 @@ void RecordReader::readField<juce::MemoryBlock> (const Key& key, juce::MemoryBlo
     auto window = fieldWindow (payload, *field);
     readByteBlockPayload (window, field->length, value);
 }
+
+template <>
+void RecordReader::readField<std::array<uint8_t, 128>> (const Key& key, std::array<uint8_t, 128>& value,
+                                                        const std::array<uint8_t, 128>& defaultValue) const
+{
+    auto* field = lookUp (key);
+    if (field == nullptr)
+    {
+        value = defaultValue;
+        return;
+    }
+    if (field->length != value.size())
+        throwWrongPropertySize();
+
+    auto window = fieldWindow (payload, *field);
+    readExact (window, value.data(), value.size());
+}
 } // namespace vorn

@@ -6,6 +6,7 @@
 
 #include <boost/container/small_vector.hpp>
 
+#include <array>
 #include <cstdint>
 
 namespace vorn
@@ -58,4 +59,7 @@ void RecordReader::readField<bool> (const Key& key, bool& value, const bool& def
 template <>
 void RecordReader::readField<juce::MemoryBlock> (const Key& key, juce::MemoryBlock& value,
                                                  const juce::MemoryBlock& defaultValue) const;
+template <>
+void RecordReader::readField<std::array<uint8_t, 128>> (const Key& key, std::array<uint8_t, 128>& value,
+                                                        const std::array<uint8_t, 128>& defaultValue) const;
 } // namespace vorn

@@ -65,4 +65,11 @@ void RecordWriter::writeField<juce::MemoryBlock> (const Key& key, const juce::Me
     writeFieldHeader (id, length, static_cast<uint8_t> (ValueKind::byteBlock));
     writeByteBlockPayload (stream, value.getData(), value.getSize());
 }
+
+template <>
+void RecordWriter::writeField<std::array<uint8_t, 128>> (const Key& key, const std::array<uint8_t, 128>& value)
+{
+    writeFieldHeader (fieldId (key), value.size(), static_cast<uint8_t> (ValueKind::byteArray));
+    writeBytes (stream, value.data(), value.size());
+}
 } // namespace vorn

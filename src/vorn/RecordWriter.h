@@ -4,6 +4,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <cstdint>
 
 namespace vorn
@@ -17,7 +18,8 @@ public:
     explicit RecordWriter (juce::OutputStream& stream);
 
     /** Writes one field. Instances: uint8_t (1 byte), uint16_t (always 2 bytes), bool (1 byte) and
-        juce::MemoryBlock (width-prefixed bytes). An empty key raises SerializationElementIdError. */
+        juce::MemoryBlock (width-prefixed bytes) and std::array<uint8_t, 128> (a byte array of exactly
+        128 bytes). An empty key raises SerializationElementIdError. */
     template <typename T>
     void writeField (const Key& key, const T& value);
 
@@ -35,4 +37,6 @@ template <>
 void RecordWriter::writeField<bool> (const Key& key, const bool& value);
 template <>
 void RecordWriter::writeField<juce::MemoryBlock> (const Key& key, const juce::MemoryBlock& value);
+template <>
+void RecordWriter::writeField<std::array<uint8_t, 128>> (const Key& key, const std::array<uint8_t, 128>& value);
 } // namespace vorn

@@ -1,30 +1,26 @@
 #include "vorn/StepNoteArrays.h"
 
-#include "vorn/Fnv1a.h"
 
 namespace vorn
 {
 namespace
 {
-constexpr Key volumeField{0x2EE0698Fu};
-constexpr Key densityField{0x72B9059Bu};
-constexpr Key lockVolumeField{0xC1C42804u};
-constexpr Key lockDensityField{0x06004226u};
+constexpr Key volumeField{ZLStoredIds::step::volume};
+constexpr Key densityField{ZLStoredIds::step::density};
+constexpr Key lockVolumeField{ZLStoredIds::step::lockVolume};
+constexpr Key lockDensityField{ZLStoredIds::step::lockDensity};
 
-constexpr Key startField{0xC7441A0Fu};
-constexpr Key lengthField{0x83D03615u};
-constexpr Key pitchField{0xBD324AB1u};
-constexpr Key excludedField{0x18A7BEEEu};
-constexpr Key lockedField{0xCE164093u};
-constexpr Key splitField{0x449788A4u};
+constexpr Key startField{ZLStoredIds::note::step};
+constexpr Key lengthField{ZLStoredIds::note::length};
+constexpr Key pitchField{ZLStoredIds::note::pitch};
+constexpr Key excludedField{ZLStoredIds::note::empty};
+constexpr Key lockedField{ZLStoredIds::note::locked};
+constexpr Key splitField{ZLStoredIds::note::split};
 
-// the ids are the hashes of the field names where those are known
-static_assert (fnv1a ("volume") == volumeField.last() && fnv1a ("density") == densityField.last());
-static_assert (fnv1a ("lockVolume") == lockVolumeField.last() &&
-               fnv1a ("lockDensity") == lockDensityField.last());
-static_assert (fnv1a ("step") == startField.last() && fnv1a ("length") == lengthField.last());
-static_assert (fnv1a ("pitch") == pitchField.last() && fnv1a ("locked") == lockedField.last());
-static_assert (fnv1a ("pattern") == patternArrayId);
+constexpr Key shapeStartField{ZLStoredIds::bend::step};
+constexpr Key shapeLengthField{ZLStoredIds::bend::length};
+constexpr Key shapeIndexField{ZLStoredIds::bend::shapeIndex};
+constexpr Key shapeAmountField{ZLStoredIds::bend::amount};
 
 constexpr uint8_t currentNotesLayout = 2;
 
@@ -90,6 +86,10 @@ void readNotes (NoteList& notes, const Reader& reader)
     reader.readRecordArray (patternArrayId,
                             [&notes, wholeSteps] (size_t, const RecordReader& record)
                             {
+                                // a riff holds at most 128 notes: further records are outside the model
+                                if (notes.size() == notes.capacity())
+                                    return;
+
                                 notes.emplace_back();
                                 auto& note = notes.back();
 
@@ -112,6 +112,36 @@ void readNotes (NoteList& notes, const Reader& reader)
                                 readFlag (record, excludedField, note.excluded);
                                 readFlag (record, lockedField, note.locked);
                                 readFlag (record, splitField, note.split);
+                            });
+}
+} // namespace vorn
+
+namespace vorn
+{
+void writePitchShapeArray (Writer& writer, uint32_t id, const ZLBend* shapes, size_t count)
+{
+    writer.writeRecordArray (id, count,
+                             [shapes] (RecordWriter& record, size_t i)
+                             {
+                                 const auto& shape = shapes[i];
+                                 record.writeField<uint8_t> (shapeStartField, shape.start);
+                                 record.writeField<uint8_t> (shapeLengthField, shape.length);
+                                 record.writeField<uint8_t> (shapeIndexField, shape.shape);
+                                 record.writeField<uint8_t> (shapeAmountField, shape.depth);
+                             });
+}
+
+void readPitchShapeArray (const Reader& reader, uint32_t id, std::vector<ZLBend>& shapes)
+{
+    reader.readRecordArray (id,
+                            [&shapes] (size_t, const RecordReader& record)
+                            {
+                                ZLBend shape;
+                                record.readField<uint8_t> (shapeStartField, shape.start, 128);
+                                record.readField<uint8_t> (shapeLengthField, shape.length, 1);
+                                record.readField<uint8_t> (shapeIndexField, shape.shape, 0);
+                                record.readField<uint8_t> (shapeAmountField, shape.depth, 1);
+                                shapes.push_back (shape);
                             });
 }
 } // namespace vorn

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "persistence/ZLStoredIds.h"
+#include "sequencer/ZLBend.h"
 #include "sequencer/ZLNote.h"
 #include "sequencer/ZLStep.h"
 #include "vorn/Reader.h"
@@ -10,17 +12,18 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace vorn
 {
 /** A riff's note list. */
 using NoteList = boost::container::static_vector<ZLNote, 128>;
 
-/** Id of the steps and the notes record arrays inside their elements. */
-constexpr uint32_t patternArrayId = 0x873D0129u;
+/** Id of the steps, notes and pitch-shape record arrays inside their elements. */
+constexpr uint32_t patternArrayId = ZLStoredIds::records::pattern;
 
 /** Id of the notes layout version property inside the notes element. */
-constexpr uint32_t notesLayoutVersionId = 0xE2DC4DB6u;
+constexpr uint32_t notesLayoutVersionId = ZLStoredIds::records::layoutVersion;
 
 /** Writes `count` step records (the callers pass 128) as a record array with the id into the
     writer's current element. */
@@ -42,7 +45,14 @@ inline void readStepsArray (const Reader& reader, uint32_t id, std::array<ZLStep
 void writeNotes (const NoteList& notes, Writer& writer);
 
 /** Empties the list and reads the notes element the reader stands for: layout 1 when the version
-    is absent or below 2, else layout 2. A list that would grow past 128 notes raises the container's
-    overflow exception; the notes read before stay in the list. */
+    is absent or below 2, else layout 2. Records past the 128th are ignored. */
 void readNotes (NoteList& notes, const Reader& reader);
+
+/** Writes `count` pitch-shape records as a record array with the id into the writer's element. */
+void writePitchShapeArray (Writer& writer, uint32_t id, const ZLBend* shapes, size_t count);
+
+/** Appends one shape per record of the pitch-shape record array with the id (callers clear the
+    list first); absent fields take the record defaults. Missing and wrong-type arrays raise as
+    readStepsArray does. */
+void readPitchShapeArray (const Reader& reader, uint32_t id, std::vector<ZLBend>& shapes);
 } // namespace vorn

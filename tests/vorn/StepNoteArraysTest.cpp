@@ -188,7 +188,7 @@ TEST (StepNoteArrays, Layout2DefaultsAndFieldSizes)
                "wrong property size");
 }
 
-TEST (StepNoteArrays, MoreThan128NotesOverflowsAndKeepsWhatWasRead)
+TEST (StepNoteArrays, NotesPastTheModelsLimitAreIgnored)
 {
     Bytes records;
     for (int i = 0; i < 129; ++i)
@@ -198,8 +198,8 @@ TEST (StepNoteArrays, MoreThan128NotesOverflowsAndKeepsWhatWasRead)
 
     OpenDocument doc (bytes);
     vorn::NoteList notes;
-    // the container's own overflow error (its exact type depends on the Boost version)
-    EXPECT_ANY_THROW (vorn::readNotes (notes, doc.reader.element ({notesElementId})));
+    // a stored list is outside input: the riff keeps the 128 notes it can hold
+    EXPECT_NO_THROW (vorn::readNotes (notes, doc.reader.element ({notesElementId})));
     EXPECT_EQ (notes.size(), 128u);
     EXPECT_EQ (notes[127].pitch, 127);
 }
