@@ -13,6 +13,12 @@
 
 class ZLManager;
 
+namespace vorn
+{
+class Writer;
+class Reader;
+} // namespace vorn
+
 /** The MIDI switchboard of one processor: the system's device lists, each riff's external output
     (a device and a channel), the riff that feeds the processor's MIDI output, the queue of outgoing
     events the next block sends, the panic and the learnt commands.
@@ -117,6 +123,16 @@ public:
     double getSampleRate() const noexcept { return sampleRate.load(); }
 
     ZLMidiMapping& getMapping() noexcept { return mapping; }
+
+    //==============================================================================
+    // Stored form (the element "midiManager" of the processor state)
+    /** Writes the controller channel, the plug-in output riff, the six riff outputs (device name and
+        channel) and the mapping into the writer's element. */
+    void serialize_V2 (vorn::Writer& writer) const;
+    /** Reads them back: a device is looked up by its name in the output list (none found: the riff
+        keeps its output), channels outside their ranges are limited or kept, "riffOutputs" and the
+        mapping are required. Message thread or the state load's thread. */
+    void deserialize_V2 (const vorn::Reader& reader);
 
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }

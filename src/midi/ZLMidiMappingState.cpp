@@ -3,6 +3,7 @@
 
 #include "engine/ZLManager.h"
 #include "midi/ZLMidiCommand.h"
+#include "persistence/ZLStoredIds.h"
 #include "vorn/Reader.h"
 #include "vorn/Writer.h"
 
@@ -11,8 +12,7 @@
 
 namespace
 {
-constexpr uint32_t midiMappingsId = vorn::fnv1a ("midiMappings");
-static_assert (midiMappingsId == 0xD5130583u);
+constexpr uint32_t midiMappingsId = ZLStoredIds::midi::midiMappings;
 } // namespace
 
 void ZLMidiMapping::loadLegacyXml (const juce::XmlElement& mappingElement)

@@ -1,0 +1,277 @@
+// The stored form of the performance manager: trigger mode, holds, the 24 remix slots and the zones.
+#include "midi/ZLPerformanceManager.h"
+
+#include "engine/ZLManager.h"
+#include "persistence/ZLStoredIds.h"
+#include "persistence/ZLStoredLimits.h"
+#include "vorn/Fnv1a.h"
+#include "vorn/Reader.h"
+#include "vorn/StepNoteArrays.h"
+#include "vorn/Writer.h"
+
+#include <memory>
+
+namespace ids = ZLStoredIds::performance;
+namespace remixIds = ZLStoredIds::remix;
+
+namespace
+{
+constexpr uint32_t triggerHoldId = vorn::fnv1a ("trigger-hold");
+constexpr size_t blobReserve = 256;
+constexpr int maxZoneLength = 24;
+
+using Slots = std::array<ZLRemixSlot, ZLPerformanceManager::numRemixSlots>;
+
+/** A slot's six riffs as a document of their own: complete snapshots, or only steps and notes. */
+juce::MemoryBlock writeSlotDocument (const ZLRemixSlot& slot)
+{
+    juce::MemoryBlock block;
+    block.ensureSize (blobReserve);
+    {
+        juce::MemoryOutputStream stream (block, false);
+        {
+            vorn::Writer root (stream);
+            for (size_t r = 0; r < slot.snapshots.size(); ++r)
+            {
+                auto riff = root.element ({ZLStoredIds::state::sequencer[r]});
+                const auto& snapshot = slot.snapshots[r];
+                if (slot.fullState)
+                {
+                    snapshot.serialize_V2 (riff);
+                    continue;
+                }
+
+                {
+                    auto steps = riff.element ({remixIds::stepPattern});
+                    vorn::writeStepsArray (steps, ZLStoredIds::records::pattern, snapshot.steps.data(),
+                                           snapshot.steps.size());
+                }
+                auto notes = riff.element ({remixIds::notePattern});
+                vorn::writeNotes (snapshot.notes, notes);
+            }
+        }
+        stream.flush();
+    }
+    return block;
+}
+
+/** Reads complete snapshots into the slot; false when the document is empty or anything failed
+    (what was read stays). */
+bool readSnapshotDocument (const juce::MemoryBlock& data, ZLRemixSlot& slot)
+{
+    if (data.isEmpty())
+        return false;
+
+    try
+    {
+        juce::MemoryInputStream stream (data, false);
+        const vorn::Reader root (stream);
+        for (size_t r = 0; r < slot.snapshots.size(); ++r)
+            if (root.hasElement ({ZLStoredIds::state::sequencer[r]}))
+                slot.snapshots[r].deserialize_V2 (root.elementById (ZLStoredIds::state::sequencer[r]));
+        return true;
+    }
+    catch (...) // a damaged slot keeps what was read and falls back to its pattern form
+    {
+        return false;
+    }
+}
+
+/** Reads the steps and notes of the pattern form into the slot; errors leave what was read. */
+void readPatternDocument (const juce::MemoryBlock& data, ZLRemixSlot& slot)
+{
+    if (data.isEmpty())
+        return;
+
+    try
+    {
+        juce::MemoryInputStream stream (data, false);
+        const vorn::Reader root (stream);
+        for (size_t r = 0; r < slot.snapshots.size(); ++r)
+        {
+            if (!root.hasElement ({ZLStoredIds::state::sequencer[r]}))
+                continue;
+
+            const auto riff = root.elementById (ZLStoredIds::state::sequencer[r]);
+            auto& snapshot = slot.snapshots[r];
+            vorn::readStepsArray (riff.elementById (remixIds::stepPattern), ZLStoredIds::records::pattern,
+                                  snapshot.steps);
+            for (auto& step : snapshot.steps)
+                ZLStoredLimits::limitStep (step);
+
+            vorn::readNotes (snapshot.notes, riff.elementById (remixIds::notePattern));
+            for (auto& note : snapshot.notes)
+                ZLStoredLimits::limitNote (note);
+        }
+    }
+    catch (...) // a damaged pattern keeps what was read
+    {
+    }
+}
+
+void readRemixRecord (const vorn::RecordReader& record, Slots& slots)
+{
+    uint8_t index = 0;
+    record.readField<uint8_t> ({remixIds::remixIndex}, index, 0);
+    if (index >= slots.size())
+        return; // no such slot
+
+    auto& slot = slots[index];
+    record.readField<bool> ({remixIds::active}, slot.active, false);
+    record.readField<bool> ({remixIds::locked}, slot.locked, false);
+    record.readField<bool> ({remixIds::user}, slot.user, false);
+    record.readField<bool> ({remixIds::fullState}, slot.fullState, false);
+    if (!slot.active)
+        return;
+
+    juce::MemoryBlock data;
+    record.readField ({remixIds::snapshotData}, data, juce::MemoryBlock());
+    if (readSnapshotDocument (data, slot))
+    {
+        slot.fullState = true;
+        return;
+    }
+
+    record.readField ({remixIds::patternData}, data, juce::MemoryBlock());
+    readPatternDocument (data, slot);
+}
+} // namespace
+
+void ZLPerformanceManager::serialize_V2 (vorn::Writer& writer) const
+{
+    // The keyboard may store a slot on the audio thread: copy the slots while it cannot.
+    auto slots = std::make_unique<Slots>();
+    {
+        const juce::ScopedLock sl (manager.getCallbackLock());
+        for (size_t i = 0; i < remixes.size(); ++i)
+        {
+            auto& copy = (*slots)[i];
+            const auto& slot = remixes[i];
+            copy.active = slot.active;
+            copy.locked = slot.locked;
+            copy.user = slot.user;
+            copy.fullState = slot.fullState;
+            if (slot.active)
+                copy.snapshots = slot.snapshots;
+        }
+    }
+
+    std::array<juce::MemoryBlock, numRemixSlots> documents;
+    for (size_t i = 0; i < documents.size(); ++i)
+        if ((*slots)[i].active)
+            documents[i] = writeSlotDocument ((*slots)[i]);
+
+    writer.writeProperty ({ids::sequencerMode}, getTriggerMode());
+    writer.writeProperty ({ids::triggerHold}, triggerHold.load());
+    writer.writeProperty ({ids::riffsHold}, riffsHold.load());
+    writer.writeProperty ({ids::sequencerHold}, sequencerHold.load());
+    writer.writeProperty ({ids::remixesHold}, remixesHold.load());
+
+    writer.writeRecordArray (ids::remixes, documents.size(),
+                             [&] (vorn::RecordWriter& record, size_t i)
+                             {
+                                 const auto& slot = (*slots)[i];
+                                 record.writeField<uint8_t> ({remixIds::remixIndex}, static_cast<uint8_t> (i));
+                                 record.writeField<bool> ({remixIds::active}, slot.active);
+                                 record.writeField<bool> ({remixIds::locked}, slot.locked);
+                                 record.writeField<bool> ({remixIds::user}, slot.user);
+                                 record.writeField<bool> ({remixIds::fullState}, slot.fullState);
+                                 if (slot.active)
+                                     record.writeField (
+                                         {slot.fullState ? remixIds::snapshotData : remixIds::patternData},
+                                         documents[i]);
+                             });
+
+    writer.writeProperty ({ids::quantizeRemixes}, quantizeRemixes.load());
+    writer.writeProperty ({ids::selectedRemix}, selectedRemix.load());
+    writer.writeTupleList<uint8_t, uint8_t, uint8_t> (
+        ids::featureRootNotes, featureRootNotes.size(),
+        [this] (size_t i)
+        {
+            const auto& zone = featureRootNotes[i];
+            return std::make_tuple (zone.startNote, zone.channel, zone.length);
+        });
+}
+
+void ZLPerformanceManager::deserialize_V2 (const vorn::Reader& reader)
+{
+    const auto& element = reader.backend();
+
+    const auto mode = element.readProperty (ids::sequencerMode, ZLSequencerMode::Playback);
+    setTriggerMode (mode == ZLSequencerMode::Keyboard ? mode : ZLSequencerMode::Playback);
+
+    if (const bool hold = element.readProperty (ids::triggerHold, false); hold != triggerHold.load())
+    {
+        {
+            const juce::ScopedLock sl (lock);
+            triggerHold = hold;
+            listeners.call (&Listener::triggerHoldChanged, hold);
+        }
+        manager.notifyParameterChanged (triggerHoldId);
+        resetKeyStates (true);
+    }
+
+    setRiffsHold (element.readProperty (ids::riffsHold, false));
+    setSequencerHold (element.readProperty (ids::sequencerHold, false));
+    setRemixesHold (element.readProperty (ids::remixesHold, false));
+
+    clearUnlockedRemixes();
+
+    // Whatever a record leaves out takes the live riffs' values, in every slot.
+    auto slots = std::make_unique<Slots>();
+    std::array<ZLRiffSnapshot, 6> live;
+    for (size_t r = 0; r < live.size(); ++r)
+    {
+        auto& riff = manager.getRiff ((int) r);
+        const juce::ScopedLock sl (riff.getLock());
+        live[r] = ZLRiffSnapshot::capture (manager, riff);
+    }
+    for (size_t i = 0; i < slots->size(); ++i)
+    {
+        auto& slot = (*slots)[i];
+        slot.active = remixes[i].active;
+        slot.locked = remixes[i].locked;
+        slot.user = remixes[i].user;
+        slot.fullState = remixes[i].fullState;
+        slot.snapshots = live;
+    }
+
+    reader.readRecordArray (ids::remixes,
+                            [&slots] (size_t, const vorn::RecordReader& record) { readRemixRecord (record, *slots); });
+
+    {
+        const juce::ScopedLock sl (manager.getCallbackLock());
+        std::swap (remixes, *slots);
+    }
+    listeners.call (&Listener::remixStateChanged, manager.getSelectedRiff());
+
+    setQuantizeRemixes (element.readProperty (ids::quantizeRemixes, quantizeRemixes.load()));
+
+    auto current = element.readProperty<int32_t> (ids::selectedRemix, selectedRemix.load());
+    if (current < 0)
+    {
+        std::array<uint8_t, 24> perRiff{};
+        if (element.readByteArray (ids::selectedRemixes, perRiff))
+        {
+            const auto* entry = perRiff.data() + 4 * (size_t) std::min<uint8_t> (manager.getSelectedRiff(), 5);
+            current = (int32_t) ((uint32_t) entry[0] | (uint32_t) entry[1] << 8 | (uint32_t) entry[2] << 16
+                                 | (uint32_t) entry[3] << 24);
+        }
+    }
+    selectedRemix = current >= 0 && current < numRemixSlots ? current : -1;
+
+    reader.readTupleList<uint8_t, uint8_t, uint8_t> (
+        ids::featureRootNotes,
+        [this] (size_t zone, std::tuple<uint8_t, uint8_t, uint8_t> stored)
+        {
+            if (zone >= featureRootNotes.size())
+                return;
+
+            auto& target = featureRootNotes[zone];
+            target.startNote = std::get<0> (stored);
+            if (std::get<1> (stored) <= 16)
+                target.channel = std::get<1> (stored);
+            // A Remixes key is note - start: a zone longer than the slots would address none.
+            target.length = static_cast<uint8_t> (std::min<int> (std::get<2> (stored), maxZoneLength));
+        });
+}
