@@ -6,6 +6,13 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
+
+namespace vorn
+{
+class Writer;
+class Reader;
+} // namespace vorn
 
 /** The one instrument through which all six riffs are heard.
 
@@ -84,6 +91,14 @@ public:
 
     void addListener (Listener* listener) { listeners.add (listener); }
     void removeListener (Listener* listener) { listeners.remove (listener); }
+
+    /** Writes the gain, the internal sound's name and, while a plug-in is hosted, its description
+        and state data into the writer's element. */
+    void saveInstrument (vorn::Writer& writer) const;
+
+    /** Restores them; returns one line per instrument that could not be restored (empty when all
+        was restored). A malformed gain raises the serialization library's error. */
+    std::vector<juce::String> loadInstrument (const vorn::Reader& reader);
 
     /** The preview synthesiser (for tests and benchmarks). */
     preview::BasicPreviewSynthEngine& getPreviewEngine() noexcept { return engine; }

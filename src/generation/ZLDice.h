@@ -6,11 +6,19 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 
 class ZLManager;
 class ZLSequencer;
+
+namespace vorn
+{
+class Writer;
+class Reader;
+} // namespace vorn
 
 /** One riff's randomiser: its randomisation settings, their notifications,
     the generator that rebuilds the riff's aspects from them, and the riff's fold map.
@@ -148,6 +156,17 @@ public:
 
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
+
+    /** The stored state's writer and reader (see the definitions). */
+    void serialize_V2 (vorn::Writer& writer) const;
+    void deserialize_V2 (const vorn::Reader& reader);
+
+    /** One stored table; an empty optional is an unused slot. */
+    using ByteList = std::optional<std::array<uint8_t, 128>>;
+    /** Tables that only the stored state carries: read, kept and written back unchanged. Written
+        under the dice lock. */
+    std::array<ByteList, 6> byteListsA;
+    std::array<ByteList, 8> byteListsB;
 
 private:
     friend class ZLSequencer;

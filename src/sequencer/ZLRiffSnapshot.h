@@ -16,6 +16,12 @@
 class ZLManager;
 class ZLSequencer;
 
+namespace vorn
+{
+class Writer;
+class Reader;
+} // namespace vorn
+
 /** A plain copy of one riff's content and settings: what one riff contributes to an
     undo step, a remix slot or a preset. Captured from a riff and applied back to one. */
 struct ZLRiffSnapshot
@@ -78,4 +84,12 @@ struct ZLRiffSnapshot
         velocity lanes and the notes. */
     static void apply (ZLManager& manager, ZLSequencer& riff, const ZLRiffSnapshot& snapshot,
                        bool contentOnly);
+
+    /** Writes the snapshot as one flat element into the writer's element. Takes no lock. */
+    void serialize_V2 (vorn::Writer& writer) const;
+
+    /** Reads such an element into this record; whatever the element lacks keeps its value here.
+        Values outside the model are limited. Throws the serialization library's errors for
+        malformed content. Takes no lock. */
+    void deserialize_V2 (const vorn::Reader& reader);
 };

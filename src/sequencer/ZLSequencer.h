@@ -25,6 +25,12 @@ class ZLManager;
 class ZLMidiManager;
 class ZLPlayhead;
 
+namespace vorn
+{
+class Writer;
+class Reader;
+} // namespace vorn
+
 /** One riff: its notes, lanes, bends, scale, playing and infinity settings,
     gategrid block flags, randomiser, lock and listeners.
 
@@ -394,6 +400,18 @@ public:
     /** Applies one riff of a legacy XML state ("Sequencer" + index): settings, scale, steps and
         randomiser; the notes and pitch shapes stay. Null does nothing. Takes the riff's lock. */
     void loadLegacyXml (const juce::XmlElement* element);
+
+    //==============================================================================
+    // Stored form
+    /** Writes the riff element (settings, steps, lanes, notes, pitch shapes, randomiser, block
+        flags, speed and speed history) into the writer's element, under the riff's lock. */
+    void serialize_V2 (vorn::Writer& writer) const;
+    /** Reads a riff element through the riff's setters, under the riff's lock. Values outside the
+        model are limited; a missing required element raises the serialization library's errors. */
+    void deserialize_V2 (const vorn::Reader& reader);
+    /** Takes only the steps, notes and pitch shapes of a riff element, without locks on steps or
+        notes, without speed history and without notifications; under the riff's lock. */
+    void deserializeContent_V2 (const vorn::Reader& reader);
 
     //==============================================================================
     ZLDice& getDice() noexcept { return dice; }

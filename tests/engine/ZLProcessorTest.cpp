@@ -137,13 +137,26 @@ TEST (ZLProcessor, StateRoundTripQueuesNoPopup)
 {
     ProcessorHarness harness;
     auto& p = harness.processor();
+    auto& riff = harness.manager().getRiff (2);
+    riff.clearNotesAndSilence();
+    riff.addNote (400, 250, 61, 0, 1);
+    riff.setShuffle (42);
+    harness.manager().setPlaybackSpeed (2.0);
+
     juce::MemoryBlock blob;
     p.getStateInformation (blob);
     ASSERT_GE (blob.getSize(), 4u);
     EXPECT_EQ (juce::String::fromUTF8 ((const char*) blob.getData(), 4), "zlst");
 
-    p.setStateInformation (blob.getData(), (int) blob.getSize());
-    EXPECT_TRUE (drainPopups (harness.manager()).empty());
+    ProcessorHarness fresh;
+    fresh.processor().setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_TRUE (drainPopups (fresh.manager()).empty());
+
+    auto& restored = fresh.manager().getRiff (2);
+    ASSERT_EQ (restored.notes.size(), 1u);
+    EXPECT_EQ (restored.notes[0], (ZLNote{400, 250, 61, 0, 1, 0}));
+    EXPECT_EQ (restored.getShuffle(), 42);
+    EXPECT_EQ (fresh.manager().getPlaybackSpeed(), 2.0);
 }
 
 TEST (ZLProcessor, UnreadableStateQueuesExactlyOneNewerVersionPopup)
