@@ -131,14 +131,6 @@ public:
     /** Stores the editor's size; the state keeps it. */
     void setEditorSize (int width, int height) noexcept;
 
-    /** The gategrid lock mode; the state keeps it. */
-    ZLLockMode getLockMode() const noexcept { return lockMode; }
-
-    /** True: a gate block dragged onto another riff's block copies it; false swaps the two (default
-        true). The state keeps it; the gategrid view reads it. */
-    bool getGategridDragCopies() const noexcept { return gategridDragCopies; }
-    void setGategridDragCopies (bool copies) noexcept { gategridDragCopies = copies; }
-
     /** The preset library; exists from the end of construction to the start of destruction. */
     ZLPresetManager& getPresetManager() const noexcept { return *presetManager; }
 
@@ -376,11 +368,9 @@ private:
     std::atomic<GategridComplexity> gategridComplexity{GategridComplexity::medium};
     std::atomic<bool> gategridDragCopies{true};
     juce::CriticalSection ownCallbackLock;
-    ZLLockMode lockMode = ZLLockMode::none;
     int32_t editorWidth = 1024;
     int32_t editorHeight = 768;
     std::unique_ptr<ZLPresetManager> presetManager;
-    bool gategridDragCopies = true;
     ZLPopupController popupController;
     ZLListenerList<Listener> listeners;
     std::unordered_map<uint32_t, ZLExposedParameter*> globalParameters;

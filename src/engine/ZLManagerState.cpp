@@ -53,7 +53,7 @@ void ZLManager::saveState (vorn::Writer& writer, bool presetOnly)
     writer.writeProperty ({ids::gategridInfinitySteps}, getGategridInfinityCounter());
     writer.writeProperty ({ids::gategridInfinityActive}, isGategridInfinityActive());
     writer.writeProperty ({ids::gategridInfinityRate}, getGategridInfinityRate());
-    writer.writeProperty ({ids::gategridCopyMode}, gategridDragCopies);
+    writer.writeProperty ({ids::gategridCopyMode}, getGategridDragCopies());
     writer.writeProperty ({ids::globalOctaveState}, getOctaveShift());
     writer.writeProperty ({ids::globalPlaybackSpeed}, getPlaybackSpeed());
     writer.writeProperty ({ids::randomLink}, getRandomLink());
@@ -71,7 +71,7 @@ void ZLManager::saveState (vorn::Writer& writer, bool presetOnly)
             writer.writeProperty ({ids::sequencerLoadedRiff[i]}, presetManager->getRiffLabel (i));
 
         writer.writeProperty ({ids::editorSize}, std::make_pair (int (editorWidth), int (editorHeight)));
-        writer.writeProperty ({ids::lockMode}, lockMode);
+        writer.writeProperty ({ids::lockMode}, getLockMode());
         writer.writeProperty ({ids::diceMode}, static_cast<StoredDiceMode> (getDiceMode()));
         {
             auto element = writer.element ({ids::midiManager});
@@ -155,7 +155,7 @@ void ZLManager::applyState (const vorn::Reader& reader, bool presetOnly, LoadSta
         setGategridInfinityState (mode, (uint8_t) juce::jlimit (1, 16, (int) steps), active);
     }
     setGategridInfinityRate (root.readProperty (ids::gategridInfinityRate, getGategridInfinityRate()));
-    gategridDragCopies = root.readProperty (ids::gategridCopyMode, gategridDragCopies);
+    setGategridDragCopies (root.readProperty (ids::gategridCopyMode, getGategridDragCopies()));
     setOctaveShift (root.readProperty (ids::globalOctaveState, getOctaveShift()));
     setPlaybackSpeed (root.readProperty (ids::globalPlaybackSpeed, getPlaybackSpeed()));
     setRandomLink (root.readProperty (ids::randomLink, getRandomLink()));
@@ -203,11 +203,7 @@ void ZLManager::applyState (const vorn::Reader& reader, bool presetOnly, LoadSta
         editorHeight = juce::jlimit (minEditorHeight, maxEditorHeight, size.second);
         listeners.call (&Listener::editorSizeChanged, editorWidth, editorHeight);
     }
-    if (const auto mode = root.readProperty (ids::lockMode, ZLLockMode::none); mode != lockMode)
-    {
-        lockMode = mode;
-        listeners.call (&Listener::lockModeChanged, mode);
-    }
+    setLockMode (root.readProperty (ids::lockMode, ZLLockMode::none));
     setDiceMode (static_cast<uint8_t> (root.readProperty (ids::diceMode, StoredDiceMode::random)));
 
     if (!begin (LoadStage::midi))
