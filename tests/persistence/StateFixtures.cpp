@@ -1,5 +1,6 @@
 #include "StateFixtures.h"
 
+#include "midi/ZLMidiCommand.h"
 #include "persistence/ZLPresetManager.h"
 #include "persistence/ZLStoredIds.h"
 
@@ -162,14 +163,13 @@ void fillWithDistinctValues (ZLManager& m)
     for (int r = 0; r < 6; ++r)
         midi.setRiffOutputChannel (r, 11 + r);
     auto& mapping = midi.getMapping();
-    for (uint32_t i = 0; i < 220; ++i)
+    for (uint8_t i = 0; i < 128; ++i)
     {
-        const auto id = static_cast<ZLMidiCommandId> (0x1000u + i * 7919u);
-        const bool isNote = i % 3 == 0;
-        const uint8_t number = i < 128 ? static_cast<uint8_t> (i) : uint8_t{255};
-        mapping.entries[id] = {isNote, number};
-        if (number < 128)
-            (isNote ? mapping.noteToCommand : mapping.controllerToCommand)[number] = static_cast<uint32_t> (id);
+        const auto& row = midiCommandTable[i];
+        if (row.isButton && i % 3 == 0)
+            mapping.learnNote (row.id, i);
+        else
+            mapping.learnController (row.id, i);
     }
 
     auto& performance = m.getPerformanceManager();
@@ -292,13 +292,18 @@ bool PerformanceFields::operator== (const PerformanceFields& o) const
 MidiFields MidiFields::of (ZLMidiManager& midi)
 {
     MidiFields f;
-    f.values = {midi.inputChannel, midi.getPluginOutputRiff()};
-    for (int r = 0; r < 6; ++r)
-        f.values.push_back (midi.getRiffOutputChannel (r));
-    for (const auto& [id, entry] : midi.getMapping().entries)
-        f.mappings[static_cast<uint32_t> (id)] = {entry.isNote, entry.number};
-    f.notes = midi.getMapping().noteToCommand;
-    f.controllers = midi.getMapping().controllerToCommand;
+    f.values = {midi.inputChannel.load(), midi.getPluginOutputRiff()};
+    for (uint8_t r = 0; r < 6; ++r)
+    {
+        f.values.push_back (midi.getStoredRiffOutputChannel (r));
+        f.names.push_back (midi.getRiffOutputName (r));
+    }
+    for (const auto& row : midiCommandTable)
+    {
+        const auto entry = midi.getMapping().getMapping (row.id);
+        f.mappings[static_cast<uint32_t> (row.id)] = {entry.isNote, entry.number};
+    }
+    f.learnTarget = static_cast<uint32_t> (midi.getMapping().getLearnTarget());
     return f;
 }
 

@@ -60,16 +60,17 @@ struct PerformanceFields
     bool operator== (const PerformanceFields& o) const;
 };
 
-/** The MIDI routing and the mapping. */
+/** The MIDI routing and the mapping of every command of the table. */
 struct MidiFields
 {
     std::vector<int> values;
+    std::vector<juce::String> names;
     std::map<uint32_t, std::pair<bool, int>> mappings;
-    std::array<uint32_t, 128> notes{}, controllers{};
+    uint32_t learnTarget = 0;
     static MidiFields of (ZLMidiManager& midi);
     bool operator== (const MidiFields& o) const
     {
-        return values == o.values && mappings == o.mappings && notes == o.notes && controllers == o.controllers;
+        return values == o.values && names == o.names && mappings == o.mappings && learnTarget == o.learnTarget;
     }
 };
 
