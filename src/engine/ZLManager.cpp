@@ -124,11 +124,6 @@ void ZLManager::pushToHost (ZLExposedParameter& parameter)
     parameter.endChangeGesture();
 }
 
-bool ZLManager::loadLegacyState (const juce::XmlElement&)
-{
-    return false;
-}
-
 void ZLManager::sendHostDisplayUpdate()
 {
     if (processor != nullptr)

@@ -244,6 +244,8 @@ public:
         with its step records; clears the riff when there is nothing to cross. The caller holds
         the riff's lock; takes the dice lock. */
     void smartRandomize (const PresetRiffLoader& loadRandomPresetRiff);
+    /** The same with the riff's own source of smart preset riffs (ZLSequencer::loadRandomPresetRiff). */
+    void smartRandomize();
 
     /** One unit that rearranging moves: a plain step, or unlocked notes that overlap one another
         (a single note when nothing overlaps) with the step record at their first step. */

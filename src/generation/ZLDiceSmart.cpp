@@ -53,6 +53,11 @@ void movePlainSteps (Segment& from, Segment& to, int count)
 } // namespace
 
 //==============================================================================
+void ZLDice::smartRandomize()
+{
+    smartRandomize ([this] (StepTable& steps, NoteList& notes) { riff.loadRandomPresetRiff (steps, notes); });
+}
+
 void ZLDice::smartRandomize (const PresetRiffLoader& loadRandomPresetRiff)
 {
     const juce::ScopedLock sl (lock);

@@ -134,6 +134,11 @@ public:
         mapping are required. Message thread or the state load's thread. */
     void deserialize_V2 (const vorn::Reader& reader);
 
+    /** Applies a legacy XML "Midi" element: the controller channel, the plug-in output riff, each
+        riff's output device (opened when a device of that name exists) and channel, and the learnt
+        controllers. Null does nothing. Message thread or the state load's thread. */
+    void loadLegacyXml (const juce::XmlElement* element);
+
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 

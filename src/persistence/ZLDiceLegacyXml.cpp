@@ -68,6 +68,8 @@ void ZLDice::loadLegacyXml (const juce::XmlElement* element)
         legatoStepsPercent = 50;
         densityStepsPercent = 0;
         bendStepsPercent = 0;
+        byteListsA.fill (std::nullopt);
+        byteListsB.fill (std::nullopt);
         selectedBendShapes = std::bitset<13> (1);
     }
 

@@ -15,9 +15,15 @@ ZLPresetManager::ZLPresetManager (ZLManager& owner)
     imageCacheFolder = presets.getChildFile ("ImageCache");
     libraryFile = presets.getChildFile ("library.zlx");
     factoryPresets.insert (zeroStateId);
+
+    setUpLibrary();
 }
 
-ZLPresetManager::~ZLPresetManager() = default;
+ZLPresetManager::~ZLPresetManager()
+{
+    aliveFlag->store (false);
+    finishLibraryWrites();
+}
 
 juce::File ZLPresetManager::getPresetFile (const juce::String& presetId) const
 {
@@ -27,7 +33,7 @@ juce::File ZLPresetManager::getPresetFile (const juce::String& presetId) const
     const auto& folder = kind == 'F' ? factoryFolder : userFolder;
 
     // Ids come from stored states and archives: a name never reaches outside its folder.
-    if (name.containsAnyOf ("/\\") || name == "." || name == "..")
+    if (!isPlainPresetName (name))
         return {};
 
     return folder.getChildFile (name + ".zlp");
@@ -83,6 +89,7 @@ void ZLPresetManager::selectSmartTag (uint8_t tag)
 
     it->second = true;
     setSmartFilterActive (hasSelectedSmartTags());
+    publishSmartTags();
     listeners.call (&Listener::smartTagSelectionChanged);
 }
 
@@ -97,5 +104,6 @@ void ZLPresetManager::setSmartFilterActive (bool active)
         return;
 
     smartFilterActive = active;
+    publishSmartTags();
     listeners.call (&Listener::smartFilterChanged, active);
 }

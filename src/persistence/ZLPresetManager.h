@@ -4,6 +4,7 @@
 #include "persistence/ZLPresetHeader.h"
 #include "persistence/ZLPresetIdSet.h"
 #include "persistence/ZLPresetPack.h"
+#include "sequencer/ZLSequencerBase.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -12,9 +13,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ZLManager;
+class ZLSequencer;
 
 /** The preset library of one processor: which preset is current, where each riff came from, the
     smart (genre) tags and their selection, favourites and packs.
@@ -76,6 +79,123 @@ public:
     /** Stores the flag; tells the listeners when it changed. */
     void setSmartFilterActive (bool active);
 
+    //==============================================================================
+    // Preset files
+    /** Loads a preset into the manager: a legacy file is converted first; with the scale lock on,
+        the riffs keep the selected riff's scale. As a preview only the preview id changes;
+        otherwise the preset becomes current and the riff labels follow. A failure queues the
+        load-failure popup with the preset's name. */
+    void loadPreset (const juce::String& presetId, bool asPreview);
+
+    /** Writes the current state as a preset file with the tags (through a temporary file that then
+        replaces the old one) and makes it current. False, with nothing written, for an empty id, a
+        name that is not a plain file name, a user preset under a factory name, or a failed write. */
+    bool savePreset (const juce::String& presetId, const std::array<uint8_t, 3>& tags);
+
+    /** Starts, changes or, with an empty id, ends a preview. The live state is kept aside when a
+        preview starts and comes back when it ends or fails. */
+    void setPreviewPreset (const juce::String& presetId);
+
+    /** Reads a preset's header into `info` and `infoPresetId` and notifies presetInfoChanged; a
+        file that cannot be read queues the load-failure popup. */
+    void readPresetHeader (const juce::String& presetId);
+
+    /** Rewrites a preset file's genre tags in place (through a temporary file); false, with the file
+        and the records unchanged, for a file without tags or one that cannot be read or written. */
+    bool setPresetTags (const juce::String& presetId, const std::array<uint8_t, 3>& tags);
+
+    /** Whether one of the file's three tag bytes is the tag; a file without tags has the tags 0. */
+    bool presetHasTag (const juce::String& presetId, uint8_t tag) const;
+
+    /** The complexity level 0..3 of the current state. */
+    uint8_t computePresetKind() const;
+
+    /** Whether a preset name can be a file name of its own: not empty, no separators, not "." or
+        "..", no control characters. Safe from any thread. */
+    static bool isPlainPresetName (const juce::String& name);
+
+    //==============================================================================
+    // The library
+    /** Renames a user preset; a taken name queues the name-taken popup, a file that cannot be moved
+        the save-failure popup, and both return false. */
+    bool renamePreset (const juce::String& oldId, const juce::String& newId);
+
+    /** Deletes a user preset's file and forgets it; a previewed preset ends its preview first. With
+        keepPacks the packs are left alone (a whole pack is being deleted). */
+    void deletePreset (const juce::String& presetId, bool keepPacks);
+
+    /** Adds or removes a favourite; notifies and saves only when that changes anything. */
+    void setFavorite (const juce::String& presetId, bool favorite);
+
+    /** Rebuilds the user presets and the smart tags from the disk, keeping the tags' selection. */
+    void rescanUserPresets();
+
+    /** Rescans, then takes the favourites, smart ids and packs from the library file; a missing or
+        foreign file leaves them as they are. */
+    void readLibrary();
+
+    /** Writes the library file now, through a temporary file; false when it could not. */
+    bool writeLibrary();
+
+    /** Writes the library file on the pool: the content is copied now, and writes run one at a
+        time, the newest content last. A failed write posts a warning. */
+    void saveContent();
+
+    /** The browser's view: category 4 is stored as 0, a pack index outside the list as -1. */
+    void setFilter (uint8_t category, int16_t packIndex);
+
+    /** Takes the pack and selects it unless a pack of the same name exists (then false, and the
+        caller keeps it). */
+    bool addPack (std::unique_ptr<ZLPresetPack>& pack);
+
+    /** Removes a pack, with its user presets when asked. */
+    void deletePack (int16_t packIndex, bool deletePresets);
+
+    /** Writes every embedded factory preset that is missing or differs in size from its resource. */
+    void installFactoryPresets();
+
+    //==============================================================================
+    // Riffs from the library
+    /** Candidate presets per complexity level 0..3. */
+    using LevelLists = std::array<std::vector<juce::String>, 4>;
+
+    /** The smart tags a generation draws from: the selected ones, in tag order, while the smart
+        filter is on. Safe from any thread. */
+    struct SmartTagSelection
+    {
+        std::array<uint8_t, 3> tags{};
+        uint8_t count = 0;
+    };
+    SmartTagSelection getSmartTagSelection() const noexcept;
+
+    /** The library level of a randomiser complexity 0..100. */
+    static uint8_t levelForComplexity (uint8_t complexity);
+
+    /** One id of the nearest filled level to the target (the lower one first at equal distance),
+        drawn at random; none when every level is empty. Safe from any thread. */
+    static std::optional<juce::String> chooseFromLevels (const LevelLists& levels, uint8_t target);
+
+    /** Loads into the riff the same riff of a library preset of the riff's complexity level (and
+        with the tag, when given); the zero state is never chosen. False when no preset qualifies
+        (nothing reported) or the chosen one cannot be read (reported). Reads the files on the
+        calling thread. */
+    bool loadRiffFromPreset (uint8_t riff, std::optional<uint8_t> tag);
+
+    /** Receives the loader of a picked library riff on the message thread; calling it loads the riff
+        into the given sequencer and answers whether it did. */
+    using LaterRiffHandler = std::function<void (const std::function<bool (ZLSequencer&)>& load)>;
+
+    /** The same pick for a riff generated off the message thread: the ids are copied on the message
+        thread, the files are read on the pool, and the handler gets the loader on the message thread.
+        One pick per riff at a time. Safe from any thread. */
+    void loadRiffFromPresetLater (uint8_t riff, std::optional<uint8_t> tag, LaterRiffHandler onPicked);
+
+    /** Reads one riff's steps and notes of a preset into the tables; false, with the tables
+        unchanged, when it cannot be read. */
+    bool readRiffTables (const juce::String& presetId, uint8_t riff,
+                         std::array<ZLStep, ZLSequencerBase::numSteps>& steps,
+                         ZLSequencerBase::NoteList& notes) const;
+
     /** The current preset's id. */
     const juce::String& getCurrentPresetId() const noexcept { return currentPresetId; }
     /** Where riff 0..5 came from. */
@@ -136,5 +256,46 @@ public:
     juce::PNGImageFormat pngFormat;
 
 private:
+    //==============================================================================
+    enum class RiffLoadResult
+    {
+        loaded,
+        noRiff,
+        unreadable
+    };
+    struct LibraryWriter;
+
+    void setUpLibrary();
+    void startLibraryWriter();
+    void finishLibraryWrites();
+    void createFolders();
+    void scanFactoryPresets();
+    /** The id the sets hold for an id that may differ from it in letter case. */
+    juce::String findStoredId (const juce::String& presetId) const;
+    std::optional<juce::MemoryBlock> readPresetBytes (const juce::String& presetId) const;
+    ZLPresetHeader makeHeader (const std::array<uint8_t, 3>& tags) const;
+    /** The state as a preset body, after the header when one is given. Throws what the writer throws. */
+    juce::MemoryBlock writeStateBlock (const ZLPresetHeader* header) const;
+    /** Reads and applies the preset's file and returns its bytes; throws on any failure. */
+    juce::MemoryBlock applyPresetFile (const juce::String& presetId);
+    bool tryLoadPreset (const juce::String& presetId, bool asPreview);
+    void backUpLiveState();
+    bool restoreLiveState();
+    bool readHeaderOf (const juce::String& presetId);
+    std::unique_ptr<juce::XmlElement> makeLibraryDocument() const;
+    void publishSmartTags() noexcept;
+    std::vector<juce::String> libraryIdsForPick() const;
+    static void addToLevels (LevelLists& levels, const juce::String& id, const ZLPresetHeader& header,
+                             std::optional<uint8_t> tag);
+    static RiffLoadResult loadRiffElement (const juce::MemoryBlock& presetFile, uint8_t riff, ZLSequencer& target);
+    bool reportRiffLoad (RiffLoadResult result, const juce::String& presetId);
+
+    std::shared_ptr<LibraryWriter> libraryWriter;
+    /** Cleared when the manager goes, so that posted calls and pool jobs still on their way do nothing. */
+    std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>> (true);
+    std::array<std::atomic<bool>, 6> pendingRiffPicks{};
+    /** The selected smart tags (bytes 0..2) and the smart filter (bit 31), for other threads. */
+    std::atomic<uint32_t> smartTagSnapshot{0};
+
     ZLListenerList<Listener> listeners;
 };

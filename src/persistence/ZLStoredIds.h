@@ -256,5 +256,7 @@ constexpr uint32_t notePattern = 0xF9B89DC1u;
 namespace presetHeader
 {
 constexpr uint32_t tags = 0x0630D5C9u;
+constexpr uint32_t riffEmpty = 0x89DFE979u;
+constexpr uint32_t kind = 0xA8A10B6Eu;
 } // namespace presetHeader
 } // namespace ZLStoredIds

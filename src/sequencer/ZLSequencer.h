@@ -353,6 +353,10 @@ public:
     /** Reshapes the note lengths by the dice's note-length and staccato amounts; the caller holds
         the riff's lock and notifies. */
     void applyDurationMode();
+    /** Fills the tables with this riff's part of one of the user's smart presets, picked with the
+        riff's random source; leaves them as they are when there is none or it cannot be read.
+        Reads the preset file on the calling thread; the smart set is read on the message thread only. */
+    void loadRandomPresetRiff (std::array<ZLStep, numSteps>& stepTable, NoteList& noteList);
     /** The momentary instant-random control: a press saves the steps and notes and regenerates,
         the release puts them back. */
     void setInstantRandom (bool pressed);
@@ -445,6 +449,15 @@ private:
         the generation records to the notes. Called with this riff's lock held. */
     void restoreLockedBlockContent (const LockedBlockContent& before, uint8_t stepCount, uint8_t blockCount,
                                     bool withSteps);
+
+    /** The library path of a whole-riff generation: a riff of a library preset with one of the
+        selected smart tags, in a scale of its own unless the scale lock is on. On the message thread
+        the riff is loaded at once (true when it was); elsewhere the files are read on the pool and the
+        riff changes later on the message thread (false now). Called with this riff's lock held. */
+    bool generateFromPresetLibrary();
+    /** Loads the library riff that arrived for this riff, then finishes it as the library path
+        does, keeping the locked blocks. Message thread. */
+    void finishLibraryRiff (const std::function<bool (ZLSequencer&)>& load, uint8_t root, uint16_t scaleType);
 
     void applyStepRange (ZLSequencerRange newRange, bool allowStartTurn);
     /** Opens the step's block for a note placed by hand; answers the block when it switched it on.

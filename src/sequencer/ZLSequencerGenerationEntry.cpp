@@ -4,6 +4,7 @@
 
 #include "app/ZLGlobalSettingsManager.h"
 #include "engine/ZLManager.h"
+#include "persistence/ZLPresetManager.h"
 #include "generation/ZLBassHooksGenerator.h"
 #include "generation/ZLGeneratedNoteTables.h"
 #include "generation/ZLScalePitches.h"
@@ -18,6 +19,9 @@ namespace
 {
 const char* const remixEmptyWarning =
     "it is not possible to remix an empty sequence, add new steps to be able to remix them.";
+const char* const smartFolderEmptyWarning =
+    "It looks like the SMART folder is empty which is required for this mode to do it's magic. \n Mark some of "
+    "your presets as SMART and try again :)";
 
 
 bool anyBlockMarked (const uint8_t* mask, uint8_t blockCount)
@@ -185,9 +189,29 @@ void ZLSequencer::generateSequence (uint8_t what)
         }
         dice.remix (steps, notes);
     }
+    else if (manager.getDiceMode() == 2)
+    {
+        // "Smart" is a stored mode that the dice-mode setter never produces.
+        if (riffIndex == manager.getSelectedRiff() && juce::MessageManager::existsAndIsCurrentThread()
+            && manager.getPresetManager().smartPresets.empty())
+        {
+            manager.postWarningMessage (smartFolderEmptyWarning);
+            return;
+        }
+        dice.smartRandomize();
+        applyDurationMode();
+    }
     else if (ZLGlobalSettingsManager::getInstance().randomizationEngine.load() != 0)
     {
-        dice.randomize ((uint8_t) ZLMode::wholeRiff);
+        if (manager.getPresetManager().getSmartTagSelection().count > 0)
+        {
+            if (generateFromPresetLibrary())
+                applyDurationMode();
+        }
+        else
+        {
+            dice.randomize ((uint8_t) ZLMode::wholeRiff);
+        }
     }
     else
     {

@@ -1,0 +1,81 @@
+// A riff generated from the preset library: the library path of the whole-riff generation and the
+// smart dice's source of riffs.
+#include "sequencer/ZLSequencer.h"
+
+#include "engine/ZLManager.h"
+#include "persistence/ZLPresetManager.h"
+
+#include <juce_events/juce_events.h>
+
+bool ZLSequencer::generateFromPresetLibrary()
+{
+    auto root = scale.getRoot();
+    auto type = scale.getTypeId();
+    if (!manager.getScaleLock())
+    {
+        root = (uint8_t) random.nextInt (12);
+        type = (uint16_t) (random.nextInt (67) + 1);
+    }
+
+    auto& presets = manager.getPresetManager();
+    const auto selection = presets.getSmartTagSelection();
+    if (selection.count == 0)
+        return false;
+
+    const auto draw = (uint64_t) random.nextInt64();
+    const auto tag = selection.tags[(size_t) (draw % selection.count)];
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        if (!presets.loadRiffFromPreset (riffIndex, tag))
+            return false;
+        dice.randomizeGenrePattern (root, type);
+        return true;
+    }
+
+    // Reading the library here could stall the audio thread: the riff changes when the pick arrives.
+    presets.loadRiffFromPresetLater (riffIndex, tag,
+                                     [this, root, type] (const std::function<bool (ZLSequencer&)>& load)
+                                     { finishLibraryRiff (load, root, type); });
+    return false;
+}
+
+void ZLSequencer::finishLibraryRiff (const std::function<bool (ZLSequencer&)>& load, uint8_t root,
+                                     uint16_t scaleType)
+{
+    if (locked)
+        return;
+
+    const juce::ScopedLock sl (lock);
+    const auto before = captureLockedBlockContent();
+    const uint8_t stepCount = stepsCount;
+    const uint8_t blockCount = manager.getGategridBlockCount();
+
+    if (!load (*this))
+        return;
+
+    dice.randomizeGenrePattern (root, scaleType);
+    applyDurationMode();
+    restoreLockedBlockContent (before, stepCount, blockCount, true);
+    resetSpeedHistory();
+    flush = true;
+
+    listeners.call (&Listener::stepsChanged);
+    listeners.call (&Listener::notesChanged);
+    listeners.call (&Listener::pitchShapesChanged);
+}
+
+void ZLSequencer::loadRandomPresetRiff (std::array<ZLStep, numSteps>& stepTable, NoteList& noteList)
+{
+    // The smart set belongs to the message thread.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+        return;
+
+    auto& presets = manager.getPresetManager();
+    if (presets.smartPresets.empty())
+        return;
+
+    auto it = presets.smartPresets.begin();
+    std::advance (it, random.nextInt ((int) presets.smartPresets.size()));
+    presets.readRiffTables (*it, riffIndex, stepTable, noteList);
+}

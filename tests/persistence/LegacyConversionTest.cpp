@@ -1,0 +1,178 @@
+// Legacy XML states and preset files: the state loader, the format probe and the file conversion.
+#include "persistence/PresetTestSupport.h"
+#include "persistence/ZLLegacyConversion.h"
+#include "support/engine/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestro::test;
+
+namespace
+{
+struct Legacy : testing::Test
+{
+    void SetUp() override { resetPresetsFolder(); }
+};
+
+uint8_t probe (const juce::MemoryBlock& bytes)
+{
+    juce::MemoryInputStream stream (bytes, false);
+    return ZL::probeFileFormatVersion (stream);
+}
+
+juce::MemoryBlock textBlock (const juce::String& text)
+{
+    return juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+juce::MemoryBlock fileBytes (const juce::File& f)
+{
+    juce::MemoryBlock b;
+    f.loadFileAsData (b);
+    return b;
+}
+
+const char* const legacyPreset =
+    "<ZephlorvaneKestro_Preset v=\"1\" t0=\"38\" t1=\"12\" riffIsEmpty0=\"0\" riffIsEmpty1=\"0\" "
+    "selectedRiff=\"1\" allMode=\"0\">"
+    "<Sequencer0 quantization=\"7\" shuffle=\"20\" steps-count=\"16\">"
+    "<Scale key=\"2\" type=\"3\"/><Range start=\"0\" end=\"15\"/>"
+    "<Steps><S volume=\"100\" density=\"2\"/><S volume=\"0\"/></Steps>"
+    "<Dice lock-pitch=\"1\" pitch-start=\"40\" pitch-end=\"70\" active-notes=\"8\" root-notes=\"4\"/>"
+    "</Sequencer0>"
+    "<Sequencer1 steps-count=\"0\"><Dice density-steps=\"64\"/></Sequencer1>"
+    "</ZephlorvaneKestro_Preset>";
+} // namespace
+
+TEST (LegacyProbe, VersionsOfTheKindsOfContent)
+{
+    juce::MemoryBlock current;
+    {
+        juce::MemoryOutputStream out (current, false);
+        vorn::Writer writer (out);
+    }
+
+    struct Case
+    {
+        juce::MemoryBlock bytes;
+        uint8_t version;
+    };
+    const Case cases[] = {
+        {current, 0},
+        {textBlock ("<Anything v=\"1\"/>"), 1},
+        {textBlock ("<Anything v=\"2\"/>"), 2},
+        {textBlock ("<Anything/>"), 0},
+        {textBlock ("no document"), 0},
+        {juce::MemoryBlock(), 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (probe (c.bytes), c.version) << c.bytes.toString();
+}
+
+TEST_F (Legacy, AConvertedPresetProbesAsCurrentAndLoads)
+{
+    ProcessorHarness harness;
+    auto& m = harness.manager();
+    auto& presets = m.getPresetManager();
+    m.setScaleLock (false);
+
+    const auto file = presets.userFolder.getChildFile ("Old Song.zlp");
+    ASSERT_TRUE (file.replaceWithText (legacyPreset));
+    presets.rescanUserPresets();
+    EXPECT_EQ (probe (fileBytes (file)), 1);
+
+    // a legacy file's header cannot be read until the file is converted
+    const auto scanned = takePopups (m);
+    ASSERT_EQ (scanned.size(), 1u);
+    EXPECT_EQ (scanned[0].type, ZLPopupType::presetLoadFailed);
+    EXPECT_EQ (scanned[0].text, "Old Song");
+
+    presets.loadPreset ("UOld Song", false);
+
+    EXPECT_TRUE (takePopups (m).empty());
+    EXPECT_EQ (probe (fileBytes (file)), 0);
+    EXPECT_EQ (presets.currentPresetId, "UOld Song");
+    EXPECT_EQ (presets.currentPresetTags, (std::array<uint8_t, 3>{38, 12, 0}));
+    EXPECT_EQ (presets.info.riffEmpty, (std::array<uint8_t, 6>{0, 0, 1, 1, 1, 1}));
+
+    auto& riff = m.getRiff (0);
+    EXPECT_EQ (riff.getNoteLength(), (ZLNoteLength) 9);
+    EXPECT_EQ (riff.getShuffle(), 20);
+    EXPECT_EQ (riff.getScale().getRoot(), 2);
+    EXPECT_EQ (riff.getScale().getTypeId(), 4);
+    EXPECT_EQ (riff.getDice().getPitchRange(), juce::Range<int> (40, 70));
+    EXPECT_TRUE (riff.getDice().getPitchLock());
+    EXPECT_EQ (riff.getDice().getComplexity(), 50);  // 8 active notes of 16 steps
+    EXPECT_EQ (riff.getDice().getRootNotes(), 25);   // 4 of 16
+    EXPECT_EQ (m.getRiff (1).getDice().getDensityNoteAmount(), 100); // 64 of 32 steps (0 counts as 32), at most 100
+
+    // a converted file is never converted again
+    const auto converted = fileBytes (file);
+    EXPECT_FALSE (ZL::convertLegacyFileIfNeeded (file));
+    EXPECT_EQ (fileBytes (file), converted);
+}
+
+TEST_F (Legacy, ACurrentPresetIsNeverRewritten)
+{
+    ProcessorHarness harness;
+    auto& presets = harness.manager().getPresetManager();
+    ASSERT_TRUE (presets.savePreset ("UNew", {1, 0, 0}));
+    const auto file = presets.getPresetFile ("UNew");
+    const auto before = fileBytes (file);
+    file.setLastModificationTime (juce::Time (2001, 0, 1, 0, 0));
+
+    EXPECT_FALSE (ZL::convertLegacyFileIfNeeded (file));
+    presets.loadPreset ("UNew", false);
+    EXPECT_EQ (fileBytes (file), before);
+    EXPECT_EQ (file.getLastModificationTime(), juce::Time (2001, 0, 1, 0, 0));
+}
+
+TEST_F (Legacy, StateOfAnotherVersionIsRefusedBeforeAnythingChanges)
+{
+    ProcessorHarness harness;
+    auto& m = harness.manager();
+    m.selectRiff (3);
+    m.setEditorSize (1200, 900);
+    const auto before = presetBody (m);
+
+    for (const char* text : {"<ZephlorvaneKestro_State v=\"2\" selectedRiff=\"1\"/>",
+                             "<ZephlorvaneKestro_State selectedRiff=\"1\"/>"})
+    {
+        const auto xml = juce::parseXML (text);
+        EXPECT_FALSE (m.loadLegacyState (*xml)) << text;
+    }
+    EXPECT_EQ (m.getSelectedRiff(), 3);
+    EXPECT_EQ (m.getEditorWidth(), 1200);
+    EXPECT_EQ (presetBody (m), before);
+}
+
+TEST_F (Legacy, StateWithoutChildrenKeepsTheRiffsAndTakesTheDefaults)
+{
+    ProcessorHarness harness;
+    auto& m = harness.manager();
+    fillRiffs (m, 60);
+    m.selectRiff (3);
+    m.setEditorSize (1200, 900);
+
+    struct SizeLog : ZLManager::Listener
+    {
+        int sizes = 0;
+        void editorSizeChanged (int32_t w, int32_t h) override { sizes += (w == 1024 && h == 768) ? 1 : 100; }
+    } log;
+    m.addListener (&log);
+
+    const auto xml = juce::parseXML ("<ZephlorvaneKestro_State v=\"1\"/>");
+    ASSERT_TRUE (m.loadLegacyState (*xml));
+    m.removeListener (&log);
+
+    EXPECT_EQ (m.getSelectedRiff(), 0);
+    EXPECT_EQ (m.getEditorWidth(), 1024);
+    EXPECT_EQ (m.getEditorHeight(), 768);
+    EXPECT_EQ (log.sizes, 1);
+    for (int i = 0; i < ZLManager::numRiffs; ++i)
+    {
+        int pitch = -1;
+        m.getRiff (i).forEachNote ([&] (uint8_t, ZLNote& n) { pitch = n.pitch; });
+        EXPECT_EQ (pitch, 60 + i);
+    }
+}

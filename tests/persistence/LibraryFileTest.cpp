@@ -1,0 +1,172 @@
+// The library file "library.zlx": its document, reading it back, and writes from the pool.
+#include "persistence/PresetTestSupport.h"
+#include "support/engine/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace kestro::test;
+
+namespace
+{
+struct LibraryFile : testing::Test
+{
+    void SetUp() override { resetPresetsFolder(); }
+
+    static void waitForPool (ZLManager& m)
+    {
+        for (int i = 0; i < 500 && m.getThreadPool().getNumJobs() > 0; ++i)
+            juce::Thread::sleep (10);
+    }
+};
+
+juce::String libraryText (ZLPresetManager& presets)
+{
+    return presets.libraryFile.loadFileAsString();
+}
+} // namespace
+
+TEST_F (LibraryFile, DocumentHasTheDeclarationCrLfAndTheThreeListsInOrder)
+{
+    ProcessorHarness harness;
+    auto& presets = harness.manager().getPresetManager();
+    ASSERT_TRUE (presets.savePreset ("UMine", {0, 0, 0}));
+
+    presets.favorites.insert ("UMine");
+    presets.favorites.insert ("FKestro Pulse 01");
+    presets.smartPresets.insert ("UMine");
+    auto pack = std::make_unique<ZLPresetPack>();
+    pack->name = "Live Set";
+    pack->author = "me";
+    pack->presetIds.insert ("UMine");
+    pack->presetIds.insert ("FKestro Bass Hooks 02");
+    presets.packs.push_back (std::move (pack));
+    ASSERT_TRUE (presets.writeLibrary());
+
+    const auto text = libraryText (presets);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"));
+    EXPECT_FALSE (text.replace ("\r\n", "").containsChar ('\n'));
+
+    const auto root = juce::parseXML (text);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getTagName(), "zephlorvane.kestro4_PresetLibrary");
+    EXPECT_EQ (root->getNumAttributes(), 0);
+    ASSERT_EQ (root->getNumChildElements(), 3);
+    EXPECT_EQ (root->getChildElement (0)->getTagName(), "Favorite");
+    EXPECT_EQ (root->getChildElement (1)->getTagName(), "Smart");
+    EXPECT_EQ (root->getChildElement (2)->getTagName(), "Packs");
+
+    const auto* favorites = root->getChildElement (0);
+    ASSERT_EQ (favorites->getNumChildElements(), 2);
+    EXPECT_EQ (favorites->getChildElement (0)->getTagName(), "F");
+    EXPECT_EQ (favorites->getChildElement (0)->getAllSubText(), "FKestro Pulse 01");
+    EXPECT_EQ (root->getChildElement (1)->getChildElement (0)->getTagName(), "S");
+
+    const auto* packXml = root->getChildElement (2)->getChildElement (0);
+    EXPECT_EQ (packXml->getTagName(), "Pack");
+    EXPECT_EQ (packXml->getStringAttribute ("name"), "Live Set");
+    EXPECT_EQ (packXml->getStringAttribute ("author"), "me");
+    EXPECT_TRUE (packXml->hasAttribute ("description"));
+    EXPECT_TRUE (packXml->hasAttribute ("image"));
+    ASSERT_EQ (packXml->getNumChildElements(), 2);
+    EXPECT_EQ (packXml->getChildElement (0)->getTagName(), "P");
+    EXPECT_EQ (packXml->getChildElement (0)->getAllSubText(), "FKestro Bass Hooks 02");
+}
+
+TEST_F (LibraryFile, ReadingTakesTheFileAsTheDocumentsSay)
+{
+    ProcessorHarness harness;
+    auto& presets = harness.manager().getPresetManager();
+    ASSERT_TRUE (presets.savePreset ("UHere", {0, 0, 0}));
+
+    ASSERT_TRUE (presets.libraryFile.replaceWithText (
+        "<ZEPHLORVANE.Kestro4_presetlibrary>"
+        "<favorite><F>UGone Already</F><X>UHere</X></favorite>"
+        "<Packs>"
+        "<Pack name=\"Empty\" image=\"nothing-here\"><P>UGone Already</P></Pack>"
+        "<Whatever name=\"Full\"><P>UHere</P><P>FKestro Pulse 09</P><P>U../escape</P></Whatever>"
+        "</Packs></ZEPHLORVANE.Kestro4_presetlibrary>"));
+    presets.smartPresets.insert ("UStale");
+    presets.readLibrary();
+
+    EXPECT_EQ (presets.favorites, (ZLPresetIdSet{"UGone Already", "UHere"}));
+    EXPECT_TRUE (presets.smartPresets.empty()); // "Smart" is missing
+    ASSERT_EQ (presets.packs.size(), 2u);
+    EXPECT_TRUE (presets.packs[0]->presetIds.empty());
+    EXPECT_EQ (presets.packs[0]->image.first, "");
+    EXPECT_EQ (presets.packs[1]->presetIds, (ZLPresetIdSet{"FKestro Pulse 09", "UHere"}));
+
+    // a missing image is written back as an empty name
+    ASSERT_TRUE (presets.writeLibrary());
+    const auto again = juce::parseXML (presets.libraryFile);
+    EXPECT_EQ (again->getChildByName ("Packs")->getChildElement (0)->getStringAttribute ("image", "x"), "");
+}
+
+TEST_F (LibraryFile, AMissingFavoriteListEmptiesTheFavourites)
+{
+    ProcessorHarness harness;
+    auto& presets = harness.manager().getPresetManager();
+    presets.favorites.insert ("FKestro Pulse 01");
+    ASSERT_TRUE (presets.libraryFile.replaceWithText ("<zephlorvane.kestro4_PresetLibrary><Smart/></zephlorvane.kestro4_PresetLibrary>"));
+    presets.readLibrary();
+    EXPECT_TRUE (presets.favorites.empty());
+}
+
+TEST_F (LibraryFile, AForeignOrUnreadableFileLeavesTheLibraryAsItWas)
+{
+    ProcessorHarness harness;
+    auto& presets = harness.manager().getPresetManager();
+    presets.favorites.insert ("FKestro Pulse 01");
+
+    for (const char* text : {"<SomethingElse><Favorite/></SomethingElse>", "not xml at all", ""})
+    {
+        ASSERT_TRUE (presets.libraryFile.replaceWithText (text));
+        presets.readLibrary();
+        EXPECT_EQ (presets.favorites.size(), 1u) << text;
+    }
+}
+
+TEST_F (LibraryFile, WritesFromThePoolNeverOverlapAndTheLastContentEndsOnDisk)
+{
+    ProcessorHarness harness;
+    auto& m = harness.manager();
+    auto& presets = m.getPresetManager();
+
+    std::atomic<bool> reading{true};
+    std::atomic<int> broken{0};
+    std::thread reader (
+        [&]
+        {
+            while (reading)
+            {
+                const auto text = presets.libraryFile.loadFileAsString();
+                if (text.isNotEmpty() && juce::parseXML (text) == nullptr)
+                    ++broken;
+            }
+        });
+
+    for (int i = 0; i < 200; ++i)
+    {
+        presets.favorites.insert ("UFavourite " + juce::String (i));
+        presets.saveContent();
+    }
+    waitForPool (m);
+    reading = false;
+    reader.join();
+
+    EXPECT_EQ (broken.load(), 0);
+    const auto root = juce::parseXML (presets.libraryFile);
+    ASSERT_NE (root, nullptr);
+    EXPECT_EQ (root->getChildByName ("Favorite")->getNumChildElements(), 200);
+}
+
+TEST_F (LibraryFile, AWriteThatCannotReplaceTheFileFailsAndChangesNothing)
+{
+    ProcessorHarness harness;
+    auto& presets = harness.manager().getPresetManager();
+    presets.libraryFile.deleteFile();
+    ASSERT_TRUE (presets.libraryFile.createDirectory());
+    EXPECT_FALSE (presets.writeLibrary());
+    EXPECT_TRUE (presets.libraryFile.isDirectory());
+}
