@@ -2,6 +2,7 @@
 #include "app/FactoryPresetData.h"
 #include "engine/ZLPlayhead.h"
 #include "persistence/PresetTestSupport.h"
+#include "persistence/ZLStoredIds.h"
 #include "support/engine/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -310,11 +311,18 @@ TEST_F (PresetManager, AFailedPreviewRestoresTheLiveStateAndTheNextPreviewKeepsI
 
     // a preset whose riffs read but whose performance element is missing fails part-way
     fillRiffs (m, 66);
-    ASSERT_TRUE (presets.savePreset ("UHalf", {0, 0, 0}));
-    const auto half = presets.getPresetFile ("UHalf");
-    auto bytes = fileBytes (half);
-    bytes.setSize (bytes.getSize() * 3 / 4);
-    ASSERT_TRUE (half.replaceWithData (bytes.getData(), bytes.getSize()));
+    juce::MemoryBlock bytes;
+    {
+        juce::MemoryOutputStream out (bytes, false);
+        vorn::Writer writer (out);
+        for (int i = 0; i < ZLManager::numRiffs; ++i)
+        {
+            auto riff = writer.element ({ZLStoredIds::state::sequencer[i]});
+            m.getRiff (i).serialize_V2 (riff);
+        }
+    }
+    ASSERT_TRUE (presets.userFolder.getChildFile ("Half.zlp").replaceWithData (bytes.getData(), bytes.getSize()));
+    presets.rescanUserPresets();
 
     fillRiffs (m, 90);
     const auto live = presetBody (m);
