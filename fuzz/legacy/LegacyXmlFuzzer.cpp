@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             std::abort();
     }
 
-    if (version == 1 || size < 4096)
+    if ((version == 1 || size < 4096) && ZL::hasNoInnerProcessingInstruction (data, size))
         if (const auto xml = ZLStoredFile::parseXml (data, size, 16))
             decodeEverything (*xml, 0);
     return 0;

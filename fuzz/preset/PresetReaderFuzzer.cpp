@@ -45,8 +45,10 @@ void writeSeeds (const juce::File& folder)
               header.riffEmpty = {0, 0, 1, 0, 1, 1};
               header.kind = 3;
               ZLPresetFileHeader::write (w, header);
-              auto riff = w.element ({ZLStoredIds::state::sequencer[0]});
-              riff.writeProperty ({ZLStoredIds::riff::mode}, (uint8_t) 4);
+              {
+                  auto riff = w.element ({ZLStoredIds::state::sequencer[0]});
+                  riff.writeProperty ({ZLStoredIds::riff::mode}, (uint8_t) 4);
+              }
               w.writeProperty ({ZLStoredIds::state::plugin}, juce::String ("Kestro 4"));
           });
     save (2, [] (vorn::Writer& w) { w.writeProperty ({ZLStoredIds::presetHeader::kind}, (uint8_t) 2); });

@@ -28,7 +28,7 @@ std::unique_ptr<juce::XmlElement> readLegacyXml (juce::InputStream& stream)
 {
     juce::MemoryBlock text;
     stream.readIntoMemoryBlock (text, (ssize_t) ZL::maxPresetFileBytes + 1);
-    if (text.getSize() > ZL::maxPresetFileBytes)
+    if (text.getSize() > ZL::maxPresetFileBytes || !ZL::hasNoInnerProcessingInstruction (text.getData(), text.getSize()))
         return nullptr;
     return ZLStoredFile::parseXml (text.getData(), text.getSize(), maxLegacyDepth);
 }

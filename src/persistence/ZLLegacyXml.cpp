@@ -23,6 +23,29 @@ bool isBase64Character (juce::juce_wchar c) noexcept
 }
 } // namespace
 
+bool hasNoInnerProcessingInstruction (const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    size_t start = 0;
+    while (start < size && (bytes[start] == ' ' || bytes[start] == '\t' || bytes[start] == '\r' || bytes[start] == '\n'
+                            || (uint8_t) bytes[start] >= 0x80)) // white space and a byte order mark
+        ++start;
+
+    // The declaration may open the text; it ends at its first "?>".
+    if (size - start >= 2 && bytes[start] == '<' && bytes[start + 1] == '?')
+    {
+        start += 2;
+        while (start + 1 < size && !(bytes[start] == '?' && bytes[start + 1] == '>'))
+            ++start;
+        start += 2;
+    }
+
+    for (size_t i = start; i + 1 < size; ++i)
+        if (bytes[i] == '<' && bytes[i + 1] == '?')
+            return false;
+    return true;
+}
+
 const juce::XmlElement* findLegacyChild (const juce::XmlElement* parent, juce::StringRef tagName)
 {
     if (parent == nullptr)

@@ -22,6 +22,11 @@ constexpr size_t legacyStepRecordSize = 10;
 /** Bytes of a legacy dice block. */
 constexpr size_t legacyDiceBlockSize = 36;
 
+/** False when XML text holds a processing instruction ("<?") anywhere but in its leading
+    declaration: the framework's parser does not come back from one inside an element, and nothing
+    this program reads ever contains one. */
+bool hasNoInnerProcessingInstruction (const void* data, size_t size);
+
 /** The first child element whose tag equals the name ignoring case, or null. */
 const juce::XmlElement* findLegacyChild (const juce::XmlElement* parent, juce::StringRef tagName);
 

@@ -4,6 +4,7 @@
 #include "app/platform/ZLStoredFile.h"
 #include "engine/ZLConstants.h"
 #include "engine/ZLManager.h"
+#include "persistence/ZLLegacyXml.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -138,7 +139,10 @@ void ZLPresetManager::readLibrary()
 {
     rescanUserPresets();
 
-    const auto root = ZLStoredFile::readXml (libraryFile, libraryLimits);
+    const auto bytes = ZLStoredFile::readBytes (libraryFile, libraryLimits.maxBytes);
+    const auto root = bytes.has_value() && ZL::hasNoInnerProcessingInstruction (bytes->getData(), bytes->getSize())
+                          ? ZLStoredFile::parseXml (bytes->getData(), bytes->getSize(), libraryLimits.maxDepth)
+                          : nullptr;
     if (root == nullptr || !root->getTagName().equalsIgnoreCase (kPresetLibraryTag))
         return;
 

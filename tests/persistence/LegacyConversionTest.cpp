@@ -63,6 +63,9 @@ TEST (LegacyProbe, VersionsOfTheKindsOfContent)
         {textBlock ("<Anything v=\"2\"/>"), 2},
         {textBlock ("<Anything/>"), 0},
         {textBlock ("no document"), 0},
+        // an instruction inside an element never returns from the framework's parser: refused unread
+        {textBlock ("<Anything v=\"1\"><?x?>/"), 0},
+        {textBlock ("<?xml version=\"1.0\"?>\r\n<Anything v=\"1\"/>"), 1},
         {juce::MemoryBlock(), 0},
     };
     for (const auto& c : cases)

@@ -119,7 +119,8 @@ TEST_F (LibraryFile, AForeignOrUnreadableFileLeavesTheLibraryAsItWas)
     auto& presets = harness.manager().getPresetManager();
     presets.favorites.insert ("FKestro Pulse 01");
 
-    for (const char* text : {"<SomethingElse><Favorite/></SomethingElse>", "not xml at all", ""})
+    for (const char* text : {"<SomethingElse><Favorite/></SomethingElse>", "not xml at all", "",
+                             "<zephlorvane.kestro4_PresetLibrary><Favorite><?x?>/"})
     {
         ASSERT_TRUE (presets.libraryFile.replaceWithText (text));
         presets.readLibrary();

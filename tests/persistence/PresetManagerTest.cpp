@@ -83,6 +83,7 @@ TEST_F (PresetManager, LaterStartsWriteOnlyTheZeroStateAndRepairMissingFiles)
     edited.setLastModificationTime (old);
 
     ProcessorHarness later;
+    EXPECT_TRUE (takePopups (later.manager()).empty());
 
     int size = 0;
     const auto* resource = FactoryPresetData::getNamedResource ("Kestro_Pulse_07_zlp", size);
