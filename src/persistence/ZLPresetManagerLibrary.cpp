@@ -274,7 +274,7 @@ bool ZLPresetManager::renamePreset (const juce::String& requestedOldId, const ju
 
     if (factoryPresets.count ("F" + newName) > 0 || userPresets.count (newId) > 0)
     {
-        manager.addPopupMessage (ZLPopupType::presetNameTaken, newName, nullptr);
+        manager.addPopupMessage (ZLPopupType::presetExists, newName, nullptr);
         return false;
     }
 
