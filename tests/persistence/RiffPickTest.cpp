@@ -210,3 +210,31 @@ TEST_F (RiffPick, GenerationWithASelectedSmartTagTakesALibraryRiff)
 
     settings.randomizationEngine = engine;
 }
+
+TEST_F (RiffPick, TheSmartDiceCrossesRiffsOfTheSmartPresets)
+{
+    ProcessorHarness harness;
+    auto& m = harness.manager();
+    auto& presets = m.getPresetManager();
+    m.forEachRiff ([] (ZLSequencer& r) { r.setScaleType (1); }); // chromatic: no pitch moves
+
+    makeRiffTwo (m, {40, 52, 64}, true);
+    ASSERT_TRUE (presets.savePreset ("USmart", {0, 0, 0}));
+    auto& target = m.getRiff (2);
+
+    // without a smart preset there is nothing to cross: the riff is cleared
+    target.addNote (1000, 100, 70, 0, 0);
+    {
+        const juce::ScopedLock sl (target.getLock());
+        target.getDice().smartRandomize();
+    }
+    EXPECT_TRUE (pitchesOf (target).empty());
+
+    // the only smart preset gives both riffs: its notes below the middle pitch, then those from it
+    presets.smartPresets.insert ("USmart");
+    {
+        const juce::ScopedLock sl (target.getLock());
+        target.getDice().smartRandomize();
+    }
+    EXPECT_EQ (pitchesOf (target), (std::vector<int>{40, 52, 64}));
+}
