@@ -8,8 +8,14 @@ juce::String ZLManager::getSelectedStyle() const
 
 void ZLManager::setSelectedStyle (const juce::String& name)
 {
-    const juce::SpinLock::ScopedLockType sl (riffSelectedStyleLock);
-    riffSelectedStyle = name;
+    {
+        const juce::SpinLock::ScopedLockType sl (riffSelectedStyleLock);
+        if (riffSelectedStyle == name)
+            return;
+        riffSelectedStyle = name;
+    }
+    // The style is stored with the state, so the host should know it changed.
+    sendHostDisplayUpdate();
 }
 
 void ZLManager::postWarningMessage (const juce::String& text)

@@ -120,14 +120,28 @@ TEST_F (GenrePanel, ACardClickStoresItsKeyAndTheSelectedCardStaysSelected)
         pumpFor (20); // the cards are rebuilt after the click
     };
 
+    struct HostListener : juce::AudioProcessorListener
+    {
+        int stateChanges = 0;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& d) override
+        {
+            stateChanges += d.nonParameterStateChanged ? 1 : 0;
+        }
+    } host;
+    harness.processor().addListener (&host);
+
     clickCard ("Hook Riffs");
     EXPECT_EQ (manager().getSelectedStyle(), "Hook");
+    EXPECT_EQ (host.stateChanges, 1); // the host hears of a changed style, once
     EXPECT_EQ (shownCards(), juce::StringArray ({"Pulse", "Hook Riffs*", "Guitar Hybrid", "Lead Arps",
                                                  "Bass Hooks", "Hybrid"}));
 
     clickCard ("Hook Riffs");
     EXPECT_EQ (manager().getSelectedStyle(), "Hook");
+    EXPECT_EQ (host.stateChanges, 1); // an equal style tells nobody
     EXPECT_TRUE (card ("Hook Riffs")->getToggleState());
+    harness.processor().removeListener (&host);
     EXPECT_EQ (panel->getSelectedRow(), 1);
 }
 
