@@ -13,6 +13,13 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include "ui/editor/ZLPopupComponent.h"
+#include "ui/library/ZLLibraryPanel.h"
+#include "ui/library/ZLPresetList.h"
+#include "ui/library/ZLPresetListItem.h"
+#include "ui/library/ZLPresetController.h"
+#include "ui/library/ZLSavePresetPanel.h"
+#include "ui/library/ZLSearchBox.h"
+#include "ui/panels/ZLHeaderPanel.h"
 
 namespace
 {
@@ -295,5 +302,41 @@ void ZLTestHook::addProgramCommands (ZLStandaloneHolder& holder)
                     const auto rms = juce::jmax (rendered.getRMSLevel (0, 0, total), rendered.getRMSLevel (1, 0, total));
                     return "peak " + juce::String (rendered.getMagnitude (0, total), 4) + " rms " +
                            juce::String (rms, 4);
+                });
+
+    addCommand ("current-preset",
+                [h] (const juce::StringArray&)
+                { return h->getProcessor().getManager().getPresetManager().currentPresetId; });
+
+    addCommand ("place",
+                [h] (const juce::StringArray& arguments)
+                {
+                    // The centre of a control in editor coordinates: "download", "search", "name" (the
+                    // save form's) or "row <preset id>"
+                    // (scrolled into view); "none" when it is not showing.
+                    auto* editor = h->getEditor();
+                    if (editor == nullptr)
+                        return juce::String ("none");
+                    auto& library = editor->getLibraryPanel();
+                    juce::Component* target = nullptr;
+                    juce::Rectangle<int> area;
+                    if (arguments[0] == "download")
+                        target = editor->getHeaderPanel().presetController->downloadButton.get();
+                    else if (arguments[0] == "search")
+                        target = library.searchBox.get();
+                    else if (arguments[0] == "name")
+                        target = library.savePresetPanel->nameEditor.get();
+                    else if (auto* row = library.presetList->findRow (arguments.joinIntoString (" ", 1)))
+                    {
+                        library.presetList->scrollToKeepItemVisible (row);
+                        target = library.presetList.get();
+                        area = row->getItemPosition (true);
+                    }
+                    if (target == nullptr || !target->isShowing())
+                        return juce::String ("none");
+                    if (area.isEmpty())
+                        area = target->getLocalBounds();
+                    const auto centre = editor->getLocalPoint (target, area.getCentre());
+                    return juce::String (centre.x) + " " + juce::String (centre.y);
                 });
 }

@@ -9,6 +9,7 @@
 #include "ui/library/ZLLibraryPanel.h"
 #include "ui/library/ZLPresetController.h"
 #include "ui/panels/ControlDrawableButton.h"
+#include "ui/library/ZLSavePresetPanel.h"
 #include "ui/panels/ZLControlPanel.h"
 #include "ui/panels/ZLGenrePanel.h"
 #include "ui/panels/ZLHeaderPanel.h"
@@ -87,14 +88,14 @@ TEST_F (EditorOverlays, ThePanelButtonsToggleAndOpenOneAtATime)
         {"MIDI learn", [this]() -> juce::Button& { return *header().midiLearnButton; }, Panel::midiLearn},
         {"MIDI learn again", [this]() -> juce::Button& { return *header().midiLearnButton; }, Panel::none},
         {"info", [this]() -> juce::Button& { return *header().infoButton; }, Panel::info},
-        {"preset name", [this]() -> juce::Button& { return *header().presetController->presetNameButton; },
+        {"preset name", [this]() -> juce::Button& { return *header().presetController->presetButton; },
          Panel::library},
         {"preset name again",
-         [this]() -> juce::Button& { return *header().presetController->presetNameButton; }, Panel::none},
-        {"save", [this]() -> juce::Button& { return *header().presetController->saveButton; },
+         [this]() -> juce::Button& { return *header().presetController->presetButton; }, Panel::none},
+        {"save", [this]() -> juce::Button& { return *header().presetController->downloadButton; },
          Panel::library},
         {"save with its page shown",
-         [this]() -> juce::Button& { return *header().presetController->saveButton; }, Panel::none},
+         [this]() -> juce::Button& { return *header().presetController->downloadButton; }, Panel::none},
         {"settings", [this]() -> juce::Button& { return *header().settingsButton; }, Panel::settings},
         {"settings again", [this]() -> juce::Button& { return *header().settingsButton; }, Panel::none},
     };
@@ -133,13 +134,13 @@ TEST_F (EditorOverlays, TheSaveButtonOpensTheLibraryInSaveModeOrShowsItsSavePage
 {
     auto& library = editor->getLibraryPanel();
 
-    click (*header().presetController->presetNameButton);
+    click (*header().presetController->presetButton);
     ASSERT_EQ (editor->getOpenPanel(), Panel::library);
     EXPECT_FALSE (library.savePresetPanel->isVisible()) << "browse mode";
     expectOpen (library, editor->getPanelArea());
 
     // With the library open in browse mode, save shows the save page and keeps it open.
-    click (*header().presetController->saveButton);
+    click (*header().presetController->downloadButton);
     EXPECT_EQ (editor->getOpenPanel(), Panel::library);
     EXPECT_TRUE (library.savePresetPanel->isVisible());
 
@@ -147,11 +148,11 @@ TEST_F (EditorOverlays, TheSaveButtonOpensTheLibraryInSaveModeOrShowsItsSavePage
     EXPECT_EQ (editor->getOpenPanel(), Panel::none);
     expectClosed (library, editor->getPanelArea());
 
-    // The library's own close request does the same.
-    click (*header().presetController->saveButton);
+    // A save from the library's form does the same.
+    click (*header().presetController->downloadButton);
     ASSERT_EQ (editor->getOpenPanel(), Panel::library);
     EXPECT_TRUE (library.savePresetPanel->isVisible()) << "save mode";
-    library.onClose();
+    library.onPresetSaved();
     EXPECT_EQ (editor->getOpenPanel(), Panel::none);
     expectClosed (library, editor->getPanelArea());
 }
@@ -281,7 +282,7 @@ TEST_F (EditorOverlays, EscapeClosesTheOpenPanelUnlessAPopupWaits)
 
     const std::initializer_list<juce::Button*> buttons = {
         header().infoButton.get(), header().settingsButton.get(), header().midiLearnButton.get(),
-        header().presetController->saveButton.get()};
+        header().presetController->downloadButton.get()};
     for (auto* button : buttons)
     {
         click (*button);

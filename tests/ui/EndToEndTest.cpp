@@ -21,6 +21,13 @@ const juce::Point<float> firstPluginRowPlace{700.0f, 202.0f};
 const juce::Point<float> basicSoundsSectionPlace{269.0f, 250.0f};
 const juce::Point<float> basicSawRowPlace{700.0f, 298.0f};
 
+/** A "x y" answer of the hook's place command as a design point. */
+juce::Point<float> pointOf (const juce::String& answer)
+{
+    const auto parts = juce::StringArray::fromTokens (answer, " ", {});
+    return {parts[0].getFloatValue(), parts[1].getFloatValue()};
+}
+
 juce::String riffsOf (const juce::String& undoState)
 {
     return undoState.fromFirstOccurrenceOf ("riffs ", false, false);
@@ -240,6 +247,33 @@ TEST (EndToEnd, MainRoad)
     EXPECT_TRUE (heardPitch (heardAfter, pitch))
         << pitch << " not in " << heardAfter.joinIntoString (" ") << " (before: " << heardBefore.joinIntoString (" ")
         << ")";
+
+    // The riffs saved as a preset from the header's save icon come back with a double click in the library.
+    const auto download = session.hook ("place download");
+    ASSERT_NE (download, "none");
+    ASSERT_TRUE (session.click (pointOf (download)));
+    EXPECT_EQ (session.waitForHookAnswer ("open-panel", "2"), "2");
+    ASSERT_TRUE (session.click (pointOf (session.hook ("place name"))));
+    ASSERT_TRUE (session.key ("ctrl+a"));
+    ASSERT_TRUE (session.type ("Journey Riffs"));
+    ASSERT_TRUE (session.key ("Return"));
+    EXPECT_EQ (session.waitForHookAnswer ("current-preset", "UJourney Riffs"), "UJourney Riffs");
+    EXPECT_EQ (session.waitForHookAnswer ("open-panel", "0"), "0") << "a save closes the library";
+    // The dice changes the riffs; the load brings the saved ones back (with the scale lock on, moved
+    // into the kept scale, so a note drawn off the scale may move).
+    const auto dicedAgain = session.hook ("dice");
+    ASSERT_FALSE (dicedAgain.isEmpty());
+    ASSERT_TRUE (session.click (pointOf (session.hook ("place download"))));
+    EXPECT_EQ (session.waitForHookAnswer ("open-panel", "2"), "2");
+    ASSERT_TRUE (session.click (pointOf (session.hook ("place search"))));
+    ASSERT_TRUE (session.type ("Journey"));
+    const auto row = session.hook ("place row UJourney Riffs");
+    ASSERT_NE (row, "none");
+    session.screenshot ("06-library");
+    ASSERT_TRUE (session.doubleClick (pointOf (row)));
+    EXPECT_EQ (session.waitForHookAnswer ("open-panel", "0"), "0") << "a double-click load closes the library";
+    EXPECT_NE (riffsOf (session.hook ("undo-state")), dicedAgain);
+    EXPECT_EQ (session.hook ("current-preset"), "UJourney Riffs");
 
     // A close request quits within a second.
     ASSERT_TRUE (session.requestClose());

@@ -99,6 +99,12 @@ bool KestroSession::doubleClick (juce::Point<float> designPoint)
            runXdotool ({"click", "--repeat", "2", "--delay", "80", "1"});
 }
 
+bool KestroSession::type (const juce::String& text)
+{
+    return runXdotool ({"windowfocus", "--sync", juce::String (static_cast<juce::int64> (mainWindow->id))}) &&
+           runXdotool ({"type", "--delay", "20", text});
+}
+
 bool KestroSession::key (const juce::String& combination)
 {
     return runXdotool ({"windowfocus", "--sync", juce::String (static_cast<juce::int64> (mainWindow->id))}) &&

@@ -56,6 +56,9 @@ public:
     /** Double-clicks the left button at a point of the design. */
     bool doubleClick (juce::Point<float> designPoint);
 
+    /** Gives the window the keyboard focus and types the text as it stands. */
+    bool type (const juce::String& text);
+
     /** Gives the window the keyboard focus and types a key combination in xdotool's spelling
         ("ctrl+z", "Escape", "Return"). */
     bool key (const juce::String& combination);

@@ -75,7 +75,7 @@ ZLEditor::ZLEditor (ZLProcessor& p)
 
     libraryPanel = std::make_unique<ZLLibraryPanel> (manager);
     libraryPanel->closeButton->addListener (this);
-    libraryPanel->onClose = [this]
+    libraryPanel->onPresetSaved = [this]
     {
         closeOpenPanel();
         openPanel = OpenPanel::none;
@@ -90,15 +90,15 @@ ZLEditor::ZLEditor (ZLProcessor& p)
     settingsPanel = std::make_unique<ZLSettingsPanel> (manager);
     addAndMakeVisible (*settingsPanel);
 
-    headerPanel = std::make_unique<ZLHeaderPanel> (processor, libraryPanel->presetList);
+    headerPanel = std::make_unique<ZLHeaderPanel> (processor, libraryPanel->presetList.get());
     headerPanel->setWantsKeyboardFocus (false);
     headerPanel->onStyleButton = [this] { stylesRequested(); };
     for (auto* b :
          {static_cast<juce::Button*> (headerPanel->logoButton.get()), headerPanel->stylesButton.get(),
           static_cast<juce::Button*> (headerPanel->infoButton.get()),
           static_cast<juce::Button*> (headerPanel->settingsButton.get()),
-          static_cast<juce::Button*> (headerPanel->presetController->presetNameButton.get()),
-          static_cast<juce::Button*> (headerPanel->presetController->saveButton.get())})
+          static_cast<juce::Button*> (headerPanel->presetController->presetButton.get()),
+          static_cast<juce::Button*> (headerPanel->presetController->downloadButton.get())})
         b->addListener (this);
     addAndMakeVisible (*headerPanel);
     headerPanel->midiLearnButton->addListener (this);

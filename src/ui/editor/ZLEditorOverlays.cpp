@@ -6,6 +6,7 @@
 #include "ui/editor/ZLWarningComponent.h"
 #include "ui/library/ZLLibraryPanel.h"
 #include "ui/library/ZLPresetController.h"
+#include "ui/library/ZLSavePresetPanel.h"
 #include "ui/panels/ZLControlPanel.h"
 #include "ui/panels/ZLGenrePanel.h"
 #include "ui/panels/ZLHeaderPanel.h"
@@ -23,7 +24,7 @@ void ZLEditor::buttonClicked (juce::Button* button)
     auto& header = *headerPanel;
     const auto was = openPanel;
 
-    if (button == header.presetController->presetNameButton.get())
+    if (button == header.presetController->presetButton.get())
     {
         closeOpenPanel();
         if (was != OpenPanel::library)
@@ -31,7 +32,7 @@ void ZLEditor::buttonClicked (juce::Button* button)
         else
             openPanel = OpenPanel::none;
     }
-    else if (button == header.presetController->saveButton.get())
+    else if (button == header.presetController->downloadButton.get())
     {
         if (was != OpenPanel::library)
         {

@@ -1,37 +1,296 @@
 #include "ui/library/ZLLibraryPanel.h"
 
 #include "app/ZLImageCache.h"
+#include "engine/ZLConstants.h"
+#include "engine/ZLManager.h"
+#include "ui/library/GenreFilterButton.h"
+#include "ui/library/ZLLibraryBrowserItem.h"
+#include "ui/library/ZLPresetGenreFilterPopup.h"
+#include "ui/library/ZLPresetList.h"
+#include "ui/library/ZLSavePresetPanel.h"
+#include "ui/library/ZLSearchBox.h"
 
-ZLLibraryPanel::ZLLibraryPanel (ZLManager&)
+#include <algorithm>
+
+ZLLibraryPanel::ZLLibraryPanel (ZLManager& m) : manager (m), presetManager (&m.getPresetManager())
 {
+    setOpaque (true);
     auto& cache = ZLImageCache::getInstance();
-    closeButton = std::make_unique<juce::DrawableButton> ("close", juce::DrawableButton::ImageFitted);
+
+    rootItem = std::make_unique<BrowserPresetItem> (*this, BrowserPresetItem::root, juce::String(),
+                                                    juce::Colour (0xffeeeeee), nullptr, nullptr, true);
+    const auto white = juce::Colour (0xffeeeeee);
+    rootItem->addSubItem (new BrowserPresetItem (*this, BrowserPresetItem::all, "All", white, nullptr, nullptr, false));
+    rootItem->addSubItem (
+        new BrowserPresetItem (*this, BrowserPresetItem::factory, "Factory Presets", white, nullptr, nullptr, false));
+    rootItem->addSubItem (
+        new BrowserPresetItem (*this, BrowserPresetItem::user, "User Presets", white, nullptr, nullptr, false));
+    favoritesItem = new BrowserPresetItem (*this, BrowserPresetItem::favorites, "Favorites", juce::Colour (0xffff707f),
+                                           cache.getDrawable ("loveInactive"), cache.getDrawable ("loveActive"), false);
+    rootItem->addSubItem (favoritesItem);
+    packsItem = new BrowserPresetItem (*this, BrowserPresetItem::packs, "Packs", white, cache.getDrawable ("pack"),
+                                       cache.getDrawable ("pack"), true);
+    rootItem->addSubItem (packsItem);
+
+    closeButton = std::make_unique<ZLDrawableButton> (juce::String(), juce::DrawableButton::ImageFitted);
     closeButton->setImages (cache.getDrawable ("close"), nullptr, cache.getDrawable ("closedown"));
+    closeButton->imageInsetPercent = 40;
     addAndMakeVisible (*closeButton);
 
-    savePresetPanel = std::make_unique<juce::Component>();
+    sourceTree = std::make_unique<juce::TreeView>();
+    sourceTree->setRootItemVisible (false);
+    sourceTree->setOpenCloseButtonsVisible (true);
+    sourceTree->setDefaultOpenness (true);
+    sourceTree->setIndentSize (0);
+    sourceTree->setColour (juce::TreeView::backgroundColourId, juce::Colour (0xff1f222c));
+    sourceTree->setColour (juce::TreeView::selectedItemBackgroundColourId, juce::Colour (0xff1b1c25));
+    sourceTree->getViewport()->setScrollBarsShown (true, false);
+    sourceTree->getViewport()->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId,
+                                                                 juce::Colour (0xff252835));
+    sourceTree->setRootItem (rootItem.get());
+    addAndMakeVisible (*sourceTree);
+
+    presetList = std::make_unique<ZLPresetList> (manager);
+    presetList->onPresetLoaded = [this]
+    {
+        endPreviewAndResetSavePanel();
+        closeButton->triggerClick();
+    };
+    addAndMakeVisible (*presetList);
+
+    savePresetPanel = std::make_unique<ZLSavePresetPanel> (manager, presetList.get());
+    savePresetPanel->closeButton->onClick = [this]
+    {
+        endPreviewAndResetSavePanel();
+        hideGenrePopup();
+        resized();
+    };
+    savePresetPanel->onSaved = [this]
+    {
+        endPreviewAndResetSavePanel();
+        hideGenrePopup();
+        resized();
+        if (onPresetSaved)
+            onPresetSaved();
+    };
     addChildComponent (*savePresetPanel);
+
+    searchBox = std::make_unique<ZLSearchBox>();
+    searchBox->onSearchTextChanged = [this] (const juce::String&) { applyFilters(); };
+    addAndMakeVisible (*searchBox);
+
+    genreFilterButton = std::make_unique<GenreFilterButton>();
+    genreFilterButton->onClick = [this] { toggleGenrePopup(); };
+    addAndMakeVisible (*genreFilterButton);
+
+    genreFilterPopup = std::make_unique<ZLPresetGenreFilterPopup>();
+    genreFilterPopup->onTagsChanged = [this] (std::array<uint8_t, 3>& tags)
+    {
+        genreTags = tags;
+        updateGenreFilterButtonText();
+        applyFilters();
+    };
+    genreFilterPopup->onClose = [this] { hideGenrePopup(); };
+    addChildComponent (*genreFilterPopup);
+
+    updateGenreFilterButtonText();
+    presetManager->addListener (this);
 }
 
 ZLLibraryPanel::~ZLLibraryPanel()
 {
-    savePresetPanel.reset();
-    closeButton.reset();
+    presetManager->removeListener (this);
+    sourceTree->setRootItem (nullptr);
 }
 
-void ZLLibraryPanel::showSavePresetPanel (bool show)
+void ZLLibraryPanel::endPreviewAndResetSavePanel()
 {
-    savePresetPanel->setVisible (show);
+    presetManager->setPreviewPreset ({});
+    savePresetPanel->setVisible (false);
+}
+
+void ZLLibraryPanel::hideGenrePopup()
+{
+    genreFilterButton->setToggleState (false, juce::dontSendNotification);
+    genreFilterPopup->setVisible (false);
+}
+
+void ZLLibraryPanel::toggleGenrePopup()
+{
+    if (genreFilterPopup->isVisible())
+    {
+        hideGenrePopup();
+        return;
+    }
+    genreFilterButton->setToggleState (true, juce::dontSendNotification);
+    genreFilterPopup->setTags (genreTags);
+    genreFilterPopup->setVisible (true);
+    genreFilterPopup->toFront (false);
+}
+
+void ZLLibraryPanel::updateGenreFilterButtonText()
+{
+    const auto count = std::count_if (genreTags.begin(), genreTags.end(), [] (uint8_t t) { return t != 0; });
+    auto& b = *genreFilterButton;
+    if (count == 0)
+        b.label = "Genre/Style";
+    else if (count == 1)
+    {
+        const auto tag = *std::find_if (genreTags.begin(), genreTags.end(), [] (uint8_t t) { return t != 0; });
+        b.label = tag < kGenreNames.size() ? kGenreNames[tag] : "";
+    }
+    else
+        b.label = juce::String ((int) count) + " genres";
+    b.active = count != 0;
+    b.repaint();
+}
+
+void ZLLibraryPanel::selectSourceItemFor (uint8_t category, int16_t packIndex)
+{
+    juce::TreeViewItem* item = nullptr;
+    if (category == 5)
+        item = packIndex >= 0 ? packsItem->getSubItem (packIndex) : nullptr;
+    else if (category < 4)
+        item = rootItem->getSubItem (category);
+    if (item != nullptr)
+        item->setSelected (true, true, juce::dontSendNotification);
+    else
+        sourceTree->clearSelectedItems();
+}
+
+void ZLLibraryPanel::prepareToShow()
+{
+    hideGenrePopup();
+    presetManager->readLibrary();
+    packsChanged();
+    presetList->rebuild (false);
+    presetList->selectPreset (presetManager->currentPresetId);
+    presetList->setVisible (true);
+    selectSourceItemFor (presetManager->filterCategory, presetManager->selectedPack);
+    presetList->rebuild (false);
+    presetList->selectPreset (presetManager->currentPresetId);
+}
+
+void ZLLibraryPanel::showSavePresetPanel (bool saveMode)
+{
+    presetManager->setPreviewPreset ({});
+    if (saveMode)
+    {
+        prepareToShow();
+        presetManager->setFilter (2, -1);
+        savePresetPanel->setVisible (true);
+        savePresetPanel->initFromCurrentPreset();
+    }
+    else
+    {
+        savePresetPanel->setVisible (false);
+    }
+    hideGenrePopup();
+    resized();
+}
+
+void ZLLibraryPanel::applyFilters()
+{
+    if (savePresetPanel->isVisible())
+    {
+        endPreviewAndResetSavePanel();
+        resized();
+    }
+    presetList->searchText = searchBox->editor->getText();
+    presetList->genreTags = genreTags;
+    if (presetList->isVisible())
+        presetList->rebuild (true);
+}
+
+void ZLLibraryPanel::filterChanged()
+{
+    endPreviewAndResetSavePanel();
+    hideGenrePopup();
+    selectSourceItemFor (presetManager->filterCategory, presetManager->selectedPack);
+    resized();
+}
+
+void ZLLibraryPanel::favoritesChanged()
+{
+    auto& cache = ZLImageCache::getInstance();
+    favoritesItem->iconInactive = cache.getDrawable (presetManager->favorites.empty() ? "loveInactive" : "loveActive");
+    sourceTree->repaint();
+    presetList->rebuild (true);
+}
+
+void ZLLibraryPanel::smartPresetsChanged()
+{
+    presetList->rebuild (true);
+}
+
+void ZLLibraryPanel::packsChanged()
+{
+    packsItem->clearSubItems();
+    const auto white = juce::Colour (0xffeeeeee);
+    const bool packView = presetManager->filterCategory == 5;
+    for (size_t i = 0; i < presetManager->packs.size(); ++i)
+    {
+        const auto& pack = presetManager->packs[i];
+        auto* item = new BrowserPresetItem (*this, BrowserPresetItem::pack, pack != nullptr ? pack->name : juce::String(),
+                                            white, nullptr, nullptr, false);
+        packsItem->addSubItem (item);
+        if (packView && presetManager->selectedPack == static_cast<int16_t> (i))
+            item->setSelected (true, true, juce::dontSendNotification);
+    }
+    auto* create = new BrowserPresetItem (*this, BrowserPresetItem::createPack, "Create New Pack +", white, nullptr,
+                                          nullptr, false);
+    packsItem->addSubItem (create);
+    if (packView && presetManager->selectedPack < 0)
+        create->setSelected (true, true, juce::dontSendNotification);
+    packsItem->addSubItem (new BrowserPresetItem (*this, BrowserPresetItem::importPack, "Import Pack +", white, nullptr,
+                                                  nullptr, false));
 }
 
 void ZLLibraryPanel::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xFF323647));
+    g.fillAll (juce::Colour (0xff2a2d3b));
+    g.setColour (juce::Colour (0xff1f222c));
+    g.fillRect (sourceTree->getX(), sourceTree->getY(), sourceTree->getWidth(),
+                juce::jmax (0, getHeight() - 1 - sourceTree->getY()));
 }
 
 void ZLLibraryPanel::resized()
 {
-    const auto side = juce::roundToInt (0.04f * static_cast<float> (getHeight()));
-    closeButton->setBounds (getWidth() - 2 * side, side, side, side);
-    savePresetPanel->setBounds (getLocalBounds());
+    const auto W = static_cast<float> (getWidth());
+    const auto H = static_cast<float> (getHeight());
+    const auto T = juce::jmin (getHeight(), static_cast<int> (0.1f * H));
+
+    const auto searchW = static_cast<int> (0.4f * W);
+    const auto searchH = static_cast<int> (0.04f * H);
+    searchBox->setBounds ((getWidth() - searchW) / 2, (T - searchH) / 2, searchW, searchH);
+    const auto genre = juce::Rectangle<float> (static_cast<float> (searchBox->getX()) - 0.13f * W,
+                                               static_cast<float> (searchBox->getY()) + 0.005f * H, 0.11f * W,
+                                               juce::jmax (0.0f, static_cast<float> (searchH) - 0.01f * H))
+                           .toNearestInt();
+    genreFilterButton->setBounds (genre);
+    genreFilterPopup->setBounds (static_cast<int> (static_cast<float> (genre.getX()) - 0.06f * W),
+                                 static_cast<int> (static_cast<float> (genre.getBottom()) + 0.02f * H),
+                                 static_cast<int> (0.818f * W), static_cast<int> (0.6f * H));
+
+    const auto S = juce::jmin (getWidth(), static_cast<int> (0.3f * W));
+    const auto closeW = juce::jmin (T, getWidth() - S);
+    closeButton->setBounds (getWidth() - closeW, 0, closeW, T);
+    sourceTree->setBounds (0, T, S, getHeight() - T);
+
+    const auto G = juce::jmin (getWidth() - S, juce::jmax (1, static_cast<int> (0.001f * W)));
+    const auto x = S + G + static_cast<int> (0.003f * W);
+    const auto w = juce::jmax (0, getWidth() - S - G - static_cast<int> (0.006f * W));
+    auto R = getHeight() - T;
+    presetList->availableHeight = R;
+    auto y = T;
+    if (savePresetPanel->isVisible())
+    {
+        const auto h = juce::jmin (R, static_cast<int> (0.23f * H));
+        savePresetPanel->setBounds (x, y, w, h);
+        y += h;
+        R -= h;
+    }
+    presetList->setBounds (x, y, w, juce::jmax (0, R));
+    const auto thickness = static_cast<int> (0.02f * static_cast<float> (presetList->getWidth()));
+    presetList->getViewport()->setScrollBarThickness (thickness >= 1 ? thickness : 8);
 }

@@ -1,35 +1,74 @@
 #pragma once
 
+#include "persistence/ZLPresetManager.h"
+#include "ui/widgets/ZLDrawableButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 
+class GenreFilterButton;
 class ZLManager;
+class ZLPresetGenreFilterPopup;
 class ZLPresetList;
+class ZLSavePresetPanel;
+class ZLSearchBox;
 
-/** Placeholder for the preset library overlay until the library browser lands: an empty page with the
-    close button and the members the editor drives. */
-class ZLLibraryPanel : public juce::Component
+/** The preset library overlay: the source tree (all, factory, user, favourites, packs), the preset
+    list of the chosen source, the search box, and the save-preset form on request. Every choice goes
+    to the preset manager; the list refreshes itself from it. Message thread only. */
+class ZLLibraryPanel : public juce::Component,
+                       public juce::DragAndDropContainer,
+                       private ZLPresetManager::Listener
 {
 public:
+    class BrowserPresetItem;
+
     explicit ZLLibraryPanel (ZLManager& manager);
     ~ZLLibraryPanel() override;
+
+    /** Re-reads the library file and brings tree, list and selection in line with the stored filter. */
+    void prepareToShow();
+    /** Opens (on user presets) or closes the save form; either way a running preview ends. */
+    void showSavePresetPanel (bool saveMode);
+    /** Hands the search text and the genre tags to the list and rebuilds it. */
+    void applyFilters();
+    /** "Genre/Style" without genre tags, the genre's name for one, else the count and " genres". */
+    void updateGenreFilterButtonText();
 
     void paint (juce::Graphics& g) override;
     void resized() override;
 
-    /** Resets the page for a new opening. */
-    void prepareToShow() {}
-    /** Shows or hides the save-preset page. */
-    void showSavePresetPanel (bool show);
+    /** Called after the save form reports a save. */
+    std::function<void()> onPresetSaved;
 
-    std::unique_ptr<juce::DrawableButton> closeButton;
-    std::function<void()> onClose;
-    /** The list the header's preset controller steps through; none in the placeholder. */
-    ZLPresetList* presetList = nullptr;
-    std::unique_ptr<juce::Component> savePresetPanel;
+    ZLManager& manager;
+    ZLPresetManager* const presetManager;
+    std::unique_ptr<ZLDrawableButton> closeButton;
+    std::unique_ptr<juce::TreeView> sourceTree;
+    std::unique_ptr<ZLPresetList> presetList;
+    std::unique_ptr<ZLSavePresetPanel> savePresetPanel;
+    std::unique_ptr<ZLSearchBox> searchBox;
+    std::unique_ptr<GenreFilterButton> genreFilterButton;
+    std::unique_ptr<ZLPresetGenreFilterPopup> genreFilterPopup;
+    /** Genre filter tags handed to the list; 0 is an empty slot. */
+    std::array<uint8_t, 3> genreTags{0, 0, 0};
 
 private:
+    void filterChanged() override;
+    void favoritesChanged() override;
+    void smartPresetsChanged() override;
+    void packsChanged() override;
+    void endPreviewAndResetSavePanel();
+    void hideGenrePopup();
+    void toggleGenrePopup();
+    void selectSourceItemFor (uint8_t category, int16_t packIndex);
+
+    std::unique_ptr<BrowserPresetItem> rootItem;
+    BrowserPresetItem* packsItem = nullptr;
+    BrowserPresetItem* favoritesItem = nullptr;
+
     JUCE_DECLARE_NON_COPYABLE (ZLLibraryPanel)
 };

@@ -1,0 +1,470 @@
+#include "ui/library/ZLPresetRow.h"
+
+#include "app/ZLFonts.h"
+#include "app/ZLImageCache.h"
+#include "engine/ZLConstants.h"
+#include "engine/ZLManager.h"
+#include "ui/library/ZLFileNameFilter.h"
+
+namespace
+{
+std::unique_ptr<ZLDrawableButton> makeButton (const char* normal, const char* down, const char* on, int inset)
+{
+    auto& cache = ZLImageCache::getInstance();
+    auto b = std::make_unique<ZLDrawableButton> (juce::String(), juce::DrawableButton::ImageFitted);
+    b->setImages (cache.getDrawable (normal), nullptr, down != nullptr ? cache.getDrawable (down) : nullptr, nullptr,
+                  on != nullptr ? cache.getDrawable (on) : nullptr);
+    b->imageInsetPercent = inset;
+    return b;
+}
+
+/** Renames a user preset, asking first when another user preset has the name. Runs from popups too,
+    so it holds only copied values and a safe pointer to the list. */
+void renameTo (ZLPresetManager& presets, juce::Component::SafePointer<ZLPresetList> list, const juce::String& oldId,
+               const juce::String& newName)
+{
+    if (!presets.renamePreset (oldId, "U" + newName))
+        return;
+    if (list == nullptr)
+        return;
+    if (list->searchText.isEmpty())
+    {
+        list->sortRows();
+        if (auto* row = list->findRow ("U" + newName))
+            list->scrollToKeepItemVisible (row);
+    }
+    else
+    {
+        list->rebuild (true);
+    }
+}
+} // namespace
+
+ZLPresetList::PresetItem::PresetComponent::PresetComponent (PresetItem& owner)
+    : item (owner), presetManager (owner.presetManager)
+{
+    const bool user = !item.isFactory;
+
+    playButton = makeButton ("playinactive", nullptr, "playactive", 25);
+    playButton->setTriggeredOnMouseDown (true);
+    playButton->setToggleState (item.isPreviewed, juce::dontSendNotification);
+    playButton->onClick = [this]
+    {
+        selectAlone();
+        presetManager->setPreviewPreset (item.presetId == presetManager->previewPresetId ? juce::String()
+                                                                                         : item.presetId);
+    };
+    if (!item.isZeroState)
+        addChildComponent (*playButton);
+    playButton->setVisible (!item.isZeroState && !item.isCurrent);
+
+    nameEditor = std::make_unique<juce::TextEditor>();
+    nameEditor->setJustification (juce::Justification::centredLeft);
+    nameEditor->setIndents (12, 2);
+    nameEditor->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff252835));
+    nameEditor->setColour (juce::TextEditor::textColourId, juce::Colour (0xffc9ccdb));
+    nameEditor->setColour (juce::TextEditor::highlightColourId, juce::Colour (0xff9398b7));
+    nameEditor->setColour (juce::CaretComponent::caretColourId, juce::Colour (0xffeeeeee));
+    nameEditor->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    nameEditor->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    nameEditor->setInputFilter (new ZLFileNameFilter (" -_()"), true);
+    nameEditor->onReturnKey = [this] { commitRename(); };
+    nameEditor->onEscapeKey = [this]
+    {
+        nameEditor->setVisible (false);
+        nameEditor->setText (presetName(), true);
+    };
+    nameEditor->onFocusLost = [this]
+    {
+        if (nameEditor->isVisible())
+            commitRename();
+    };
+    if (user)
+        addChildComponent (*nameEditor);
+
+    editButton = makeButton ("editinactive", "editactive", nullptr, 35);
+    editButton->onClick = [this] { startRename(); };
+    if (user)
+        addAndMakeVisible (*editButton);
+
+    loveButton = makeButton ("loveInactive", nullptr, "loveActive", 38);
+    loveButton->setClickingTogglesState (true);
+    loveButton->setToggleState (item.isFavorite, juce::dontSendNotification);
+    loveButton->onClick = [this]
+    {
+        selectAlone();
+        item.isFavorite = loveButton->getToggleState();
+        // The favourites view rebuilds on this change, which deletes this row: never from its own click.
+        juce::MessageManager::callAsync (
+            [presets = presetManager, id = item.presetId, safe = juce::Component::SafePointer<ZLDrawableButton> (
+                                                              loveButton.get()), favourite = item.isFavorite]
+            { presets->setFavorite (id, safe != nullptr ? safe->getToggleState() : favourite); });
+    };
+    if (!item.isZeroState)
+        addAndMakeVisible (*loveButton);
+
+    eraseButton = makeButton ("eraseinactive", "eraseactive", nullptr, 38);
+    eraseButton->onClick = [this] { askToErase(); };
+    if (user)
+        addAndMakeVisible (*eraseButton);
+
+    openButton = makeButton ("arrowDownActive", nullptr, "arrowUpActive", 40);
+    openButton->setClickingTogglesState (true);
+    openButton->setToggleState (item.isOpen(), juce::dontSendNotification);
+    openButton->onClick = [this]
+    {
+        selectAlone();
+        item.setOpen (openButton->getToggleState());
+    };
+    if (!item.isZeroState)
+        addAndMakeVisible (*openButton);
+
+    tagLook.backgroundOnColour = tagLook.backgroundOffColour = juce::Colour (0xff4c526b);
+    tagLook.textOnColour = tagLook.textOffColour = juce::Colour (0xffc9ccdb);
+    tagLook.dividerWidthPercent = 0.0f;
+    for (int t = 0; t < 3; ++t)
+    {
+        auto& box = tagBoxes[(size_t) t];
+        box = std::make_unique<juce::TextButton> ("-");
+        box->setLookAndFeel (&tagLook);
+        box->setWantsKeyboardFocus (false);
+        box->setEnabled (user);
+        box->onClick = [this, t] { showTagChooser (t); };
+        addChildComponent (*box);
+    }
+
+    if (presetManager->infoPresetId == item.presetId)
+    {
+        tags = presetManager->info.tags;
+        showTags();
+    }
+
+    item.onOpennessChanged = [safe = juce::Component::SafePointer<PresetComponent> (this)] (bool open)
+    {
+        if (safe != nullptr)
+            safe->openButton->setToggleState (open, juce::dontSendNotification);
+    };
+    presetManager->addListener (this);
+}
+
+ZLPresetList::PresetItem::PresetComponent::~PresetComponent()
+{
+    presetManager->removeListener (this);
+    for (auto& box : tagBoxes)
+        box->setLookAndFeel (nullptr);
+    if (item.onOpennessChanged)
+        item.onOpennessChanged = nullptr;
+}
+
+int ZLPresetList::PresetItem::PresetComponent::closedRowHeight() const
+{
+    return static_cast<int> (item.list.availableHeight * item.closedHeight * 0.01);
+}
+
+void ZLPresetList::PresetItem::PresetComponent::selectAlone()
+{
+    item.setSelected (true, true, juce::sendNotification);
+}
+
+void ZLPresetList::PresetItem::PresetComponent::startRename()
+{
+    selectAlone();
+    nameEditor->setText (presetName(), true);
+    nameEditor->setVisible (true);
+    nameEditor->toFront (true);
+    nameEditor->grabKeyboardFocus();
+    nameEditor->selectAll();
+}
+
+void ZLPresetList::PresetItem::PresetComponent::commitRename()
+{
+    nameEditor->setVisible (false);
+    const auto newName = nameEditor->getText().trim();
+    const auto oldId = item.presetId;
+    if (newName.isEmpty() || "U" + newName == oldId)
+    {
+        nameEditor->setText (presetName(), false);
+        return;
+    }
+
+    auto& presets = *presetManager;
+    auto& manager = item.list.manager;
+    const juce::Component::SafePointer<ZLPresetList> list (&item.list);
+    const auto taken = [] (const ZLPresetIdSet& set, const juce::String& id) { return set.count (id) != 0; };
+
+    if (taken (presets.factoryPresets, "F" + newName))
+    {
+        manager.addPopupMessage (ZLPopupType::presetExists, newName, nullptr);
+        nameEditor->setText (presetName(), false);
+        return;
+    }
+    // Another user preset under that name (ignoring case) is replaced only when the user says so.
+    if (taken (presets.userPresets, "U" + newName) && !oldId.equalsIgnoreCase ("U" + newName))
+    {
+        nameEditor->setText (presetName(), false);
+        manager.addPopupMessage (ZLPopupType::presetOverwrite, newName,
+                                 [&presets, list, oldId, newName] (int answer)
+                                 {
+                                     if (answer != 1)
+                                         return;
+                                     presets.deletePreset ("U" + newName, false);
+                                     renameTo (presets, list, oldId, newName);
+                                 });
+        return;
+    }
+
+    // The rename may re-sort or rebuild the rows, which can delete this component: copies only.
+    juce::MessageManager::callAsync ([&presets, list, oldId, newName] { renameTo (presets, list, oldId, newName); });
+}
+
+void ZLPresetList::PresetItem::PresetComponent::askToErase()
+{
+    auto& presets = *presetManager;
+    const juce::Component::SafePointer<ZLPresetList> list (&item.list);
+    item.list.manager.addPopupMessage (ZLPopupType::presetDelete, presetName(),
+                                       [&presets, list, id = item.presetId] (int answer)
+                                       {
+                                           if (answer == 0)
+                                               return;
+                                           presets.deletePreset (id, false);
+                                           presets.readLibrary();
+                                           if (list != nullptr)
+                                               juce::MessageManager::callAsync (
+                                                   [list]
+                                                   {
+                                                       if (list != nullptr)
+                                                           list->rebuild (false);
+                                                   });
+                                       });
+}
+
+void ZLPresetList::PresetItem::PresetComponent::currentPresetChanged (const juce::String& presetId)
+{
+    item.isCurrent = presetId == item.presetId;
+    playButton->setVisible (!item.isZeroState && !item.isCurrent);
+    repaint();
+}
+
+void ZLPresetList::PresetItem::PresetComponent::previewPresetChanged (const juce::String& presetId)
+{
+    item.isPreviewed = presetId == item.presetId;
+    playButton->setToggleState (item.isPreviewed, juce::dontSendNotification);
+}
+
+void ZLPresetList::PresetItem::PresetComponent::presetInfoChanged (const juce::String& presetId)
+{
+    if (presetId != item.presetId)
+        return;
+    tags = presetManager->info.tags;
+    showTags();
+}
+
+void ZLPresetList::PresetItem::PresetComponent::showTags()
+{
+    for (size_t t = 0; t < 3; ++t)
+        tagBoxes[t]->setButtonText (tags[t] < kGenreNames.size() ? kGenreNames[tags[t]] : "-");
+}
+
+void ZLPresetList::PresetItem::PresetComponent::showTagChooser (int box)
+{
+    juce::PopupMenu menu;
+    for (size_t t = 0; t < kGenreNames.size(); ++t)
+        menu.addItem (static_cast<int> (t) + 1, kGenreNames[t], true, tags[(size_t) box] == t);
+
+    // The answer may come after this row was deleted: it holds copies and safe pointers only.
+    auto& presets = *presetManager;
+    menu.showMenuAsync (
+        juce::PopupMenu::Options().withTargetComponent (tagBoxes[(size_t) box].get()).withMaximumNumColumns (8),
+        [safe = juce::Component::SafePointer<PresetComponent> (this), list = juce::Component::SafePointer<ZLPresetList> (
+                                                                          &item.list),
+         &presets, id = item.presetId, chosen = tags, box] (int result) mutable
+        {
+            if (result <= 0)
+                return;
+            chosen[(size_t) box] = static_cast<uint8_t> (result - 1);
+            if (!presets.setPresetTags (id, chosen))
+                return;
+            if (safe != nullptr)
+            {
+                safe->tags = chosen;
+                safe->showTags();
+            }
+            // The row may no longer pass the genre filter.
+            if (list != nullptr && (list->genreTags[0] != 0 || list->genreTags[1] != 0 || list->genreTags[2] != 0))
+                juce::MessageManager::callAsync (
+                    [list]
+                    {
+                        if (list != nullptr)
+                            list->rebuild (true);
+                    });
+        });
+}
+
+void ZLPresetList::PresetItem::PresetComponent::paint (juce::Graphics& g)
+{
+    if (item.isSelected())
+        g.fillAll (juce::Colour (0xff1b1c25));
+
+    const auto u = closedRowHeight();
+    const auto e = nameEditor->getBounds();
+    const auto x = e.getX() + e.getHeight() * 30 / 100;
+    g.setColour (juce::Colour (item.isCurrent ? 0xffc9ccdb : 0xffa2a7c5));
+    g.setFont (ZLFonts::getDisplayFontBold (static_cast<float> (u) * 27.0f / 100.0f, 0.1f));
+    g.drawFittedText (presetName(), x, e.getY(), juce::jmax (0, e.getRight() - x), e.getHeight(),
+                      juce::Justification::centredLeft, 1, 1.0f);
+}
+
+void ZLPresetList::PresetItem::PresetComponent::resized()
+{
+    const auto w = getWidth();
+    const auto h = getHeight();
+    const auto u = closedRowHeight();
+    const auto r = static_cast<float> (juce::jmin (h, u));
+    const auto scrollBar = item.list.getViewport()->getScrollBarThickness();
+
+    using Item = juce::FlexItem;
+    juce::FlexBox line;
+    line.flexWrap = juce::FlexBox::Wrap::noWrap;
+    line.alignItems = juce::FlexBox::AlignItems::stretch;
+    line.items.add (Item (*playButton).withWidth (1.2f * r));
+    line.items.add (Item (*nameEditor).withFlex (1.0f).withHeight (0.6f * r).withAlignSelf (Item::AlignSelf::center));
+    for (auto* b : {editButton.get(), loveButton.get(), eraseButton.get(), openButton.get()})
+        if (b->isVisible())
+            line.items.add (Item (*b).withWidth (0.7f * r));
+    line.performLayout (juce::Rectangle<float> (0.0f, 0.0f, static_cast<float> (juce::jmax (0, w - scrollBar)), r));
+
+    nameEditor->applyFontToAllText (ZLFonts::getDisplayFontBold (r * 27.0f / 100.0f, 0.1f));
+
+    const bool detail = w > 0 && h > static_cast<int> (r);
+    for (auto& box : tagBoxes)
+        box->setVisible (detail);
+    if (!detail)
+        return;
+    const auto mx = 3 * u / 10;
+    const auto my = 2 * u / 10;
+    const auto area = juce::Rectangle<int> (mx, static_cast<int> (r) + my, juce::jmax (0, w - 2 * mx),
+                                            juce::jmax (0, juce::jmin (h - static_cast<int> (r), u) - 2 * my));
+    juce::FlexBox details;
+    for (auto& box : tagBoxes)
+    {
+        details.items.add (Item (*box).withFlex (1.0f));
+        details.items.add (Item().withFlex (0.1f));
+    }
+    details.performLayout (area);
+}
+
+bool ZLPresetList::PresetItem::PresetComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::deleteKey)
+        return false;
+    if (eraseButton->isShowing())
+        eraseButton->triggerClick();
+    return true;
+}
+
+void ZLPresetList::PresetItem::PresetComponent::mouseDown (const juce::MouseEvent& e)
+{
+    if (e.source.getIndex() != 0)
+        return;
+    if (e.mods.isShiftDown() && item.getOwnerView() != nullptr && item.getOwnerView()->getNumSelectedItems() > 0)
+        item.setSelected (true, false, juce::sendNotification);
+    else
+        selectAlone();
+}
+
+void ZLPresetList::PresetItem::PresetComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (e.source.getIndex() != 0 || dragStarted)
+        return;
+    auto& list = item.list;
+    const auto d = e.getOffsetFromDragStart();
+    if (d.getDistanceFromOrigin() <= list.getWidth() * 10 / 100)
+        return;
+
+    juce::Array<juce::var> description;
+    juce::StringArray names;
+    for (int i = 0; i < list.getNumSelectedItems(); ++i)
+        if (auto* row = dynamic_cast<PresetItem*> (list.getSelectedItem (i)))
+        {
+            description.add ("p" + row->presetId);
+            names.add (row->presetId.length() >= 32 ? row->presetId.substring (1, 30) + ".."
+                                                    : row->presetId.substring (1));
+        }
+    if (description.isEmpty())
+        return;
+
+    const auto u = static_cast<float> (list.availableHeight) * static_cast<float> (item.closedHeight) * 0.01f;
+    const auto width = juce::jmax (0, juce::jmax (0, list.getWidth() - (int) (1.2f * u)) - (int) (2.0f * u));
+    const auto height = (int) (static_cast<float> (names.size()) * u);
+    if (width <= 0 || height <= 0)
+        return;
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff4c4f58).withAlpha ((juce::uint8) 0x33));
+        g.setColour (juce::Colour (0xffeeeeee).withAlpha ((juce::uint8) 0x80));
+        g.setFont (ZLFonts::getDisplayFontBold (0.27f * u, 0.1f));
+        int y = 0;
+        for (const auto& name : names)
+        {
+            const auto h = juce::jmin (height - y, (int) u);
+            g.drawText (name, (int) (1.2f * u), y, width, h, juce::Justification::centredLeft, true);
+            y += (int) u;
+        }
+    }
+
+    if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this))
+    {
+        const juce::Point<int> offset (-e.x, -e.y);
+        container->startDragging (juce::var (description), this, juce::ScaledImage (image), false, &offset);
+        dragStarted = true;
+    }
+}
+
+void ZLPresetList::PresetItem::PresetComponent::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.source.getIndex() != 0)
+        return;
+    const bool wasDragging = dragStarted;
+    dragStarted = false;
+    if (!wasDragging)
+        return;
+
+    auto& list = item.list;
+    auto& presets = *presetManager;
+    const auto screen = e.getScreenPosition();
+    if (list.getScreenBounds().contains (screen) || presets.filterCategory != 5 || presets.selectedPack < 0
+        || static_cast<size_t> (presets.selectedPack) >= presets.packs.size())
+        return;
+    // Pack rows and riff lanes take their drops themselves.
+    if (auto* under = juce::Desktop::getInstance().findComponentAt (screen))
+        for (auto* c = under; c != nullptr; c = c->getParentComponent())
+            if (c->getComponentID() == "pack" || c->getComponentID().startsWith ("sL"))
+                return;
+
+    juce::StringArray ids;
+    for (int i = 0; i < list.getNumSelectedItems(); ++i)
+        if (auto* row = dynamic_cast<PresetItem*> (list.getSelectedItem (i)))
+            ids.add (row->presetId);
+    auto& pack = *presets.packs[(size_t) presets.selectedPack];
+    for (const auto& id : ids)
+        pack.presetIds.erase (id);
+    presets.saveContent();
+    // The rebuild deletes this row: never from inside its own handler.
+    juce::MessageManager::callAsync (
+        [safe = juce::Component::SafePointer<ZLPresetList> (&list)]
+        {
+            if (safe != nullptr)
+                safe->rebuild (false);
+        });
+}
+
+void ZLPresetList::PresetItem::PresetComponent::mouseDoubleClick (const juce::MouseEvent&)
+{
+    auto& list = item.list;
+    const auto id = item.presetId;
+    presetManager->setPreviewPreset ({});
+    presetManager->loadPreset (id, false);
+    if (list.onPresetLoaded)
+        list.onPresetLoaded();
+}
