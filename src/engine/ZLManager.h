@@ -197,6 +197,11 @@ public:
     void randomizeGategridBlocksForSelected();
     /** Rotates the free blocks of the selected and linked riffs by shift; takes the callback lock. */
     void shiftGategridBlocksForSelected (int shift);
+    /** A gate block dragged from one riff's grid onto a block of another (or the same) riff: copied,
+        or swapped while the drag-copy mode is off, then the Mono rule runs for the blocks involved.
+        Refused (false, nothing changes) for indices out of range, a locked source or target block and
+        a block dropped onto itself. Takes the callback lock. */
+    bool dropGategridBlock (uint8_t sourceRiff, uint8_t sourceBlock, uint8_t targetRiff, uint8_t targetBlock);
 
     /** The processor's callback lock (a lock of the manager's own without a processor). */
     const juce::CriticalSection& getCallbackLock() const noexcept;

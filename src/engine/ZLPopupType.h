@@ -4,7 +4,7 @@
 
 /** The kind of a queued popup message; it selects title, text and buttons.
     The popup component gives every value its meaning; the queue only carries it.
-    5, 11, 12, 14 and 20 are not used. */
+    5, 11, 12 and 20 are not used. */
 enum class ZLPopupType : uint8_t
 {
     presetSystemFailed = 0,
@@ -18,6 +18,7 @@ enum class ZLPopupType : uint8_t
     stateFromNewerVersion = 9,
     pluginsMissing = 10,
     midiImportFailed = 13,
+    midiExportFailed = 14,
     midiImportChoice = 15,
     midiImportTruncated = 16,
     presetOverwrite = 17,

@@ -285,6 +285,15 @@ public:
     void setGategridBlockActive (uint8_t block, bool active, bool force, bool notifyManager, bool notify);
     /** Writes a block's lock flag under the riff's lock; ignored past the block count or when unchanged. */
     void setGategridBlockLocked (uint8_t block, bool locked);
+    /** Unlocks all sixteen blocks under the riff's lock, then sends gategridChanged once. */
+    void clearGategridBlockLocks()
+    {
+        {
+            const juce::ScopedLock sl (lock);
+            gategridLocks.fill (0);
+        }
+        listeners.call (&Listener::gategridChanged, riffIndex);
+    }
     /** Combines the block and lock flags of oldCount blocks into newCount blocks (a block is on when
         any old block it covers was on); takes the riff's lock and notifies. */
     void resampleGategridBlocks (uint8_t oldCount, uint8_t newCount);
@@ -428,8 +437,16 @@ public:
 
     /** A locked riff ignores clearing and regeneration; written directly, without notification. */
     bool locked = false;
+    /** Writes the lock flag under the riff's lock; nothing is notified. */
+    void setLocked (bool shouldLock)
+    {
+        const juce::ScopedLock sl (lock);
+        locked = shouldLock;
+    }
     /** Part of the manager's selection; written by the manager. */
     bool selected = false;
+    /** The level 0..127 the row's MIDI meter shows; 0 from construction, as nothing measures it. */
+    std::atomic<uint8_t> meterLevel{0};
 
 private:
     /** A riff's content as it was before a regeneration or copy, for its locked gate blocks. */

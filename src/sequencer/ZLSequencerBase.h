@@ -11,6 +11,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -178,7 +179,13 @@ public:
     int blockSize = 0;
     juce::MidiBuffer* outputBuffer = nullptr;
 
+    /** The fractional step the emission reached at the end of its last block (the step plus the part
+        of it that has run, mirrored while the riff runs backwards); -1 before the riff first plays.
+        Written by the audio thread, read by the views without a lock. */
+    double getEmittedStepPosition() const noexcept { return emittedStepPosition.load (std::memory_order_relaxed); }
+
 private:
+    std::atomic<double> emittedStepPosition{-1.0};
     bool segmentPlaying = false;
     double segmentPairDuration = 1.0;
     bool segmentTriggerActive = true;

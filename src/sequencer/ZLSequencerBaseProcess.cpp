@@ -68,6 +68,14 @@ void ZLSequencerBase::process (int numSamples, int blockStart)
         emitStep (i, blockStart);
     }
 
+    if (segmentPlaying && running)
+    {
+        const auto m = static_cast<ZLMotion> (motion);
+        const bool backward = m == ZLMotion::backwards || (m == ZLMotion::pingPong && pingPongBackward);
+        emittedStepPosition.store (currentStep + (backward ? 1.0 - lastPhase : lastPhase),
+                                   std::memory_order_relaxed);
+    }
+
     if (running && !isPlayingNow() && !resync)
     {
         const int last = numSamples - 1;

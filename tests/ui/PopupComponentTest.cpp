@@ -51,7 +51,7 @@ const std::vector<ExpectedPopup>& typeTable()
          "The following plug-ins could not be loaded:\r\n\r\nX",
          {{"Rescan", 1, "return"}, {"Close", 0, "escape"}}},
         {13, "Error", "Failed to import MIDI file:\r\n\r\nX", {{"Ok", noCall, "escape"}}},
-        {14, "Error", "", {{"Ok", noCall, "escape"}}},
+        {14, "Error", "Failed to export MIDI file:\r\n\r\nX", {{"Ok", noCall, "escape"}}},
         {15,
          "MIDI Import",
          "How would you like to import the MIDI file?",

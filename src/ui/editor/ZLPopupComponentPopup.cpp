@@ -95,6 +95,7 @@ ZLPopupComponent::Popup::Popup (ZLPopupComponent* o, ZLPopupType t, juce::String
         case ZLPopupType::presetExists:
         case ZLPopupType::stateFromNewerVersion:
         case ZLPopupType::midiImportFailed:
+        case ZLPopupType::midiExportFailed:
         case ZLPopupType::midiImportTruncated:
         default:
             okButton = makeButton ("Ok", noResult, {});

@@ -40,6 +40,8 @@ juce::String popupMessage (ZLPopupType type, const juce::String& t)
             return "The following plug-ins could not be loaded:\r\n\r\n" + t;
         case ZLPopupType::midiImportFailed:
             return "Failed to import MIDI file:\r\n\r\n" + t;
+        case ZLPopupType::midiExportFailed:
+            return "Failed to export MIDI file:\r\n\r\n" + t;
         case ZLPopupType::midiImportChoice:
             return "How would you like to import the MIDI file?";
         case ZLPopupType::midiImportTruncated:

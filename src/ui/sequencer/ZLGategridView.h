@@ -1,18 +1,107 @@
 #pragma once
 
+#include "app/ZLGlobalSettingsManager.h"
+#include "engine/ZLManager.h"
+#include "ui/sequencer/ZLGategridGeometry.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Placeholder for one riff's gate grid until the sequencer panel lands; it keeps only the suspension of
-    its playback painting. */
-class ZLGategridView : public juce::Component
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+/** One riff's gate grid: the row of gate blocks with a miniature of the riff's notes, the blocks
+    outside the step range shaded, locked blocks marked and the playing position painted over the
+    blocks. A click switches a block (or locks it in lock mode), a block dragged onto any grid is
+    copied or swapped there, a whole riff dropped on the grid swaps or copies the riffs, and a MIDI
+    file dropped on it is imported after the user chooses how. Message thread. */
+class ZLGategridView : public juce::Component,
+                       private ZLSequencer::Listener,
+                       private ZLGlobalSettingsManager::Listener,
+                       public juce::DragAndDropTarget,
+                       public juce::FileDragAndDropTarget
 {
 public:
-    ZLGategridView() = default;
+    ZLGategridView (uint8_t riff, ZLManager& manager);
+    ~ZLGategridView() override;
 
-    /** True stops the per-frame playback repaints; false resumes them when they were stopped. */
-    void setPlaybackPaintingSuspended (bool suspended) { playbackPaintingSuspended = suspended; }
+    /** Stops (true) or resumes (false) following the playing position; resuming repaints the view. */
+    void setPlaybackPaintingSuspended (bool suspended);
     bool isPlaybackPaintingSuspended() const noexcept { return playbackPaintingSuspended; }
 
+    /** Recomputes the playing position and repaints what it moved over. Runs once per display refresh. */
+    void updatePlaybackPosition();
+
+    /** The whole grid's area; empty without blocks or size. */
+    juce::Rectangle<float> getGridBounds() const;
+    /** The block under the point, or -1. */
+    int getBlockAt (juce::Point<int> p) const;
+    /** A block's whole-pixel rectangle; empty outside 0 .. count - 1. */
+    juce::Rectangle<int> getBlockBounds (int block) const;
+    /** The x of a fractional block position; -1 for a negative position or blocks without width. */
+    float getXForBlockPosition (float position) const;
+
+    void resized() override;
+    void paint (juce::Graphics& g) override;
+
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+
+    bool isInterestedInDragSource (const SourceDetails& details) override;
+    void itemDragEnter (const SourceDetails& details) override;
+    void itemDragMove (const SourceDetails& details) override;
+    void itemDragExit (const SourceDetails& details) override;
+    void itemDropped (const SourceDetails& details) override;
+    bool shouldDrawDragImageWhenOver() override { return true; }
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragMove (const juce::StringArray&, int, int) override {}
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    float getPlayPosition() const noexcept { return playPosition; }
+    bool isKeyboardHeld() const noexcept { return keyboardHeld; }
+    bool isRiffDragHovering() const noexcept { return riffDragHover; }
+    std::optional<uint8_t> getHoverBlock() const noexcept { return hoverBlock; }
+    juce::Component& getMidiDropOverlay() noexcept;
+
+    const uint8_t riff;
+    ZLManager& manager;
+    ZLSequencer* const sequencer;
+
+    /** A click locks or unlocks a block instead of switching it; set by the panel's LOCK toggle. */
+    bool lockMode = false;
+    /** Gap between blocks and at both ends, in pixels; negative means 0.2 % of the width. */
+    float blockGap = -1.0f;
+
 private:
+    struct MidiDropOverlay;
+
+    ZLGategridGeometry getGeometry() const;
+    void stepsChanged() override;
+    void notesChanged() override;
+    void stepRangeChanged (uint8_t riff, const ZLSequencerRange& range) override;
+    void gategridChanged (uint8_t riff) override;
+    void stepCountChanged (uint8_t riff, uint8_t count) override;
+    void gategridPreviewNotesAsDotsChanged (bool asDots) override;
+    void repaintUnlessSuspended();
+
+    void dropGategridBlock (const juce::String& description, juce::Point<int> position);
+    void dropRiff (const juce::String& description);
+    void setHoverBlock (std::optional<uint8_t> block);
+
+    float playPosition = -1.0f;
+    bool keyboardHeld = false;
     bool playbackPaintingSuspended = false;
+    bool riffDragHover = false;
+    juce::VBlankAttachment vblankAttachment;
+    uint8_t dragBlock = 0;
+    bool dragPending = false;
+    std::optional<uint8_t> hoverBlock;
+    bool dragStarted = false;
+    juce::Image dragImage;
+    std::unique_ptr<MidiDropOverlay> midiDropOverlay;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLGategridView)
 };

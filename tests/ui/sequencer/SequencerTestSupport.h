@@ -1,0 +1,69 @@
+#pragma once
+
+#include "app/ZLDefaultLAF.h"
+#include "app/ZLImageCache.h"
+#include "support/engine/ProcessorHarness.h"
+#include "ui/sequencer/ZLSequencerPanel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace kestro::test
+{
+/** Keeps the image cache alive for a test, as the editor does for its life. */
+struct ImageCacheHold
+{
+    ImageCacheHold() { ZLImageCache::acquire(); }
+    ~ImageCacheHold() { ZLImageCache::release(); }
+};
+
+/** Stands in for the editor around the panel: the 1024 x 768 design with the panel where the editor
+    puts it (1, 150, 1022, 514, reaching 32 pixels up into the strip above), painting the two areas the
+    panel publishes the way the editor does. */
+class PanelHost : public juce::Component
+{
+public:
+    PanelHost (ZLManager& manager, int width = 1024, int height = 768)
+    {
+        panel = std::make_unique<ZLSequencerPanel> (manager, look);
+        addAndMakeVisible (*panel);
+        setSize (width, height);
+    }
+
+    ~PanelHost() override { panel.reset(); }
+
+    void resized() override
+    {
+        const float k = static_cast<float> (getHeight()) / 768.0f;
+        uiScale = 6.0f * k;
+        panel->topOverlap = juce::roundToInt (32.0f * k);
+        panel->setBounds (juce::roundToInt (k), juce::roundToInt (150.0f * k), getWidth() - 2 * juce::roundToInt (k),
+                          juce::roundToInt (514.0f * k));
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colour (0xFF1C1D25));
+        g.setColour (juce::Colour (0xFF323647));
+        g.fillRect (getLocalBounds().reduced (1));
+        const auto offset = panel->getPosition();
+        if (!panel->backgroundArea.isEmpty())
+        {
+            const auto a = panel->backgroundArea.translated (offset.x, offset.y).toFloat();
+            g.setColour (juce::Colour (0xFF373B4E));
+            g.fillRoundedRectangle (a, 0.1f * a.getHeight());
+        }
+        if (!panel->raisedArea.isEmpty())
+        {
+            const auto a = panel->raisedArea.translated (offset.x, offset.y).toFloat();
+            g.setColour (juce::Colour (0xFF515771));
+            g.fillRoundedRectangle (a, 0.1f * a.getHeight());
+        }
+    }
+
+    float uiScale = 6.0f;
+    ZLDefaultLAF look{&uiScale};
+    std::unique_ptr<ZLSequencerPanel> panel;
+};
+} // namespace kestro::test
