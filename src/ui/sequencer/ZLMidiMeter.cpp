@@ -43,6 +43,8 @@ void ZLMidiMeter::paint (juce::Graphics& g)
     const auto v = level.getNextValue();
     const auto h = static_cast<float> (getHeight());
     const auto top = (1.0f - v) * h;
+    if (top >= h)
+        return; // an empty bar
     g.setColour (ZL::getRiffPaletteColour (riff));
     g.fillRect (juce::Rectangle<float> (0.0f, top, static_cast<float> (getWidth()), juce::jmax (0.0f, h - top)));
 }

@@ -113,6 +113,8 @@ void ZLSequencerPanel::buildTopRow()
         s->setTooltip ("Controls the active sequencer range.");
         s->addListener (this);
     }
+    pitchDragUndo = std::make_unique<PitchDragUndo> (manager);
+    pitchRange->addMouseListener (pitchDragUndo.get(), false);
     addAndMakeVisible (*pitchRange);
 
     pitchLockButton = std::make_unique<juce::TextButton> ("L");
@@ -315,6 +317,7 @@ ZLSequencerPanel::~ZLSequencerPanel()
         b->removeListener (this);
     rootBox->removeListener (this);
     rateBox->removeListener (this);
+    pitchRange->removeMouseListener (pitchDragUndo.get());
 
     for (auto* c : {static_cast<juce::Component*> (rootBox.get()), static_cast<juce::Component*> (scaleButton.get()),
                     static_cast<juce::Component*> (swingSlider.get()), static_cast<juce::Component*> (pitchRange.get()),

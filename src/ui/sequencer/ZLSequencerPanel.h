@@ -206,6 +206,17 @@ private:
     void buildStrip();
     void buildRows();
 
+    /** The pitch range control moves its sliders without drag notifications: its mouse gesture is the
+        drag that makes one undo step. */
+    struct PitchDragUndo : juce::MouseListener
+    {
+        explicit PitchDragUndo (ZLManager& m) : manager (m) {}
+        void mouseDown (const juce::MouseEvent&) override { manager.beginUndoTransaction(); }
+        void mouseUp (const juce::MouseEvent&) override { manager.endUndoTransaction(); }
+        ZLManager& manager;
+    };
+    std::unique_ptr<PitchDragUndo> pitchDragUndo;
+
     std::array<std::unique_ptr<ZLGategridView>, ZLManager::numRiffs> ownedGategridViews;
     std::array<std::unique_ptr<ZLRiffController>, ZLManager::numRiffs> ownedRiffControllers;
     std::array<std::unique_ptr<ZLGridController>, ZLManager::numRiffs> ownedGridControllers;

@@ -207,23 +207,30 @@ void ZLSequencerPanel::layoutTopRow (juce::Rectangle<int> area)
 
     const auto& s4 = topSections[3];
     const double d = s4.getWidth();
-    int cx = s4.getX();
-    int remaining = s4.getWidth();
-    const int shiftW = static_cast<int> (juce::jmin (d * 86.0 / 513.0, d));
-    sequenceShift->setBounds (cx, y, shiftW, h);
-    cx += shiftW;
-    remaining -= shiftW;
-    const int swingW = static_cast<int> (juce::jmin (d * 116.0 / 513.0, static_cast<double> (remaining)));
-    swingSlider->setBounds (cx, y, swingW, h);
-    cx += swingW;
-    remaining -= swingW;
-    const int cellW = static_cast<int> (juce::jmin (d * 195.0 / 513.0, static_cast<double> (remaining)));
-    const juce::Rectangle<int> cell (cx, y, cellW, h);
-    riffInfinity->setBounds (cell.withSizeKeepingCentre (roundHalfEven (cellW * 0.9), roundHalfEven (h * 0.9)));
+    const double fh = h;
+    double cx = s4.getX();
+    double remaining = d;
+    auto place = [&] (double width)
+    {
+        const double taken = juce::jmin (width, remaining);
+        const juce::Rectangle<double> r (cx, y, taken, fh);
+        cx += taken;
+        remaining -= taken;
+        return r;
+    };
+    auto pixels = [] (juce::Rectangle<double> r)
+    {
+        return juce::Rectangle<int> (roundHalfEven (r.getX()), roundHalfEven (r.getY()), roundHalfEven (r.getWidth()),
+                                     roundHalfEven (r.getHeight()));
+    };
+    sequenceShift->setBounds (pixels (place (d * 86.0 / 513.0)));
+    swingSlider->setBounds (pixels (place (d * 116.0 / 513.0)));
+    const auto cell = place (d * 195.0 / 513.0);
+    riffInfinity->setBounds (pixels (cell.withSizeKeepingCentre (cell.getWidth() * 0.9, fh * 0.9)));
     riffInfinity->setArrowInset (0.32f);
     riffInfinity->setArrowGap (static_cast<float> (juce::jmax (d * 12.0 / 513.0, 0.0)));
-    cx += cellW + 2;
-    exportAllButton->setBounds (cx, roundHalfEven (y - h * 16.5 / 100.0), juce::jmax (0, s4.getRight() - cx), h);
+    const double exportX = cell.getRight() + 2.0;
+    exportAllButton->setBounds (pixels ({exportX, y - fh * 16.5 / 100.0, juce::jmax (0.0, s4.getRight() - exportX), fh}));
 
     pitchLockButton->toFront (false);
     fillControl->toFront (false);

@@ -18,6 +18,42 @@ struct ImageCacheHold
     ~ImageCacheHold() { ZLImageCache::release(); }
 };
 
+/** Empties every riff: no notes, every block off and unlocked, the whole step range, nothing locked, and
+    forgets the undo history, so that a test sees only what it does itself. */
+inline void quietRiffs (ZLManager& manager)
+{
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+    {
+        auto& riff = manager.getRiff (r);
+        riff.clearNotesAndSilence();
+        riff.gategridBlocks.fill (0);
+        riff.gategridLocks.fill (0);
+        riff.locked = false;
+        riff.setStepRange ({0, 31});
+    }
+    manager.clearUndoHistory();
+}
+
+/** A parent that runs drags, as the sequencer panel does for its rows. */
+struct DragHost : juce::Component, juce::DragAndDropContainer
+{
+};
+
+/** A mouse event at a point of a component, for handlers that a synthesised mouse cannot reach (a
+    double click: the mouse driver keeps its presses too far apart in time). */
+inline juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p, int clicks = 1)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                             &c, &c, now, p, now, clicks, false);
+}
+
+/** A drag's details as a drop target receives them. */
+inline juce::DragAndDropTarget::SourceDetails dragDetails (const juce::String& description, juce::Point<int> at = {})
+{
+    return {description, nullptr, at};
+}
+
 /** Stands in for the editor around the panel: the 1024 x 768 design with the panel where the editor
     puts it (1, 150, 1022, 514, reaching 32 pixels up into the strip above), painting the two areas the
     panel publishes the way the editor does. */

@@ -1,0 +1,219 @@
+#include "SequencerTestSupport.h"
+#include "support/PaintRecorder.h"
+#include "ui/sequencer/ZLGategridView.h"
+
+#include <gtest/gtest.h>
+
+using namespace kestro::test;
+
+namespace
+{
+constexpr juce::uint32 riff1Active = 0xFF94CDFA, riff1Inactive = 0xFF383C4F, riff1PlayedActive = 0xFFB9DEFC,
+                       riff1PlayedInactive = 0xFF3F4358, riff1MarksActive = 0xFF4C627A, riff1MarksInactive = 0xFF94CDFA;
+
+int countSubPaths (const juce::Path& path)
+{
+    int n = 0;
+    for (juce::Path::Iterator it (path); it.next();)
+        n += it.elementType == juce::Path::Iterator::startNewSubPath ? 1 : 0;
+    return n;
+}
+
+// One riff's grid, 409 x 100 with 1-pixel gaps: eight blocks of exactly 50 pixels, margin 2.5.
+struct GategridViewPaintTest : ::testing::Test
+{
+    ImageCacheHold images;
+    ProcessorHarness harness;
+    ZLManager& m = harness.manager();
+    ZLSequencer& riff = m.getRiff (0);
+    ZLGategridView view{0, m};
+
+    GategridViewPaintTest()
+    {
+        quietRiffs (m);
+        view.blockGap = 1.0f;
+        view.setSize (409, 100);
+    }
+
+    juce::Rectangle<float> block (int i) const { return {1.0f + 51.0f * static_cast<float> (i), 2.5f, 50.0f, 95.0f}; }
+
+    // The marks of one colour and alpha: how many, and the union of their areas.
+    static std::pair<int, juce::Rectangle<float>> marks (const PaintRecording& rec, juce::uint32 colour, juce::uint8 alpha)
+    {
+        int n = 0;
+        juce::Rectangle<float> area;
+        for (const auto& op : rec.fills (juce::Colour (colour).withAlpha (alpha)))
+        {
+            if (op.bounds.getHeight() > 20.0f)
+                continue; // a block of the same colour, not marks
+            n += countSubPaths (op.shape);
+            area = area.isEmpty() ? op.bounds : area.getUnion (op.bounds);
+        }
+        return {n, area};
+    }
+};
+} // namespace
+
+TEST_F (GategridViewPaintTest, GeometryFollowsTheGapAndTheBlockCount)
+{
+    EXPECT_EQ (view.getGridBounds(), juce::Rectangle<float> (1.0f, 2.5f, 407.0f, 95.0f));
+    EXPECT_EQ (view.getBlockBounds (0), juce::Rectangle<int> (1, 2, 50, 95)) << "2.5 rounds to even";
+    EXPECT_EQ (view.getBlockBounds (7), juce::Rectangle<int> (358, 2, 50, 95));
+    EXPECT_TRUE (view.getBlockBounds (8).isEmpty());
+    EXPECT_TRUE (view.getBlockBounds (-1).isEmpty());
+
+    struct Hit
+    {
+        juce::Point<int> p;
+        int block;
+    };
+    for (const auto& h : {Hit{{1, 50}, 0}, Hit{{50, 50}, 0}, Hit{{51, 50}, -1}, Hit{{52, 50}, 1}, Hit{{407, 96}, 7}, Hit{{407, 97}, -1},
+                          Hit{{200, 1}, -1}, Hit{{408, 50}, -1}})
+        EXPECT_EQ (view.getBlockAt (h.p), h.block) << h.p.toString();
+
+    struct Position
+    {
+        float p, x;
+    };
+    for (const auto& c : {Position{0.0f, 1.0f}, Position{2.5f, 128.0f}, Position{8.0f, 408.0f}, Position{9.0f, 408.0f},
+                          Position{-0.1f, -1.0f}})
+        EXPECT_FLOAT_EQ (view.getXForBlockPosition (c.p), c.x) << c.p;
+
+    view.blockGap = -1.0f; // 0.2 % of the width
+    EXPECT_FLOAT_EQ (view.getGridBounds().getX(), 409.0f * 0.002f);
+    m.setGategridBlockCount (4);
+    view.blockGap = 1.0f;
+    EXPECT_EQ (view.getBlockBounds (3), juce::Rectangle<int> (307, 2, 101, 95)) << "four blocks of 101 pixels";
+}
+
+TEST_F (GategridViewPaintTest, BlocksOutsideTheStepRangeAreShaded)
+{
+    riff.setStepRange ({8, 15});
+    const auto shades = recordPaint (view).fills (juce::Colour (0x661C1D25u));
+    std::vector<int> shaded;
+    for (const auto& op : shades)
+        for (int i = 0; i < 8; ++i)
+            if (op.bounds == block (i))
+                shaded.push_back (i);
+    EXPECT_EQ (shaded, (std::vector<int>{0, 1, 4, 5, 6, 7}));
+}
+
+TEST_F (GategridViewPaintTest, ThePlayingPositionPaintsWholeBlocksAndPartOfTheCurrentOne)
+{
+    riff.gategridBlocks[1] = 1;
+    riff.setRiffMute (true); // a silent riff follows the transport's own position
+    harness.playhead().setPlaying (true, false);
+    harness.run (1);
+    harness.playhead().setPosition (55125); // five step pairs at 120 BPM and 1/16: step 10, block 2.5
+    view.updatePlaybackPosition();
+    ASSERT_FLOAT_EQ (view.getPlayPosition(), 2.5f);
+
+    const auto rec = recordPaint (view);
+    const auto playedInactive = rec.fills (juce::Colour (riff1PlayedInactive));
+    const auto playedActive = rec.fills (juce::Colour (riff1PlayedActive));
+    ASSERT_EQ (playedActive.size(), 1u);
+    EXPECT_EQ (playedActive[0].clip, juce::Rectangle<float> (52.0f, 2.0f, 50.0f, 95.0f)) << "block 1 (active) fully";
+    ASSERT_EQ (playedInactive.size(), 2u);
+    EXPECT_EQ (playedInactive[0].clip, juce::Rectangle<float> (1.0f, 2.0f, 50.0f, 95.0f));
+    EXPECT_EQ (playedInactive[1].clip, juce::Rectangle<float> (103.0f, 2.0f, 25.0f, 95.0f)) << "half of block 2";
+}
+
+TEST_F (GategridViewPaintTest, ShortNotesMarkOneEighthLongNotesFadeTowardsTheirEnd)
+{
+    // 32 steps and 8 blocks: an eighth of a block is 50 hundredths.
+    riff.gategridBlocks[1] = 1;
+    riff.addNote (0, 100, 60, 0, 0);    // block 0: two columns, no fade
+    riff.addNote (400, 150, 60, 0, 0);  // block 1: three marks, fading
+    riff.addNote (800, 40, 60, 0, 0);   // block 2: one mark for a short note
+    riff.addNote (1200, 50, 60, 1, 0);  // excluded: no mark
+
+    const auto rec = recordPaint (view);
+    const auto full = marks (rec, riff1MarksInactive, 0xFF);
+    const auto half = marks (rec, riff1MarksActive, 0x80);
+    const auto quarter = marks (rec, riff1MarksActive, 0x40);
+    const auto fullActive = marks (rec, riff1MarksActive, 0xFF);
+
+    EXPECT_EQ (full.first, 3) << "two marks in block 0 and one in block 2";
+    EXPECT_EQ (fullActive.first, 1);
+    EXPECT_EQ (half.first, 1);
+    EXPECT_EQ (quarter.first, 1);
+    EXPECT_TRUE (block (1).contains (quarter.second));
+    EXPECT_GT (quarter.second.getX(), half.second.getX()) << "the faintest mark is the last";
+    EXPECT_TRUE (marks (rec, riff1MarksInactive, 0x80).first == 0) << "a note of one step never fades";
+
+    // All notes share one pitch: every mark sits in the middle row, centred on the blocks (a mark cell is
+    // 50 / 8 - 2 * 2.25 / 8 = 5.69 pixels here).
+    EXPECT_NEAR (full.second.getCentreY(), 50.0f, 0.01f);
+    EXPECT_LT (full.second.getHeight(), 5.69f);
+}
+
+TEST_F (GategridViewPaintTest, MarksBecomeDotsWithTheSetting)
+{
+    riff.addNote (0, 50, 60, 0, 0);
+    auto& settings = ZLGlobalSettingsManager::getInstance();
+    const auto square = marks (recordPaint (view), riff1MarksInactive, 0xFF);
+    settings.setGategridPreviewNotesAsDots (true);
+    const auto rec = recordPaint (view);
+    settings.setGategridPreviewNotesAsDots (false);
+
+    auto ops = rec.fills (juce::Colour (riff1MarksInactive));
+    ASSERT_EQ (ops.size(), 1u);
+    const auto r = ops[0].bounds;
+    EXPECT_NEAR (r.getX(), square.second.getX(), 1.0e-4f);
+    EXPECT_NEAR (r.getWidth(), square.second.getWidth(), 1.0e-4f);
+    EXPECT_FALSE (ops[0].shape.contains (r.getX() + 0.05f * r.getWidth(), r.getY() + 0.05f * r.getHeight()))
+        << "an ellipse leaves its corners empty";
+}
+
+TEST_F (GategridViewPaintTest, ActiveBlocksJoinIntoOneBarAndASingleBlockIsRoundAllOver)
+{
+    riff.gategridBlocks.fill (1);
+    const auto fills = recordPaint (view).fills (juce::Colour (riff1Active));
+    ASSERT_EQ (fills.size(), 8u);
+    for (size_t i = 0; i + 1 < fills.size(); ++i)
+        EXPECT_FLOAT_EQ (fills[i].bounds.getRight(), fills[i + 1].bounds.getX()) << "blocks " << i << " and " << i + 1;
+    EXPECT_FLOAT_EQ (fills.front().bounds.getX(), 1.0f);
+    EXPECT_FLOAT_EQ (fills.back().bounds.getRight(), 408.0f);
+    EXPECT_FALSE (fills.front().shape.contains (1.2f, 2.7f)) << "the bar's ends are rounded";
+    EXPECT_TRUE (fills[3].shape.contains (fills[3].bounds.getX() + 0.2f, 2.7f)) << "inner blocks are square";
+
+    m.setGategridBlockCount (1);
+    riff.gategridBlocks[0] = 1;
+    const auto single = recordPaint (view).fills (juce::Colour (riff1Active));
+    ASSERT_EQ (single.size(), 1u);
+    const auto r = single[0].bounds;
+    EXPECT_FALSE (single[0].shape.contains (r.getRight() - 0.2f, r.getBottom() - 0.2f));
+    EXPECT_FALSE (single[0].shape.contains (r.getX() + 0.2f, r.getY() + 0.2f));
+}
+
+TEST_F (GategridViewPaintTest, AHeldKeyLightsEveryBlockAndLockedBlocksCarryACorner)
+{
+    riff.gategridLocks[2] = 1;
+    auto rec = recordPaint (view);
+    const auto corners = rec.fills (juce::Colour (0xFF515771u));
+    ASSERT_EQ (corners.size(), 1u);
+    EXPECT_NEAR (corners[0].bounds.getX(), block (2).getX() - 0.5f, 0.01f);
+    EXPECT_NEAR (corners[0].bounds.getWidth(), 0.4f * 50.0f + 0.5f, 0.01f);
+    EXPECT_TRUE (rec.fills (juce::Colour (riff1Active)).empty());
+
+    // Playback mode, transport stopped, riff 1's key held on the keyboard.
+    m.getPerformanceManager().riffKeys[0] = true;
+    view.updatePlaybackPosition();
+    m.getPerformanceManager().riffKeys[0] = false;
+    ASSERT_TRUE (view.isKeyboardHeld());
+    EXPECT_EQ (recordPaint (view).fills (juce::Colour (riff1Active)).size(), 8u);
+}
+
+TEST_F (GategridViewPaintTest, ARiffDraggedOverTheViewTintsIt)
+{
+    view.itemDragEnter (dragDetails ("rs3", {10, 10}));
+    auto tint = recordPaint (view).fills (juce::Colour (0x4059EDFDu));
+    ASSERT_EQ (tint.size(), 1u);
+    EXPECT_EQ (tint[0].bounds, view.getLocalBounds().toFloat());
+
+    view.itemDragExit (dragDetails ("rs3"));
+    EXPECT_TRUE (recordPaint (view).fills (juce::Colour (0x4059EDFDu)).empty());
+
+    view.itemDragEnter (dragDetails ("rs0", {10, 10}));
+    EXPECT_FALSE (view.isRiffDragHovering()) << "its own riff is no drop";
+}
