@@ -54,6 +54,14 @@ TEST_F (GategridDropTest, MonoCopyMovesTheActiveBlockToTheTarget)
     EXPECT_FALSE (m.getRiff (1).isGategridBlockActive (5));
     EXPECT_EQ (pitchesIn (m.getRiff (5), 5), std::vector<uint8_t> (4, 64));
     EXPECT_EQ (pitchesIn (m.getRiff (1), 5), std::vector<uint8_t> (4, 64)) << "a copy leaves the source's notes";
+
+    // The active block moves even out of a riff that is locked as a whole, which the Mono rule alone
+    // would let keep it.
+    m.getRiff (2).gategridBlocks[6] = 1;
+    m.getRiff (2).locked = true;
+    ASSERT_TRUE (m.dropGategridBlock (2, 6, 0, 6));
+    EXPECT_TRUE (m.getRiff (0).isGategridBlockActive (6));
+    EXPECT_FALSE (m.getRiff (2).isGategridBlockActive (6));
 }
 
 TEST_F (GategridDropTest, PolyCopyToAnotherColumnKeepsTheSource)

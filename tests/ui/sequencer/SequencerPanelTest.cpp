@@ -228,6 +228,11 @@ TEST_F (SequencerPanelTest, ThePlaybackRangeInBlocksBecomesEveryRiffsStepRange)
 
     panel->rangeText->setRange (1, 3, true);
     EXPECT_EQ (m.getRiff (4).getStepRange(), (ZLSequencerRange{4, 11}));
+
+    // Twelve blocks of 2.67 steps: the range starts on the step below and ends on the step above.
+    m.setGategridBlockCount (12);
+    panel->applyGategridBlockPlaybackRange (1, 2);
+    EXPECT_EQ (m.getRiff (0).getStepRange(), (ZLSequencerRange{2, 5}));
 }
 
 TEST_F (SequencerPanelTest, LockModeAndLockResetReachEveryGrid)
