@@ -20,6 +20,7 @@
 #include "ui/library/ZLSavePresetPanel.h"
 #include "ui/library/ZLSearchBox.h"
 #include "ui/panels/ZLHeaderPanel.h"
+#include "ui/sequencer/ZLSequencerPanel.h"
 
 namespace
 {
@@ -338,5 +339,22 @@ void ZLTestHook::addProgramCommands (ZLStandaloneHolder& holder)
                         area = target->getLocalBounds();
                     const auto centre = editor->getLocalPoint (target, area.getCentre());
                     return juce::String (centre.x) + " " + juce::String (centre.y);
+                });
+
+    addCommand ("gategrid",
+                [h] (const juce::StringArray& arguments)
+                {
+                    // What riff N's gate grid shows: the playing position in blocks and the on blocks.
+                    auto* editor = h->getEditor();
+                    const int riff = arguments[0].getIntValue();
+                    if (editor == nullptr || riff < 0 || riff >= ZLManager::numRiffs)
+                        return juce::String ("none");
+                    const auto* view = editor->getSequencerPanel().gategridViews[static_cast<size_t> (riff)];
+                    auto& manager = h->getProcessor().getManager();
+                    auto& sequencer = manager.getRiff (riff);
+                    juce::String blocks;
+                    for (uint8_t b = 0; b < manager.getGategridBlockCount(); ++b)
+                        blocks << (sequencer.isGategridBlockActive (b) ? "1" : "0");
+                    return "position " + juce::String (view->getPlayPosition(), 3) + " blocks " + blocks;
                 });
 }

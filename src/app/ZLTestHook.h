@@ -39,8 +39,9 @@ public:
     /** The commands for the program behind the holder: "dice", "undo-state", "open-panel", "editor-size",
         "popup <type> [text]", "popups" (how many are shown), "popup-result",
         "transport" (play state and tempo), "render <seconds>" (the player run offline into
-        "render.wav" while no audio device is open; answers its peak and RMS level), "current-preset"
-        and "place <download|search|name|row id>" (a control's centre in editor coordinates). */
+        "render.wav" while no audio device is open; answers its peak and RMS level), "current-preset",
+        "place <download|search|name|row id>" (a control's centre in editor coordinates) and "gategrid <riff>"
+        (the grid's playing position in blocks and its on blocks). */
     void addProgramCommands (ZLStandaloneHolder& holder);
 
     /** The riff editor's commands: "edit-place" (where the EDIT button is), "riff-editor" (open or closed,

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 using kestro::test::KestroSession;
 
 // The main road through the real program, driven from outside. Each panel adds its own steps here.
@@ -26,6 +29,33 @@ juce::Point<float> pointOf (const juce::String& answer)
 {
     const auto parts = juce::StringArray::fromTokens (answer, " ", {});
     return {parts[0].getFloatValue(), parts[1].getFloatValue()};
+}
+
+// The middle of a gate block of a riff row: the sequencer panel sits at (1, 150), its rows' grids start
+// at x 92 and y 140 in it, 838 wide and a sixth of 362 high, with eight blocks of 103.625 and gaps of 1.
+juce::Point<float> gateBlockPlace (int riff, int block)
+{
+    const float rowTop = std::floor (140.0f + 362.0f / 6.0f * static_cast<float> (riff));
+    return {1.0f + 92.0f + 1.0f + 104.625f * static_cast<float> (block) + 51.8f, 150.0f + rowTop + 30.0f};
+}
+
+// Asks the hook about a riff's grid until the test holds or three seconds pass; the last answer.
+juce::String waitForGrid (KestroSession& session, int riff, const std::function<bool (const juce::String&)>& holds)
+{
+    juce::String answer;
+    for (int i = 0; i < 60; ++i)
+    {
+        answer = session.hook ("gategrid " + juce::String (riff));
+        if (holds (answer))
+            break;
+        juce::Thread::sleep (50);
+    }
+    return answer;
+}
+
+float gridPosition (const juce::String& answer)
+{
+    return answer.fromFirstOccurrenceOf ("position ", false, false).upToFirstOccurrenceOf (" ", false, false).getFloatValue();
 }
 
 juce::String riffsOf (const juce::String& undoState)
@@ -129,6 +159,37 @@ TEST (EndToEnd, MainRoad)
     ASSERT_TRUE (session.key ("Return"));
     EXPECT_EQ (session.waitForHookAnswer ("popup-result", "1"), "1");
     EXPECT_EQ (session.hook ("open-panel"), "0") << "Escape on a popup leaves the panels alone";
+
+    // The sequencer panel: a click on a gate block switches it, and while the transport runs the
+    // playing position moves over the grids.
+    const auto grid = session.hook ("gategrid 1");
+    const auto blocks = grid.fromFirstOccurrenceOf ("blocks ", false, false);
+    ASSERT_EQ (blocks.length(), 8) << grid;
+    auto switched = blocks;
+    switched = switched.replaceSection (3, 1, blocks[3] == '1' ? "0" : "1");
+    ASSERT_TRUE (session.click (gateBlockPlace (1, 3)));
+    EXPECT_TRUE (waitForGrid (session, 1, [&] (const juce::String& a) { return a.endsWith (switched); }).endsWith (switched));
+
+    // Without a sound card the hook renders in the device's place, as for the play button above.
+    ASSERT_TRUE (session.click (playPlace));
+    session.hook ("render 0.5");
+    const auto first = waitForGrid (session, 0, [] (const juce::String& a) { return gridPosition (a) > 0.0f; });
+    ASSERT_GT (gridPosition (first), 0.0f) << first;
+    session.hook ("render 0.5");
+    const auto later = waitForGrid (session, 0, [&] (const juce::String& a) { return gridPosition (a) != gridPosition (first); });
+    EXPECT_NE (gridPosition (later), gridPosition (first)) << "the position moves while the transport runs";
+    // The panel from just above its top row to below the last riff, in the window's picture.
+    const auto content = session.contentBounds();
+    const auto window = session.screenshot ("04s-window-playing");
+    const int border = (window.getWidth() - content.getWidth()) / 2;
+    const int top = window.getHeight() - content.getHeight() - border;
+    session.screenshot ("04s-sequencer-playing", {border, top + 118, content.getWidth(), 556});
+
+    // Space stops (a second click on the same place would not move the pointer).
+    ASSERT_TRUE (session.key ("space"));
+    for (int attempt = 0; attempt < 50 && session.hook ("transport") != "playing 0 bpm 120.00"; ++attempt)
+        session.hook ("render 0.05");
+    EXPECT_LT (gridPosition (waitForGrid (session, 0, [] (const juce::String& a) { return gridPosition (a) < 0.0f; })), 0.0f);
 
     // The plug-in browser: scan the plug-in folder (our own sine instrument is in ~/.vst3), choose the
     // instrument with a double click, hear it play the riffs, and see its window open.
