@@ -2,7 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Stand-in for the look of the export-all button until the panel's remaining looks are built. */
+/** The export-all button: the button draws its images, the look adds the "EXPORT" caption below. */
 class ExportAllButtonLAF : public juce::LookAndFeel_V4
 {
+public:
+    void drawDrawableButton (juce::Graphics&, juce::DrawableButton&, bool, bool) override;
 };

@@ -2,8 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Stand-in for the gate-block count selector until the panel's remaining controls are built: a
-    vertical slider over the indices 0 to 2 of the counts 4, 8 and 16. */
+/** The gate-block count selector: a vertical slider over the indices 0 to 2 of the counts 4, 8 and 16. */
 class GategridDivisionSlider : public juce::Slider
 {
 public:

@@ -2,9 +2,12 @@
 
 #include "app/ZLDefaultLAF.h"
 
-/** Stand-in for the look of the gate-block division slider until the panel's remaining looks are built. */
+/** The gate-block division slider: the "grid" icon and the block count beside it, no track. */
 class GategridValueSliderLAF : public ZLDefaultLAF
 {
 public:
     explicit GategridValueSliderLAF (const float* fontScale) : ZLDefaultLAF (fontScale) {}
+
+    void drawLinearSlider (juce::Graphics&, int, int, int, int, float, float, float, juce::Slider::SliderStyle,
+                           juce::Slider&) override;
 };

@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Stand-in for the look of the "RANDOM LINK" toggle until the panel's remaining looks are built. */
+/** The "RANDOM LINK" toggle: its caption only, bright when on. */
 class LinkRandomizersButtonLAF : public juce::LookAndFeel_V4
 {
+public:
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) override {}
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool) override;
 };

@@ -4,12 +4,12 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Stand-in for the panel's octave-shift slider until the panel's remaining controls are built: a
-    slider whose text is the signed number of semitones. */
+/** The octave-shift slider: its text is the signed number of semitones, and each wheel notch moves one
+    interval (12) at once instead of the framework's fine wheel steps. */
 class OctaveValueSlider : public juce::Slider
 {
 public:
     OctaveValueSlider() : juce::Slider (juce::Slider::LinearVertical, juce::Slider::NoTextBox) {}
-
-    juce::String getTextFromValue (double value) override { return formatSignedInt (juce::roundToInt (value)); }
+    juce::String getTextFromValue (double value) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 };

@@ -2,7 +2,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Stand-in for the look of the pitch-range lock toggle "L" until the panel's remaining looks are built. */
+/** The pitch-range lock toggle "L": a rounded fill, plum when on, a little lighter while pressed. */
 class PitchRangeLockButtonLAF : public juce::LookAndFeel_V4
 {
+public:
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool) override;
 };

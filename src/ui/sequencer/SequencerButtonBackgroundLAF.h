@@ -2,7 +2,7 @@
 
 #include "app/ZLDefaultLAF.h"
 
-/** Stand-in for the base of the panel's text-button looks until the panel's remaining looks are built. */
+/** The base of the panel's text-button looks, on the editor's shared font scale. */
 class SequencerButtonBackgroundLAF : public ZLDefaultLAF
 {
 public:

@@ -2,8 +2,8 @@
 
 #include "ui/sequencer/SequencerButtonBackgroundLAF.h"
 
-/** Stand-in for the panel's text-button look until the panel's remaining looks are built: it keeps
-    which corners are round and the font height, and draws as the default look. */
+/** The panel's text buttons: a fill with chosen round corners (two halves make one pill) and the text
+    at a share of the button's height; the octave dice and reset buttons place their text by ID. */
 class SequencerTextButtonLAF : public SequencerButtonBackgroundLAF
 {
 public:
@@ -12,6 +12,9 @@ public:
           fontPercent (fontHeightPercent)
     {
     }
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool) override;
 
     const bool roundLeft;
     const bool roundRight;

@@ -5,9 +5,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/** Stand-in for the infinity control (mode icon, loop count, progress) until the panel's remaining
-    controls are built: it keeps the display copy of the model's values and the listener interface
-    through which the panel hears the user's changes, and draws nothing. Message thread. */
+/** The compact infinity control: the mode icon (lit while active), the loop count (1 to 16, with
+    fractions also 1/2 and 1/4) and, while active, the loops still to run. A click on the icon switches
+    the setting, a drag or the wheel on the count steps it, optional arrows step it too. It keeps only a
+    display copy of the model's values; the owner hears the user's changes through `Listener`.
+    Message thread. */
 class ZLInfinityController : public juce::Component, public juce::SettableTooltipClient
 {
 public:
@@ -53,6 +55,30 @@ public:
         repaint();
     }
 
+    /** One count step up (+1) or down (-1); false when it changed nothing. */
+    bool stepCount (int direction);
+    /** "1/2" or "1/4" when a fraction is shown, else the count in decimal. */
+    juce::String getCountText() const;
+    /** The loops still to run as painted while active. */
+    juce::String getRemainingText() const;
+
+    /** The parts' rectangles for the current size. */
+    struct Parts
+    {
+        juce::Rectangle<float> leftArrow, rightArrow, icon, count;
+    };
+    Parts getParts() const;
+    /** 0 none, 1 left arrow, 2 right arrow, 3 icon, 4 count (only when the count is draggable). */
+    int getPartAt (juce::Point<float> p) const;
+
+    void paint (juce::Graphics& g) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
+
     void setTooltip (const juce::String& text) override
     {
         defaultTooltip = text;
@@ -80,8 +106,14 @@ public:
     float verticalMarginPercent = 6.0f;
     float horizontalMarginPercent = 0.0f;
     juce::String defaultTooltip;
+    int pressedPart = 0;
+    float lastDragY = 0.0f;
+    float dragAccumulator = 0.0f;
 
 private:
+    void sendStateChanged();
+    bool showsFraction() const noexcept { return allowFractions && loopCount == 1 && (rate == 2 || rate == 4); }
+
     ZLListenerList<Listener> listeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLInfinityController)

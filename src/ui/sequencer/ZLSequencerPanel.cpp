@@ -267,9 +267,9 @@ void ZLSequencerPanel::buildStrip()
     gategridInfinity->addListener (this);
     addAndMakeVisible (*gategridInfinity);
 
-    // What a click and a drag of the export-all button do comes with the panel's remaining controls.
-    exportAllButton = std::make_unique<ZLDragExportButton> ("exportGategrid", juce::DrawableButton::ImageFitted,
-                                                            nullptr, nullptr);
+    exportAllButton = std::make_unique<ZLDragExportButton> (
+        "exportGategrid", juce::DrawableButton::ImageFitted,
+        [this] (juce::Component& button) { exportAllRiffsByDrag (button); }, [this] { exportAllRiffsWithDialog(); });
     exportAllButton->setImages (ZL::findCachedImage ("exportAll"), ZL::findCachedImage ("exportAllActive"),
                                 ZL::findCachedImage ("exportAllActive"));
     exportAllButton->setLookAndFeel (exportAllLook.get());

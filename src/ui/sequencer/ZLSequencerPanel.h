@@ -54,6 +54,17 @@ public:
     /** Every press in the program: a click outside the open scale popup and its "SCALE" button closes it. */
     void mouseDown (const juce::MouseEvent& e) override;
 
+    /** "kestro_all_riffs_<date>_<hour>-<minute>.mid" at the given local time. */
+    static juce::String getExportAllFileName (juce::Time time);
+    /** Writes all riffs into one MIDI file ("mid" appended when missing); a failure shows the export
+        error popup and keeps any old file. */
+    bool exportAllToFile (const juce::File& target);
+    /** The export-all button's click: a save dialog with the dated name filled in. */
+    void exportAllRiffsWithDialog();
+    /** The export-all button's drag: writes into the program's private temporary folder and drags the
+        file out of the program. */
+    void exportAllRiffsByDrag (juce::Component& button);
+
     /** Sets every riff's step range to the blocks [first, end) of the gate grid, as one undo step. */
     void applyGategridBlockPlaybackRange (int firstBlock, int endBlock);
 
