@@ -191,6 +191,10 @@ TEST (EndToEnd, MainRoad)
         session.hook ("render 0.05");
     EXPECT_LT (gridPosition (waitForGrid (session, 0, [] (const juce::String& a) { return gridPosition (a) < 0.0f; })), 0.0f);
 
+    // The block goes back, so that the later steps hear the riffs as they were.
+    ASSERT_TRUE (session.click (gateBlockPlace (1, 3)));
+    EXPECT_TRUE (waitForGrid (session, 1, [&] (const juce::String& a) { return a.endsWith (blocks); }).endsWith (blocks));
+
     // The plug-in browser: scan the plug-in folder (our own sine instrument is in ~/.vst3), choose the
     // instrument with a double click, hear it play the riffs, and see its window open.
     ASSERT_TRUE (session.click (instrumentNamePlace));
