@@ -121,6 +121,11 @@ TEST (StoredFile, RefusesXmlNestedDeeperThanItsFormatBeforeParsing)
          Refusal::none},
         {"a document type", "<!DOCTYPE r [<!ENTITY e SYSTEM \"/etc/passwd\">]><r>&e;</r>", Refusal::notXml},
         {"not XML", "settings", Refusal::notXml},
+        // The framework's parser never returned on these.
+        {"an inner processing instruction", "<a><?" "?>/", Refusal::notXml},
+        {"a named inner processing instruction", "<a><?x?>/", Refusal::notXml},
+        {"a second declaration after the root", "<?xml version=\"1.0\"?><r/><?xml version=\"1.0\"?>",
+         Refusal::notXml},
         {"text beyond ASCII", juce::String ("<r n=\"") + juce::String::charToString (0xff) + "\"/>",
          Refusal::none},
     };

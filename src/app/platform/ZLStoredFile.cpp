@@ -148,11 +148,13 @@ void syncFolder (const juce::File& folder)
 }
 
 /** Looks at XML text without recursion: tooDeep when its elements nest deeper than maxDepth, notXml
-    for a document type or entity declaration, none otherwise. Well-formedness is left to the parser. */
+    for a document type or entity declaration or a processing instruction after the leading
+    declaration, none otherwise. Well-formedness is left to the parser. */
 ZLStoredFile::Refusal scanXml (const char* p, size_t size, int maxDepth)
 {
     const auto* end = p + size;
     int depth = 0;
+    bool markupSeen = false;
 
     while (p < end)
     {
@@ -161,8 +163,17 @@ ZLStoredFile::Refusal scanXml (const char* p, size_t size, int maxDepth)
             break;
         ++p;
 
+        const bool first = !markupSeen;
+        markupSeen = true;
+
         if (startsWith (p, end, "?"))
+        {
+            // The framework's parser never returns on some inner ones ("<a><??>/"); none of our
+            // files writes any.
+            if (!first)
+                return ZLStoredFile::Refusal::notXml;
             p = skipPast (p, end, "?>");
+        }
         else if (startsWith (p, end, "!--"))
             p = skipPast (p, end, "-->");
         else if (startsWith (p, end, "![CDATA["))
