@@ -1,6 +1,7 @@
 #include "app/ZLAudioTrackManager.h"
 
 #include "app/ZLPluginManager.h"
+#include "engine/ZLMidiMerge.h"
 
 #include <cmath>
 
@@ -129,8 +130,7 @@ void ZLAudioTrackManager::renderChunk (juce::AudioBuffer<float>& output, const j
 {
     instrumentMidi.clear();
     if (riffMidi != nullptr)
-        for (int r = 0; r < numRiffs; ++r)
-            instrumentMidi.addEvents (riffMidi[r], start, numSamples, -start);
+        ZLMidiMerge::addInTimeOrder (instrumentMidi, riffMidi, numRiffs, start, numSamples, -start);
 
     workBuffer.clear (0, numSamples);
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/ZLNotificationDeferral.h"
+#include "engine/ZLNotificationQueue.h"
+
 #include <juce_events/juce_events.h>
 
 #include <memory>
@@ -10,9 +13,10 @@
 /** The listener list of every model class.
 
     Called on the message thread, `call` delivers at once to every listener in
-    registration order; called on any other thread, it copies the arguments
-    and posts the delivery to the message thread. A posted delivery that is
-    still queued when the list dies reaches nobody.
+    registration order (or when the open notification deferral ends); called on
+    any other thread, it copies the arguments and posts the delivery through the
+    notification queue, which neither allocates nor waits. A posted delivery that
+    is still queued when the list dies reaches nobody.
 
     add/remove: message thread only. call: safe from any thread.
 */
@@ -21,10 +25,23 @@ class ZLListenerList
 {
 public:
     ZLListenerList() = default;
-    ~ZLListenerList() { state->alive = false; }
+    ~ZLListenerList()
+    {
+        if (ownsState)
+            state->alive = false;
+    }
 
     ZLListenerList (const ZLListenerList&) = delete;
     ZLListenerList& operator= (const ZLListenerList&) = delete;
+
+    /** From now on this list reaches the other list's listeners, in their order: a riff's double
+        that generates in its place notifies as the riff itself. The other list must outlive this
+        one. Message thread. */
+    void forwardTo (ZLListenerList& other)
+    {
+        state = other.state;
+        ownsState = false;
+    }
 
     /** Adds a listener unless it is null or already registered. */
     void add (ListenerType* listener)
@@ -58,8 +75,9 @@ public:
 
     bool isEmpty() const { return size() == 0; }
 
-    /** Calls one notification method on every listener, now on the message
-        thread, posted from elsewhere with the arguments copied. */
+    /** Calls one notification method on every listener: now on the message thread (after the
+        open notification deferral there, if any), from elsewhere posted through the notification
+        queue with the arguments copied. Never allocates off the message thread. */
     template <typename... MethodArgs, typename... Args>
     void call (void (ListenerType::*method) (MethodArgs...), Args&&... args)
     {
@@ -67,18 +85,27 @@ public:
 
         if (mm->isThisTheMessageThread())
         {
+            if (ZLNotificationDeferral::isHolding())
+            {
+                ZLNotificationDeferral::hold (makeDelivery (method, std::forward<Args> (args)...));
+                return;
+            }
+
             // A listener may destroy the list's owner; the walk keeps the state alive until it ends.
             const auto keepAlive = state;
             walk (*keepAlive, method, std::forward<Args> (args)...);
             return;
         }
 
-        std::weak_ptr<State> weak = state;
-        auto copies = std::make_tuple (std::decay_t<MethodArgs> (std::forward<Args> (args))...);
-        mm->callAsync ([weak, method, copies]() mutable {
-            if (auto s = weak.lock(); s != nullptr && s->alive)
-                std::apply ([&] (auto&... a) { walk (*s, method, a...); }, copies);
-        });
+        deliverLater (makeDelivery (method, std::forward<Args> (args)...));
+    }
+
+    /** Posts the call to the message thread even when raised there, in order with the other
+        posted calls. Safe from any thread; never allocates off the message thread. */
+    template <typename... MethodArgs, typename... Args>
+    void post (void (ListenerType::*method) (MethodArgs...), Args&&... args)
+    {
+        deliverLater (makeDelivery (method, std::forward<Args> (args)...));
     }
 
 private:
@@ -88,6 +115,27 @@ private:
         int walkDepth = 0;
         bool alive = true;
     };
+
+    template <typename... MethodArgs, typename... Args>
+    auto makeDelivery (void (ListenerType::*method) (MethodArgs...), Args&&... args) const
+    {
+        std::weak_ptr<State> weak = state;
+        auto copies = std::make_tuple (std::decay_t<MethodArgs> (std::forward<Args> (args))...);
+        return [weak = std::move (weak), method, copies = std::move (copies)]() mutable
+        {
+            if (auto s = weak.lock(); s != nullptr && s->alive)
+                std::apply ([&] (auto&... a) { walk (*s, method, a...); }, copies);
+        };
+    }
+
+    template <typename Delivery>
+    static void deliverLater (Delivery&& delivery)
+    {
+        if (auto* queue = ZLNotificationQueue::getInstanceWithoutCreating())
+            queue->post (std::forward<Delivery> (delivery));
+        else
+            juce::MessageManager::callAsync (std::forward<Delivery> (delivery));
+    }
 
     template <typename Method, typename... Args>
     static void walk (State& s, Method method, Args&&... args)
@@ -103,4 +151,5 @@ private:
     }
 
     std::shared_ptr<State> state = std::make_shared<State>();
+    bool ownsState = true;
 };

@@ -14,6 +14,9 @@ ZLManager::ZLManager (juce::AudioProcessor* p, ZLPlayhead& ph)
     , midiManager (*this)
     , performanceManager (*this)
 {
+    // Blocks post their notifications through the queue; it must exist before the first one.
+    ZLNotificationQueue::getInstance();
+
     for (uint8_t i = 0; i < numRiffs; ++i)
     {
         riffs[i] = std::make_unique<ZLSequencer> (*this, playhead, &midiManager, i);

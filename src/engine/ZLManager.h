@@ -270,9 +270,21 @@ public:
     /** Tells the listeners about a warning that needs no answer; safe from any thread. */
     void postWarningMessage (const juce::String& text);
 
-    /** Posts a call to the message thread, also from it; dropped once the manager is gone.
-        Safe from any thread. */
-    void postToMessageThread (std::function<void (ZLManager&)> call);
+    /** Posts a call to the message thread, also from it, through the notification queue (no
+        allocation, no wait); dropped once the manager is gone. Safe from any thread. */
+    template <typename Fn>
+    void postToMessageThread (Fn&& call)
+    {
+        auto delivery = [flag = aliveFlag.alive, this, c = std::forward<Fn> (call)]() mutable
+        {
+            if (flag->load())
+                c (*this);
+        };
+        if (auto* queue = ZLNotificationQueue::getInstanceWithoutCreating())
+            queue->post (std::move (delivery));
+        else
+            juce::MessageManager::callAsync (std::move (delivery));
+    }
     /** Asks the interface, on the message thread, to open the hosted instrument's window
         (instrumentUIRequested). Safe from any thread; returns at once. */
     void invokeInstrumentUI();
@@ -398,6 +410,12 @@ public:
     bool getScaleLockForUndo() const;
     /** Puts back the scale-lock flag of an undo step, notifying scaleLockChanged when it changed. */
     void restoreScaleLockFromUndo (bool shouldLock);
+
+    /** The control strip's dice button: inside one undo step, the first selected or linked riff
+        generates a whole new riff and the others become variations of it (or, with the legacy
+        randomisation engine, each generates its own and the shared lanes follow); with random
+        link on the gate blocks are randomised too. Message thread. */
+    void rollGlobalDice();
 
     /** Writes one riff (0..5) as a Standard MIDI File. The notes are collected under the callback
         lock, the file is written after it is released. False when the file was not completely

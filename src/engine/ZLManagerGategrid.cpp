@@ -63,6 +63,7 @@ void writeBlock (ZLSequencer& riff, int block, bool on)
 
 void ZLManager::setGategridBlockCount (uint8_t count)
 {
+    const ZLNotificationDeferral deferral; // listeners after the lock
     const juce::ScopedLock sl (getCallbackLock());
     const auto n = static_cast<uint8_t> (juce::jlimit (1, 16, static_cast<int> (count)));
     const auto o = getGategridBlockCount();
@@ -145,6 +146,7 @@ void ZLManager::randomizeGategridBlocksForSelected()
 {
     juce::Random random;
     random.setSeedRandomly();
+    const ZLNotificationDeferral deferral; // listeners after the lock
     const juce::ScopedLock sl (getCallbackLock());
 
     std::array<ZLSequencer*, numRiffs> gathered{};
@@ -410,6 +412,7 @@ void ZLManager::randomizeMonoBlocks (juce::Random& random, const std::array<ZLSe
 
 void ZLManager::shiftGategridBlocksForSelected (int shift)
 {
+    const ZLNotificationDeferral deferral; // listeners after the lock
     const juce::ScopedLock sl (getCallbackLock());
     const int count = getGategridBlockCount();
 

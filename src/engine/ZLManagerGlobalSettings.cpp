@@ -38,6 +38,7 @@ void ZLManager::setOctaveShift (uint8_t index)
     if (value == riffOctaveShift.load())
         return;
 
+    const ZLNotificationDeferral deferral; // listeners after the lock
     const juce::ScopedLock sl (getCallbackLock());
     riffOctaveShift.store (value);
     listeners.call (&Listener::octaveShiftChanged, value);
@@ -51,6 +52,7 @@ void ZLManager::setPlaybackSpeed (double speed)
     if (approximatelyEqual (value, riffPlaybackSpeed.load()))
         return;
 
+    const ZLNotificationDeferral deferral; // listeners after the lock
     const juce::ScopedLock sl (getCallbackLock());
     riffPlaybackSpeed.store (value);
     listeners.call (&Listener::playbackSpeedChanged, value);
@@ -62,6 +64,7 @@ void ZLManager::setRandomLink (bool on)
     if (on == randomLink.load())
         return;
 
+    const ZLNotificationDeferral deferral; // listeners after the lock
     const juce::ScopedLock sl (getCallbackLock());
     randomLink.store (on);
     listeners.call (&Listener::randomLinkChanged, on);
@@ -73,6 +76,7 @@ void ZLManager::setRootGhostFill (bool on)
     if (on == rootGhostFill.load())
         return;
 
+    const ZLNotificationDeferral deferral; // listeners after the lock
     const juce::ScopedLock sl (getCallbackLock());
     rootGhostFill.store (on);
     listeners.call (&Listener::rootGhostFillChanged, on);
@@ -94,6 +98,7 @@ void ZLManager::setDiceMode (uint8_t mode)
 
 void ZLManager::setNoteLengthForAllRiffs (ZLNoteLength length)
 {
+    const ZLNotificationDeferral deferral; // listeners after the lock
     const juce::ScopedLock sl (getCallbackLock());
     for (auto& riff : riffs)
         if (riff != nullptr && riff->getNoteLength() != length)

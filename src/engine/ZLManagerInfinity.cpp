@@ -22,16 +22,6 @@ juce::Random& threadRandom()
 }
 } // namespace
 
-void ZLManager::postToMessageThread (std::function<void (ZLManager&)> call)
-{
-    juce::MessageManager::callAsync (
-        [flag = aliveFlag.alive, this, c = std::move (call)]
-        {
-            if (flag->load())
-                c (*this);
-        });
-}
-
 //==============================================================================
 void ZLManager::setRiffInfinityState (ZLInfinityMode mode, uint8_t counter, bool active)
 {

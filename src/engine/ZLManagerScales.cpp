@@ -23,6 +23,7 @@ bool ZLManager::loadUserScales()
     if (!scales.has_value())
         return false;
 
+    const ZLNotificationDeferral deferral; // listeners after the lock
     const juce::ScopedLock sl (getCallbackLock());
     getUserScales() = std::move (*scales);
     // Inside the lock: until every riff has re-resolved, riffs may point into the old list.
@@ -34,6 +35,7 @@ bool ZLManager::addUserScale (juce::String name)
 {
     std::unique_ptr<juce::XmlElement> document;
     {
+        const ZLNotificationDeferral deferral; // listeners after the lock
         const juce::ScopedLock sl (getCallbackLock());
         auto& scales = getUserScales();
         const auto id = ZLCustomScales::nextId (scales);
@@ -61,6 +63,7 @@ bool ZLManager::removeUserScale (uint16_t id)
 {
     std::unique_ptr<juce::XmlElement> document;
     {
+        const ZLNotificationDeferral deferral; // listeners after the lock
         const juce::ScopedLock sl (getCallbackLock());
         auto& scales = getUserScales();
         const auto it =
@@ -79,6 +82,7 @@ bool ZLManager::writeUserScales()
 {
     std::unique_ptr<juce::XmlElement> document;
     {
+        const ZLNotificationDeferral deferral; // listeners after the lock
         const juce::ScopedLock sl (getCallbackLock());
         document = ZLCustomScales::createDocument (getUserScales());
     }

@@ -82,6 +82,7 @@ void ZLPlayhead::setHostSync (bool on)
     if (isHostSynced() == on)
         return;
 
+    const ZLNotificationDeferral deferral; // listeners after the lock
     const juce::ScopedLock sl (owner.getCallbackLock());
     hostSync.store (on, std::memory_order_relaxed);
     listeners.call (&Listener::hostSyncChanged, on);
@@ -95,6 +96,7 @@ void ZLPlayhead::setPlaying (bool play, bool deferred)
         return;
     }
 
+    const ZLNotificationDeferral deferral; // listeners after the lock
     const juce::ScopedLock sl (owner.getCallbackLock());
     if (playing.exchange (play, std::memory_order_relaxed) != play)
         playStateChanged (play);
@@ -129,6 +131,7 @@ void ZLPlayhead::setTempo (double newBpm)
     if (tempoUnchanged (getBpm(), newBpm))
         return;
 
+    const ZLNotificationDeferral deferral; // listeners after the lock
     const juce::ScopedLock sl (owner.getCallbackLock());
     const auto oldBpm = getBpm();
 

@@ -3,6 +3,7 @@
 #include "app/ZLHostedPluginPlayhead.h"
 #include "app/ZLPluginManager.h"
 #include "app/ZLWrapperType.h"
+#include "engine/ZLMidiMerge.h"
 #include "ui/editor/ZLEditor.h"
 #include "vorn/Reader.h"
 #include "vorn/Writer.h"
@@ -14,6 +15,33 @@ namespace
 {
 // Room for a busy block's MIDI, reserved in prepare so that blocks do not allocate.
 constexpr int kMidiBufferBytes = 8192;
+
+// Takes a lock for the audio thread; only a busy lock costs a clock read, to keep the longest wait.
+class TimedLock
+{
+public:
+    TimedLock (const juce::CriticalSection& l, std::atomic<int64_t>& longestWait) noexcept
+        : lock (l)
+    {
+        if (lock.tryEnter())
+            return;
+
+        const auto started = juce::Time::getHighResolutionTicks();
+        lock.enter();
+        const auto waited = juce::Time::getHighResolutionTicks() - started;
+        auto longest = longestWait.load (std::memory_order_relaxed);
+        while (waited > longest && !longestWait.compare_exchange_weak (longest, waited))
+        {
+        }
+    }
+    ~TimedLock() { lock.exit(); }
+
+    TimedLock (const TimedLock&) = delete;
+    TimedLock& operator= (const TimedLock&) = delete;
+
+private:
+    const juce::CriticalSection& lock;
+};
 } // namespace
 
 ZLProcessor::ZLProcessor()
@@ -84,6 +112,7 @@ bool ZLProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    const ZLNotificationQueue::Batch notifications; // one wake-up of the message thread per block at most
     const int numSamples = audio.getNumSamples();
     auto& midiManager = manager.getMidiManager();
     auto& performance = manager.getPerformanceManager();
@@ -132,7 +161,7 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
         for (int r = 0; r < ZLManager::numRiffs; ++r)
         {
             auto& riff = manager.getRiff (r);
-            const juce::ScopedLock sl (riff.getLock());
+            const TimedLock sl (riff.getLock(), longestLockWaitTicks);
             riff.outputBuffer = &riffMidi[static_cast<size_t> (r)];
             riff.process (length, blockStart);
             // A loop end in an early segment must survive the later segments' calls.
@@ -182,13 +211,17 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
     // midi now carries what was passed on; the block's incoming events go out with passThroughMidi.
     midi.swapWith (passThroughMidi);
 
-    midiManager.takePendingMidi (midi);
+    {
+        const TimedLock sl (midiManager.getLock(), longestLockWaitTicks); // takePendingMidi takes it again
+        midiManager.takePendingMidi (midi);
+    }
 
     for (int r = 0; r < ZLManager::numRiffs; ++r)
     {
+        const TimedLock sl (midiManager.getLock(), longestLockWaitTicks); // sendRiffBlock takes it again
         midiManager.sendRiffBlock (r, riffMidi[static_cast<size_t> (r)]);
-        midi.addEvents (riffMidi[static_cast<size_t> (r)], 0, numSamples, 0);
     }
+    ZLMidiMerge::addInTimeOrder (midi, riffMidi.data(), ZLManager::numRiffs, 0, numSamples, 0);
 
     manager.getAudioTrackManager().processBlock (audio, riffMidi.data());
 }
@@ -203,7 +236,7 @@ void ZLProcessor::realignRiffsOnTransportChange (bool hostJumped)
     for (int r = 0; r < ZLManager::numRiffs; ++r)
     {
         auto& riff = manager.getRiff (r);
-        const juce::ScopedLock sl (riff.getLock());
+        const TimedLock sl (riff.getLock(), longestLockWaitTicks);
         riff.resync = true;
         riff.restart = true;
         riff.running = false;
@@ -221,7 +254,10 @@ void ZLProcessor::updateRiffSoundingFlags()
         auto& riff = manager.getRiff (r);
         const bool wanted = !riff.isRiffMuted() && (riff.isRiffSoloed() || !anySolo);
         if (wanted != riff.enabled)
+        {
+            const TimedLock sl (riff.getLock(), longestLockWaitTicks); // setEnabled takes it again
             riff.setEnabled (wanted);
+        }
     }
 }
 
@@ -266,6 +302,11 @@ void ZLProcessor::handleIncomingEvent (const juce::MidiMessageMetadata& event, i
     }
 
     passThroughMidi.addEvent (event.data, event.numBytes, samplePosition);
+}
+
+double ZLProcessor::getLongestLockWaitSeconds() const noexcept
+{
+    return juce::Time::highResolutionTicksToSeconds (longestLockWaitTicks.load());
 }
 
 int ZLProcessor::moveIntoScale (int note, int root, const std::set<uint8_t>* degrees) noexcept

@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <atomic>
 #include <set>
 
 /** The audio processor: owns the transport and the model, runs the riffs block
@@ -74,6 +75,12 @@ public:
     };
     Boundaries getLastBoundaries() const noexcept { return lastBoundaries; }
 
+    /** The longest time the audio thread waited inside a block for a riff's lock or the MIDI
+        manager's lock since the last reset (the benches watch it). Safe from any thread. */
+    double getLongestLockWaitSeconds() const noexcept;
+    /** Forgets the longest wait. Safe from any thread. */
+    void resetLockWaitStatistics() noexcept { longestLockWaitTicks = 0; }
+
     /** The note moved into the scale: kept when in it, else the nearest in-scale note, the
         higher one first at equal distance; kept when nothing is found or there is no scale. */
     static int moveIntoScale (int note, int root, const std::set<uint8_t>* degrees) noexcept;
@@ -92,6 +99,7 @@ private:
     uint32_t hostResyncCount = 0;
     bool lastEffectivePlayState = false;
     Boundaries lastBoundaries;
+    std::atomic<int64_t> longestLockWaitTicks{0};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ZLProcessor)
 };

@@ -6,6 +6,26 @@
 ZLUndoHistory::ZLUndoHistory (ZLManager& m)
     : manager (m)
 {
+    for (size_t i = 0; i < preparedEntries; ++i)
+    {
+        auto& entry = spareEntries.emplace_back();
+        for (auto& riff : entry.riffs)
+            riff.bends.reserve (ZLSequencerBase::numSteps);
+    }
+}
+
+ZLUndoEntry& ZLUndoHistory::takeEntryInto (std::list<ZLUndoEntry>& list)
+{
+    if (spareEntries.empty())
+        spareEntries.emplace_back();
+    list.splice (list.end(), spareEntries, spareEntries.begin());
+    return list.back();
+}
+
+void ZLUndoHistory::releaseEntries (std::list<ZLUndoEntry>& list, std::list<ZLUndoEntry>::iterator first,
+                                    std::list<ZLUndoEntry>::iterator last)
+{
+    spareEntries.splice (spareEntries.end(), list, first, last);
 }
 
 void ZLUndoHistory::captureState (ZLUndoEntry& entry)
@@ -15,7 +35,7 @@ void ZLUndoHistory::captureState (ZLUndoEntry& entry)
         [&entry, this] (ZLSequencer& riff)
         {
             if (riff.riffIndex < entry.riffs.size())
-                entry.riffs[riff.riffIndex] = ZLRiffSnapshot::capture (manager, riff);
+                ZLRiffSnapshot::captureInto (manager, riff, entry.riffs[riff.riffIndex]);
         });
 }
 
@@ -28,15 +48,14 @@ void ZLUndoHistory::push()
         return;
     }
 
-    redoEntries.clear();
-    undoEntries.emplace_back();
-    captureState (undoEntries.back());
+    releaseEntries (redoEntries, redoEntries.begin(), redoEntries.end());
+    captureState (takeEntryInto (undoEntries));
 
     if (undoEntries.size() > 1 && *std::prev (undoEntries.end(), 2) == undoEntries.back())
-        undoEntries.pop_back();
+        releaseEntries (undoEntries, std::prev (undoEntries.end()), undoEntries.end());
 
     while (undoEntries.size() > maxEntries)
-        undoEntries.pop_front();
+        releaseEntries (undoEntries, undoEntries.begin(), std::next (undoEntries.begin()));
 
     ++depth;
 }
@@ -61,34 +80,35 @@ void ZLUndoHistory::restore (const ZLUndoEntry& entry)
 
 void ZLUndoHistory::undo()
 {
+    const ZLNotificationDeferral deferral; // the restored riffs are told after the lock
     const juce::ScopedLock sl (manager.getCallbackLock());
     depth = 0;
     if (undoEntries.empty())
         return;
 
-    redoEntries.emplace_back();
-    captureState (redoEntries.back());
+    captureState (takeEntryInto (redoEntries));
     restore (undoEntries.back());
-    undoEntries.pop_back();
+    releaseEntries (undoEntries, std::prev (undoEntries.end()), undoEntries.end());
 }
 
 void ZLUndoHistory::redo()
 {
+    const ZLNotificationDeferral deferral; // the restored riffs are told after the lock
     const juce::ScopedLock sl (manager.getCallbackLock());
     depth = 0;
     if (redoEntries.empty())
         return;
 
-    undoEntries.emplace_back();
-    captureState (undoEntries.back());
+    captureState (takeEntryInto (undoEntries));
     restore (redoEntries.back());
-    redoEntries.pop_back();
+    releaseEntries (redoEntries, std::prev (redoEntries.end()), redoEntries.end());
 }
 
 void ZLUndoHistory::clear()
 {
+    const ZLNotificationDeferral deferral; // the restored riffs are told after the lock
     const juce::ScopedLock sl (manager.getCallbackLock());
     depth = 0;
-    undoEntries.clear();
-    redoEntries.clear();
+    releaseEntries (undoEntries, undoEntries.begin(), undoEntries.end());
+    releaseEntries (redoEntries, redoEntries.begin(), redoEntries.end());
 }

@@ -52,6 +52,11 @@ public:
     /** Fills the entry from the live model. */
     void captureState (ZLUndoEntry& entry);
 
+    /** Steps the history keeps ready: the undo list after a push, the redo list and the spares
+        together never hold more, so a push needs no memory (the performance keyboard pushes on
+        the audio thread). */
+    static constexpr size_t preparedEntries = maxEntries + 2;
+
     bool canUndo() const noexcept { return !undoEntries.empty(); }
     bool canRedo() const noexcept { return !redoEntries.empty(); }
     size_t getNumUndoEntries() const noexcept { return undoEntries.size(); }
@@ -61,9 +66,15 @@ public:
 
 private:
     void restore (const ZLUndoEntry& entry);
+    /** Moves a prepared entry to the end of the list (a new one only when none is left). */
+    ZLUndoEntry& takeEntryInto (std::list<ZLUndoEntry>& list);
+    /** Gives the entries [first, last) of the list back to the spares. */
+    void releaseEntries (std::list<ZLUndoEntry>& list, std::list<ZLUndoEntry>::iterator first,
+                         std::list<ZLUndoEntry>::iterator last);
 
     ZLManager& manager;
     int32_t depth = 0;
     std::list<ZLUndoEntry> undoEntries;
     std::list<ZLUndoEntry> redoEntries;
+    std::list<ZLUndoEntry> spareEntries; // entries move between the lists by splicing: no allocation
 };

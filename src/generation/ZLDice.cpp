@@ -260,6 +260,36 @@ bool isRootClass (int pitch, int root) noexcept
 }
 } // namespace
 
+void ZLDice::copySettingsFrom (const ZLDice& other)
+{
+    const juce::ScopedLock sl (lock);
+    lockPitch = other.lockPitch;
+    lockVolume = other.lockVolume;
+    lockDensity = other.lockDensity;
+    lockBend = other.lockBend;
+    pitchRangeLocked = other.pitchRangeLocked;
+    pitchRange = other.pitchRange;
+    pitchInfinityRange = other.pitchInfinityRange;
+    volumeRange = other.volumeRange;
+    densityRange = other.densityRange;
+    bendRange = other.bendRange;
+    volumeRangeUseFull = other.volumeRangeUseFull;
+    complexity = other.complexity;
+    rootNotesPercent = other.rootNotesPercent;
+    rootGhostFillPercent = other.rootGhostFillPercent;
+    noteLengthPercent = other.noteLengthPercent;
+    repeatNotes = other.repeatNotes;
+    staccatoStepsPercent = other.staccatoStepsPercent;
+    legatoStepsPercent = other.legatoStepsPercent;
+    bypassArticulation = other.bypassArticulation;
+    densityStepsPercent = other.densityStepsPercent;
+    bendStepsPercent = other.bendStepsPercent;
+    selectedBendShapes = other.selectedBendShapes;
+    random = other.random;
+    foldMap.setFolded (other.foldMap.isFolded());
+    foldMap.rebuild();
+}
+
 int ZLDice::drawBetween (int lo, int hi)
 {
     // An empty or one-value range takes no draw.
@@ -322,8 +352,8 @@ void ZLDice::randomizeNotes (int noteTarget)
     boost::container::static_vector<Gap, ZLSequencerBase::maxNotes + 1> gaps;
     if (stepCount > 0)
     {
-        std::stable_sort (lockedNotes.begin(), lockedNotes.end(),
-                          [] (const ZLNote& a, const ZLNote& b) { return a.start < b.start; });
+        ZL::stableSortInPlace (lockedNotes.begin(), lockedNotes.end(),
+                               [] (const ZLNote& a, const ZLNote& b) { return a.start < b.start; });
         int prevEnd = 0;
         bool closed = false;
         for (const auto& n : lockedNotes)
@@ -353,7 +383,7 @@ void ZLDice::randomizeNotes (int noteTarget)
     const auto longestFirst = [] (const Gap& a, const Gap& b) { return a.remaining > b.remaining; };
     while (count < noteTarget)
     {
-        std::stable_sort (gaps.begin(), gaps.end(), longestFirst);
+        ZL::stableSortInPlace (gaps.begin(), gaps.end(), longestFirst);
         if (gaps.empty() || gaps.front().remaining <= 0)
             break;
 
@@ -503,9 +533,9 @@ void ZLDice::randomizeNotes (int noteTarget)
         return;
 
     // Tails that reach the next note of the same pitch join it.
-    std::stable_sort (notes.begin(), notes.end(),
-                      [] (const ZLNote& a, const ZLNote& b)
-                      { return a.pitch != b.pitch ? a.pitch < b.pitch : a.start < b.start; });
+    ZL::stableSortInPlace (notes.begin(), notes.end(),
+                           [] (const ZLNote& a, const ZLNote& b)
+                           { return a.pitch != b.pitch ? a.pitch < b.pitch : a.start < b.start; });
     ZLSequencerBase::NoteList merged;
     for (const auto& n : notes)
     {
@@ -563,7 +593,8 @@ void ZLDice::randomizeBends()
     const int stepCount = riff.stepsCount;
     const int k = (int) ((float) bendStepsPercent * 0.5f * (float) stepCount / 100.0f);
 
-    std::vector<int> order ((size_t) stepCount);
+    boost::container::static_vector<int, ZLSequencerBase::numSteps> order (
+        (size_t) std::clamp (stepCount, 0, ZLSequencerBase::numSteps));
     std::iota (order.begin(), order.end(), 0);
     ZL::shuffleWithRandom (order, random);
 

@@ -4,6 +4,7 @@
 #include "sequencer/ZLFoldMap.h"
 #include "sequencer/ZLSequencerBase.h" // global settings, shared lanes, remix
 
+#include <boost/container/static_vector.hpp>
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -149,6 +150,10 @@ public:
     ZLFoldMap& getFoldMap() noexcept { return foldMap; }
     const ZLFoldMap& getFoldMap() const noexcept { return foldMap; }
 
+    /** Takes the other dice's settings, pitch windows and random state without notifying (the
+        riff's generation double); the fold map is rebuilt from this dice's riff. */
+    void copySettingsFrom (const ZLDice& other);
+
     /** The dice lock. */
     juce::CriticalSection& getLock() noexcept { return lock; }
     /** The dice's own random source. */
@@ -231,14 +236,20 @@ public:
         before the call and remixes five times. The caller holds the riff's lock. */
     void randomizeGenrePattern (uint8_t root, uint16_t scaleType);
 
+    /** Pitches (0..127, each at most once) in room of their own: the infinity passes ask for
+        them on the audio thread. */
+    using PitchList = boost::container::static_vector<int, 128>;
+    /** Note start steps, one per note. */
+    using StartStepList = boost::container::static_vector<uint8_t, ZLSequencerBase::maxNotes>;
+
     /** The window's pitches snapped to the riff's scale, ascending, without duplicates. */
-    std::vector<int> getScalePitchesInWindow() const;
+    PitchList getScalePitchesInWindow() const;
     /** The pitches the notes use, ascending, without duplicates. */
-    static std::vector<int> getUsedPitches (const NoteList& notes);
+    static PitchList getUsedPitches (const NoteList& notes);
     /** The window's scale pitches that no note uses. */
-    std::vector<int> getUnusedPitchesInRange (const NoteList& notes) const;
+    PitchList getUnusedPitchesInRange (const NoteList& notes) const;
     /** The start step of every note starting below step 32, in list order. */
-    static std::vector<uint8_t> collectNoteStartSteps (const NoteList& notes);
+    static StartStepList collectNoteStartSteps (const NoteList& notes);
 
     /** Crosses the lower notes of one smart preset riff with the higher notes of another, each
         with its step records; clears the riff when there is nothing to cross. The caller holds

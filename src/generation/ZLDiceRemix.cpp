@@ -51,14 +51,13 @@ int ZLDice::snapInWindow (int pitch, int low, int high) const
 }
 
 //==============================================================================
-std::vector<int> ZLDice::getScalePitchesInWindow() const
+ZLDice::PitchList ZLDice::getScalePitchesInWindow() const
 {
     const int low = foldMap.noteOfRowClamped (pitchRange.getStart());
     const int high = foldMap.noteOfRowClamped (pitchRange.getEnd());
 
-    std::vector<int> pitches;
-    pitches.reserve ((size_t) std::max (1, high - low + 1));
-    for (int p = low; p <= high; ++p)
+    PitchList pitches;
+    for (int p = low; p <= high && pitches.size() < pitches.capacity(); ++p)
         pitches.push_back (snapInWindow (p, low, high));
 
     std::sort (pitches.begin(), pitches.end());
@@ -66,10 +65,9 @@ std::vector<int> ZLDice::getScalePitchesInWindow() const
     return pitches;
 }
 
-std::vector<int> ZLDice::getUsedPitches (const NoteList& notes)
+ZLDice::PitchList ZLDice::getUsedPitches (const NoteList& notes)
 {
-    std::vector<int> pitches;
-    pitches.reserve (notes.size());
+    PitchList pitches;
     for (const auto& n : notes)
         pitches.push_back (n.pitch);
     std::sort (pitches.begin(), pitches.end());
@@ -77,19 +75,18 @@ std::vector<int> ZLDice::getUsedPitches (const NoteList& notes)
     return pitches;
 }
 
-std::vector<int> ZLDice::getUnusedPitchesInRange (const NoteList& notes) const
+ZLDice::PitchList ZLDice::getUnusedPitchesInRange (const NoteList& notes) const
 {
     const auto window = getScalePitchesInWindow();
     const auto used = getUsedPitches (notes);
-    std::vector<int> unused;
+    PitchList unused;
     std::set_difference (window.begin(), window.end(), used.begin(), used.end(), std::back_inserter (unused));
     return unused;
 }
 
-std::vector<uint8_t> ZLDice::collectNoteStartSteps (const NoteList& notes)
+ZLDice::StartStepList ZLDice::collectNoteStartSteps (const NoteList& notes)
 {
-    std::vector<uint8_t> starts;
-    starts.reserve (ZLSequencerBase::maxNotes);
+    StartStepList starts;
     for (const auto& n : notes)
         if (n.start < ZLSequencerBase::gridEnd)
             starts.push_back ((uint8_t) (n.start / 100));

@@ -1,5 +1,7 @@
 #include "midi/ZLGategridBlockMerge.h"
 
+#include "sequencer/ZLRiffOrdering.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -96,15 +98,8 @@ void mergeNotesInSelectedBlocks (NoteList& dst, const NoteList& src, const uint8
             merged.push_back (note);
     }
 
-    std::stable_sort (merged.begin(), merged.end(),
-                      [] (const ZLNote& a, const ZLNote& b)
-                      {
-                          if (a.start != b.start)
-                              return a.start < b.start;
-                          if (a.pitch != b.pitch)
-                              return a.pitch < b.pitch;
-                          return a.length < b.length;
-                      });
+    // In place: locked blocks are put back on the audio thread at loop ends.
+    ZL::stableSortInPlace (merged.begin(), merged.end(), ZL::startPitchLengthLess);
     dst = merged;
 }
 } // namespace ZLGategridBlockMerge

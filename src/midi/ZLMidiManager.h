@@ -117,6 +117,8 @@ public:
     void addPendingMessage (const juce::MidiMessage& message, int samplePosition);
     /** A copy of the queued events; any thread. */
     juce::MidiBuffer getPendingMidi() const;
+    /** The lock around the queue and the open devices (the processor times its waits on it). */
+    const juce::CriticalSection& getLock() const noexcept { return lock; }
 
     /** The processor's rate, set when it is prepared; the block hand-over converts positions with it. */
     void setSampleRate (double rate) noexcept;

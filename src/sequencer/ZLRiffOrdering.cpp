@@ -24,8 +24,8 @@ void sortBendsByStart (std::vector<ZLBend>& bends)
 
 void stableSortBendsByStart (std::vector<ZLBend>& bends)
 {
-    std::stable_sort (bends.begin(), bends.end(),
-                      [] (const ZLBend& a, const ZLBend& b) { return a.start < b.start; });
+    stableSortInPlace (bends.begin(), bends.end(),
+                       [] (const ZLBend& a, const ZLBend& b) { return a.start < b.start; });
 }
 
 void fillIndices (std::vector<uint64_t>& indices, size_t count)
@@ -33,19 +33,6 @@ void fillIndices (std::vector<uint64_t>& indices, size_t count)
     indices.resize (count);
     for (size_t i = 0; i < count; ++i)
         indices[i] = i;
-}
-
-void shuffleWithRandom (std::vector<int>& values, juce::Random& random)
-{
-    std::mt19937 engine (static_cast<uint32_t> (random.nextInt()));
-    std::shuffle (values.begin(), values.end(), engine);
-}
-
-void shuffleWithFreshRandom (std::vector<int>& values)
-{
-    juce::Random fresh;
-    fresh.setSeedRandomly();
-    shuffleWithRandom (values, fresh);
 }
 
 std::vector<int32_t> makeVectorFromSet (const std::set<uint8_t>& values)

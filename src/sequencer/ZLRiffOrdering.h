@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -86,6 +88,15 @@ void stableSortRecordsByStartPitchLength (Iterator first, Iterator last, NoteOf 
                       { return startPitchLengthLess (noteOf (a), noteOf (b)); });
 }
 
+/** A stable sort that takes no memory of its own (std::stable_sort borrows a buffer from the
+    heap): the same order as std::stable_sort, for the short lists the audio thread sorts. */
+template <typename Iterator, typename Less>
+void stableSortInPlace (Iterator first, Iterator last, Less less)
+{
+    for (auto i = first; i != last; ++i)
+        std::rotate (std::upper_bound (first, i, *i, less), i, std::next (i));
+}
+
 /** Sorts indices by the notes they point at: start, then pitch, then length. */
 void sortIndicesByStartPitchLength (std::vector<uint64_t>& indices, const ZLNote* notes);
 
@@ -102,10 +113,21 @@ void stableSortBendsByStart (std::vector<ZLBend>& bends);
 void fillIndices (std::vector<uint64_t>& indices, size_t count);
 
 /** Permutes with a std::mt19937 seeded from one draw of the given source. */
-void shuffleWithRandom (std::vector<int>& values, juce::Random& random);
+template <typename Container>
+void shuffleWithRandom (Container& values, juce::Random& random)
+{
+    std::mt19937 engine (static_cast<uint32_t> (random.nextInt()));
+    std::shuffle (values.begin(), values.end(), engine);
+}
 
 /** Permutes with a std::mt19937 seeded from one draw of a freshly seeded source. */
-void shuffleWithFreshRandom (std::vector<int>& values);
+template <typename Container>
+void shuffleWithFreshRandom (Container& values)
+{
+    juce::Random fresh;
+    fresh.setSeedRandomly();
+    shuffleWithRandom (values, fresh);
+}
 
 /** The set's values in ascending order. */
 std::vector<int32_t> makeVectorFromSet (const std::set<uint8_t>& values);

@@ -30,6 +30,11 @@ ZLRiffSnapshot ZLRiffSnapshot::capture (const ZLManager&, const ZLSequencer& rif
     return riff.captureSnapshot();
 }
 
+void ZLRiffSnapshot::captureInto (const ZLManager&, const ZLSequencer& riff, ZLRiffSnapshot& out)
+{
+    riff.captureSnapshot (out);
+}
+
 void ZLRiffSnapshot::apply (ZLManager&, ZLSequencer& riff, const ZLRiffSnapshot& snapshot, bool contentOnly)
 {
     riff.applySnapshot (snapshot, contentOnly);

@@ -78,6 +78,9 @@ struct ZLRiffSnapshot
         manager's block count are copied; the rest stay 0. Takes no lock: the caller keeps the
         audio thread from writing the riff meanwhile. */
     static ZLRiffSnapshot capture (const ZLManager& manager, const ZLSequencer& riff);
+    /** The same into an existing record, reusing its room: allocates nothing while the record's
+        bends have room for the riff's (the undo history keeps such records ready). */
+    static void captureInto (const ZLManager& manager, const ZLSequencer& riff, ZLRiffSnapshot& out);
 
     /** Writes the snapshot back through the riff's setters, each field under the riff's (or the
         randomiser's) lock with its notification. contentOnly applies only the steps, the two

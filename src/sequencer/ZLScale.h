@@ -39,6 +39,14 @@ public:
         and answers false. */
     bool setType (uint16_t type);
 
+    /** Takes the other scale's root and type without notifying (a riff's generation double). */
+    void copyFrom (const ZLScale& other) noexcept
+    {
+        root.store (other.root.load());
+        type.store (other.type.load());
+        pitchClasses.store (other.pitchClasses.load());
+    }
+
     uint8_t getRoot() const noexcept { return root.load(); }
     /** The low 8 bits of the type id. */
     uint8_t getType() const noexcept { return static_cast<uint8_t> (type.load()); }

@@ -71,6 +71,8 @@ ZLSequencer::ZLSequencer (ZLManager& m, ZLPlayhead& ph, ZLMidiManager* midi, uin
     gategridBlocks.fill (1);
     random.setSeedRandomly();
     speedHistory.reserve (3); // at most three levels each way: never grows on the audio thread
+    // Lane regeneration at loop ends writes the bends on the audio thread: room for them up front.
+    bends.reserve (maxKeptBends);
 }
 
 ZLSequencer::~ZLSequencer() = default;

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <utility>
@@ -317,14 +318,25 @@ public:
     /** The style parameters of a style name over the riff's scale, pitch window and playing range;
         the seed stays 1. Takes no lock and changes nothing. */
     static ZLStyleParams makeStyleParams (const ZLSequencer& riff, const juce::String& styleName);
+    /** A riff's notes with their records, in room of their own. */
+    using GeneratedNoteList = boost::container::static_vector<ZLGeneratedNote, maxNotes>;
+    /** The most pitch shapes the locked blocks' copy keeps. */
+    static constexpr size_t maxKeptBends = 2 * numSteps;
+
     /** Every note with its generation record, a default record where the riff's table has none. */
     std::vector<ZLGeneratedNote> captureGeneratedNotes();
+    /** The same into a list of fixed room; allocates nothing (the audio thread's loop ends). */
+    void captureGeneratedNotes (GeneratedNoteList& out);
     /** The same without the "RootFill" notes. */
     std::vector<ZLGeneratedNote> captureNonRootFillNotes();
     /** Rebuilds the records after a regeneration that put back the old content of the marked blocks. */
     void restoreGeneratedNotes (const std::vector<ZLGeneratedNote>& saved,
                                 const std::vector<ZLGeneratedNote>& fresh, const uint8_t* blockMask,
                                 uint8_t stepCount, uint8_t blockCount);
+    /** The same over plain runs of records; allocates nothing. */
+    void restoreGeneratedNotes (const ZLGeneratedNote* saved, size_t savedCount, const ZLGeneratedNote* fresh,
+                                size_t freshCount, const uint8_t* blockMask, uint8_t stepCount,
+                                uint8_t blockCount);
     /** Replaces the notes and records by the list; step volumes and the own lane follow. */
     void applyGeneratedNotes (const std::vector<ZLGeneratedNote>& list);
     /** Adds one generated note and its step volume; false (nothing added) at or past the grid end
@@ -377,11 +389,16 @@ public:
         then sorts by start step; an empty mask changes nothing. */
     static void restorePitchShapesInBlocks (std::vector<ZLBend>& shapes, const std::vector<ZLBend>& saved,
                                             const uint8_t* blockMask, uint8_t stepCount, uint8_t blockCount);
+    /** The same over a plain run of saved shapes; allocates nothing while shapes has the room. */
+    static void restorePitchShapesInBlocks (std::vector<ZLBend>& shapes, const ZLBend* saved, size_t savedCount,
+                                            const uint8_t* blockMask, uint8_t stepCount, uint8_t blockCount);
 
     //==============================================================================
     // snapshots, undo, copy, MIDI files
     /** The riff's content and settings as a snapshot (see ZLRiffSnapshot::capture). */
     struct ZLRiffSnapshot captureSnapshot() const;
+    /** The same into an existing record, reusing its room. */
+    void captureSnapshot (struct ZLRiffSnapshot& out) const;
     /** Writes a snapshot back field by field (see ZLRiffSnapshot::apply). */
     void applySnapshot (const struct ZLRiffSnapshot& snapshot, bool contentOnly);
     /** Takes over the source's notes with their effective velocities and its pitch shapes; the
@@ -454,10 +471,10 @@ private:
     {
         std::array<ZLStep, numSteps> steps{};
         NoteList notes;
-        std::vector<ZLBend> bends;
+        boost::container::static_vector<ZLBend, maxKeptBends> bends;
         std::array<uint8_t, numSteps> ownLane{};
         std::array<uint8_t, numSteps> edited{};
-        std::vector<ZLGeneratedNote> records;
+        GeneratedNoteList records;
     };
 
     /** Takes the content the locked blocks keep. Called with this riff's lock held. */
@@ -475,6 +492,22 @@ private:
     /** Loads the library riff that arrived for this riff, then finishes it as the library path
         does, keeping the locked blocks. Message thread. */
     void finishLibraryRiff (const std::function<bool (ZLSequencer&)>& load, uint8_t root, uint16_t scaleType);
+    /** The generation records of this riff's notes: the riff's table, or the double's own. */
+    std::vector<ZLGenerationInfo>& generationTable();
+    /** generateSequence after its checks: the generation itself, under this riff's lock. */
+    void generateHere (uint8_t what);
+    /** Whether this call of generateSequence runs in the double: a whole-riff style generation
+        on the message thread. */
+    bool generatesInWorkspace (uint8_t what);
+    /** Hands the riff to its double, lets the double generate, and takes the result back: this
+        riff's lock is held only for the two copies. Message thread. */
+    void generateInWorkspace (uint8_t what);
+    /** The riff's double, made on first use; it notifies this riff's listeners. */
+    ZLSequencer& getWorkspace();
+    /** (The double) takes what a generation reads from the riff. Both riffs' locks are held. */
+    void takeGenerationInputsFrom (const ZLSequencer& riff);
+    /** (The riff) takes what a generation wrote from its double. Both riffs' locks are held. */
+    void takeGeneratedContentFrom (const ZLSequencer& workspaceRiff);
 
     void applyStepRange (ZLSequencerRange newRange, bool allowStartTurn);
     /** Opens the step's block for a note placed by hand; answers the block when it switched it on.
@@ -521,6 +554,9 @@ private:
     std::array<ZLStep, numSteps> instantRandomSteps{};
     NoteList instantRandomNotes;
     bool instantRandomPressed = false;
+    std::unique_ptr<ZLSequencer> workspace;
+    bool isWorkspace = false;
+    std::vector<ZLGenerationInfo> workspaceTable;
 
     // infinity modes and automation
 public:
@@ -547,7 +583,7 @@ private:
         NoteList notes;
         std::array<uint8_t, numSteps> ownLane{};
         std::array<uint8_t, numSteps> edited{};
-        std::vector<ZLGeneratedNote> records;
+        GeneratedNoteList records;
     };
 
     /** Cleared when the riff goes, so that calls still queued for it do nothing. */
@@ -565,16 +601,11 @@ private:
     void keepForLockedBlocks();
     /** The dice's pitch window as MIDI pitches (its rows mapped through a folded piano roll). */
     std::pair<int, int> pitchWindowAsPitches (juce::Range<int> window) const;
-    /** Posts a notification to the message thread even when called there. */
+    /** Posts a notification to the message thread even when called there; never allocates. */
     template <typename... MethodArgs, typename... Args>
     void postToListeners (void (Listener::*method) (MethodArgs...), Args... args)
     {
-        juce::MessageManager::callAsync (
-            [flag = aliveFlag.alive, this, method, args...]
-            {
-                if (flag->load())
-                    listeners.call (method, args...);
-            });
+        listeners.post (method, args...);
     }
     /** Posts the end of a disintegration or growth: the manager's riff infinity goes off. */
     void postRiffInfinityOff (bool notifyContent);

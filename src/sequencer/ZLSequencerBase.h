@@ -188,6 +188,14 @@ private:
     std::atomic<double> emittedStepPosition{-1.0};
     bool segmentPlaying = false;
     double segmentPairDuration = 1.0;
+    double segmentPositionBase = 0.0; // samplePositionOf (0): the position of sample i is base + i
+    // The stutter check divides the phase by 1 / stutter at every sample; the quotient of the
+    // previous sample is the next sample's other half.
+    double stutterDivisor = 1.0;
+    uint8_t stutterDivisorOf = 1;
+    double stutterCeilPhase = -1.0;
+    double stutterCeilDivisor = 0.0;
+    double stutterCeil = 0.0;
     bool segmentTriggerActive = true;
     int offGridStep = -1;
     int64_t cachedCounter = 0;

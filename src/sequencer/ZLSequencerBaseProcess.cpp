@@ -1,5 +1,6 @@
 #include "sequencer/ZLMotion.h"
 #include "sequencer/ZLSequencerBase.h"
+#include "sequencer/ZLWholeNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,7 @@ void ZLSequencerBase::refreshSegmentState()
     // they are read again; asking them once per sample would cost most of the riff's time.
     segmentPlaying = isPlayingNow();
     segmentPairDuration = getStepPairDuration();
+    segmentPositionBase = samplePositionOf (0);
     segmentTriggerActive = isTriggerActive();
 }
 
@@ -95,8 +97,8 @@ void ZLSequencerBase::advanceTiming (int sampleOffset)
     if (!segmentPlaying)
         return;
 
-    const double t = samplePositionOf (sampleOffset) / segmentPairDuration;
-    const double pair = std::floor (t);
+    const double t = (segmentPositionBase + sampleOffset) / segmentPairDuration;
+    const double pair = ZL::floorOf (t);
     const double frac = t - pair;
     const double r = swingRatio;
 
@@ -346,10 +348,24 @@ void ZLSequencerBase::checkStutter (double phase)
     if (!running || !segmentTriggerActive || !soundingNote.active || stutter <= 1 || bypassDensity)
         return;
 
-    const double s = 1.0 / stutter;
-    const double a = std::ceil (lastPhase / s);
+    if (stutter != stutterDivisorOf)
+    {
+        stutterDivisorOf = stutter;
+        stutterDivisor = 1.0 / stutter;
+    }
+    const double s = stutterDivisor;
+
+    // lastPhase is the previous sample's phase: its quotient was worked out then.
+    const bool known = lastPhase == stutterCeilPhase && s == stutterCeilDivisor;
+    const double a = known ? stutterCeil : ZL::ceilOf (lastPhase / s);
     if (a > 0.0)
-        ratchetDue = !approximatelyEqual (a, std::ceil (phase / s));
+    {
+        const double b = ZL::ceilOf (phase / s);
+        stutterCeilPhase = phase;
+        stutterCeilDivisor = s;
+        stutterCeil = b;
+        ratchetDue = !approximatelyEqual (a, b);
+    }
 }
 
 double ZLSequencerBase::getPlayPositionInSteps (double samplePosition)

@@ -59,7 +59,7 @@ void ZLSequencer::copyRiffNotesFrom (const ZLSequencer* source)
         if (source != this)
             bends = sourceBends;
 
-        ZLGeneratedNoteTables::forRiff (riffIndex).clear();
+        generationTable().clear();
         restoreLockedBlockContent (before, (uint8_t) stepCount, (uint8_t) blockCount, false);
         resetSpeedHistory();
     }
@@ -109,7 +109,7 @@ void ZLSequencer::copyRiffFrom (const ZLSequencer* source)
         for (size_t s = 0; s < steps.size(); ++s)
             generatedVolumes[s] = steps[s].volume == 0 ? uint8_t{80} : steps[s].volume;
 
-        ZLGeneratedNoteTables::forRiff (riffIndex).clear();
+        generationTable().clear();
         restoreLockedBlockContent (before, (uint8_t) stepCount, (uint8_t) blockCount, true);
     }
 
@@ -220,7 +220,7 @@ void ZLSequencer::copyRegion (juce::Range<int> stepRange, int32_t offset)
         std::copy (copied.begin(), copied.begin() + (end - start), steps.begin() + start + offset);
 
         notes.assign (pieces.begin(), pieces.end());
-        bends = std::move (bendPieces);
+        bends.assign (bendPieces.begin(), bendPieces.end()); // the riff keeps the room it reserved
     }
 
     listeners.call (&Listener::stepsChanged);

@@ -123,7 +123,7 @@ void insertBlockPitchShapes (ZLSequencer& riff, const std::vector<ZLBend>& sourc
     }
     std::stable_sort (result.begin(), result.end(),
                       [] (const ZLBend& a, const ZLBend& b) { return a.start < b.start; });
-    riff.bends = std::move (result);
+    riff.bends.assign (result.begin(), result.end()); // the riff keeps the room it reserved
 }
 
 void writeBlockContent (ZLSequencer& riff, const BlockContent& content, int first, int end)

@@ -10,6 +10,7 @@
 #include "generation/ZLPulseGenerator.h"
 #include "generation/ZLRootFill.h"
 #include "generation/ZLScalePitches.h"
+#include "sequencer/ZLRiffOrdering.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,12 +60,17 @@ ZLStyleParams ZLSequencer::makeStyleParams (const ZLSequencer& riff, const juce:
 
 std::vector<ZLGeneratedNote> ZLSequencer::captureGeneratedNotes()
 {
+    GeneratedNoteList captured;
+    captureGeneratedNotes (captured);
+    return {captured.begin(), captured.end()};
+}
+
+void ZLSequencer::captureGeneratedNotes (GeneratedNoteList& captured)
+{
     const juce::ScopedLock sl (lock);
-    const auto& table = ZLGeneratedNoteTables::forRiff (riffIndex);
+    const auto& table = generationTable();
 
-    std::vector<ZLGeneratedNote> captured;
-    captured.reserve (notes.size());
-
+    captured.clear();
     for (size_t i = 0; i < notes.size(); ++i)
     {
         ZLGeneratedNote g;
@@ -82,7 +88,6 @@ std::vector<ZLGeneratedNote> ZLSequencer::captureGeneratedNotes()
         }
         captured.push_back (g);
     }
-    return captured;
 }
 
 std::vector<ZLGeneratedNote> ZLSequencer::captureNonRootFillNotes()
@@ -103,8 +108,16 @@ void ZLSequencer::restoreGeneratedNotes (const std::vector<ZLGeneratedNote>& sav
                                          const std::vector<ZLGeneratedNote>& fresh, const uint8_t* blockMask,
                                          uint8_t stepCount, uint8_t blockCount)
 {
+    restoreGeneratedNotes (saved.data(), saved.size(), fresh.data(), fresh.size(), blockMask, stepCount,
+                           blockCount);
+}
+
+void ZLSequencer::restoreGeneratedNotes (const ZLGeneratedNote* saved, size_t savedCount,
+                                         const ZLGeneratedNote* fresh, size_t freshCount, const uint8_t* blockMask,
+                                         uint8_t stepCount, uint8_t blockCount)
+{
     const juce::ScopedLock sl (lock);
-    auto& table = ZLGeneratedNoteTables::forRiff (riffIndex);
+    auto& table = generationTable();
     table.clear();
     table.reserve (notes.size());
 
@@ -112,12 +125,13 @@ void ZLSequencer::restoreGeneratedNotes (const std::vector<ZLGeneratedNote>& sav
     {
         const int start = note.start;
         const int end = start + std::max<int> (note.length, 1);
-        const auto& source =
-            overlapsMarkedBlock (start, end, 100, blockMask, stepCount, blockCount) ? saved : fresh;
-        const auto match = std::find_if (source.begin(), source.end(),
-                                         [&note] (const ZLGeneratedNote& g) { return g.note == note; });
+        const bool kept = overlapsMarkedBlock (start, end, 100, blockMask, stepCount, blockCount);
+        const auto* first = kept ? saved : fresh;
+        const auto* last = first + (kept ? savedCount : freshCount);
+        const auto match =
+            std::find_if (first, last, [&note] (const ZLGeneratedNote& g) { return g.note == note; });
 
-        if (match != source.end())
+        if (match != last)
             table.push_back (match->info);
         else
         {
@@ -135,7 +149,7 @@ void ZLSequencer::applyGeneratedNotes (const std::vector<ZLGeneratedNote>& list)
     const juce::ScopedLock sl (lock);
     clearNotesAndSilence();
 
-    auto& table = ZLGeneratedNoteTables::forRiff (riffIndex);
+    auto& table = generationTable();
     table.clear();
     table.reserve (list.size());
 
@@ -230,9 +244,8 @@ void ZLSequencer::addRootFill (const ZLStyleParams& params, const std::vector<in
 
 namespace
 {
-void commitToRiff (ZLSequencer& riff, uint8_t riffIndex, const ZLGeneratedRiff& generated)
+void commitToRiff (ZLSequencer& riff, std::vector<ZLGenerationInfo>& table, const ZLGeneratedRiff& generated)
 {
-    auto& table = ZLGeneratedNoteTables::forRiff (riffIndex);
     table.clear();
 
     for (const auto& g : generated.getNotes())
@@ -246,7 +259,7 @@ void ZLSequencer::generatePulse (const ZLStyleParams& params)
     ZLGeneratedRiff generated;
     ZLPulseGenerator::generate (params, generated);
     const juce::ScopedLock sl (lock);
-    commitToRiff (*this, riffIndex, generated);
+    commitToRiff (*this, generationTable(), generated);
 }
 
 void ZLSequencer::generateHook (const ZLStyleParams& params, std::mt19937& random,
@@ -255,7 +268,7 @@ void ZLSequencer::generateHook (const ZLStyleParams& params, std::mt19937& rando
     ZLGeneratedRiff generated;
     ZLHookGenerator::generate (params, random, pitches, rangeStart, rangeLength, generated);
     const juce::ScopedLock sl (lock);
-    commitToRiff (*this, riffIndex, generated);
+    commitToRiff (*this, generationTable(), generated);
 }
 
 void ZLSequencer::generateLeadArps (const ZLStyleParams& params, std::mt19937& random,
@@ -264,7 +277,7 @@ void ZLSequencer::generateLeadArps (const ZLStyleParams& params, std::mt19937& r
     ZLGeneratedRiff generated;
     ZLLeadArpsGenerator::generate (params, random, pitches, generated);
     const juce::ScopedLock sl (lock);
-    commitToRiff (*this, riffIndex, generated);
+    commitToRiff (*this, generationTable(), generated);
 }
 
 void ZLSequencer::generateGuitar (const ZLStyleParams& params)
@@ -272,7 +285,7 @@ void ZLSequencer::generateGuitar (const ZLStyleParams& params)
     ZLGeneratedRiff generated;
     ZLGuitarGenerator::generate (params, generated);
     const juce::ScopedLock sl (lock);
-    commitToRiff (*this, riffIndex, generated);
+    commitToRiff (*this, generationTable(), generated);
 }
 
 std::vector<ZLNoteRecord> ZLSequencer::normalizeNoteList (std::vector<ZLNoteRecord> records)
@@ -281,6 +294,12 @@ std::vector<ZLNoteRecord> ZLSequencer::normalizeNoteList (std::vector<ZLNoteReco
 }
 
 void ZLSequencer::restorePitchShapesInBlocks (std::vector<ZLBend>& shapes, const std::vector<ZLBend>& saved,
+                                              const uint8_t* blockMask, uint8_t stepCount, uint8_t blockCount)
+{
+    restorePitchShapesInBlocks (shapes, saved.data(), saved.size(), blockMask, stepCount, blockCount);
+}
+
+void ZLSequencer::restorePitchShapesInBlocks (std::vector<ZLBend>& shapes, const ZLBend* saved, size_t savedCount,
                                               const uint8_t* blockMask, uint8_t stepCount, uint8_t blockCount)
 {
     if (blockMask == nullptr)
@@ -300,15 +319,16 @@ void ZLSequencer::restorePitchShapesInBlocks (std::vector<ZLBend>& shapes, const
                                   }),
                   shapes.end());
 
-    if (saved.empty())
+    if (savedCount == 0)
     {
-        std::stable_sort (shapes.begin(), shapes.end(), byStart);
+        ZL::stableSortInPlace (shapes.begin(), shapes.end(), byStart);
         return;
     }
 
     const int n = std::clamp<int> (blockCount, 1, 16);
-    for (const auto& b : saved)
+    for (size_t i = 0; i < savedCount; ++i)
     {
+        const auto& b = saved[i];
         for (int block = 0; block < n; ++block)
         {
             if (blockMask[block] == 0)
@@ -324,5 +344,5 @@ void ZLSequencer::restorePitchShapesInBlocks (std::vector<ZLBend>& shapes, const
         }
     }
 
-    std::stable_sort (shapes.begin(), shapes.end(), byStart);
+    ZL::stableSortInPlace (shapes.begin(), shapes.end(), byStart);
 }

@@ -56,7 +56,7 @@ void ZLSequencer::generateBassHooks (const ZLStyleParams& params, const std::vec
     ZLBassHooksGenerator::generate (params, pitches, rangeStart, rangeLength, generated);
 
     const juce::ScopedLock sl (lock);
-    auto& table = ZLGeneratedNoteTables::forRiff (riffIndex);
+    auto& table = generationTable();
     table.clear();
     for (const auto& g : generated.getNotes())
         if (addGeneratedNote (g.note.start, g.note.length, g.note.pitch, g.info.velocity))
@@ -75,7 +75,7 @@ void ZLSequencer::generateFromStyle (const ZLStyleParams& params)
     const auto rangeLength = (uint8_t) (range.end - range.start + 1);
 
     clearNotesAndSilence();
-    ZLGeneratedNoteTables::forRiff (riffIndex).clear();
+    generationTable().clear();
 
     switch (style)
     {
@@ -104,7 +104,7 @@ void ZLSequencer::generateFromStyle (const ZLStyleParams& params)
 void ZLSequencer::commitGeneratedVelocities (ZLManager& m)
 {
     const juce::ScopedLock sl (lock);
-    const auto& table = ZLGeneratedNoteTables::forRiff (riffIndex);
+    const auto& table = generationTable();
     const size_t count = std::min (notes.size(), table.size());
 
     const auto writeStep = [] (ZLSequencer& riff, uint8_t step, uint8_t v)
@@ -128,7 +128,8 @@ void ZLSequencer::commitGeneratedVelocities (ZLManager& m)
         m.forEachRiff (
             [&] (ZLSequencer& other)
             {
-                if (&other == this)
+                // Not this riff, nor the riff whose double this is: it takes the double's steps.
+                if (&other == this || (isWorkspace && other.riffIndex == riffIndex))
                     return;
                 // Another riff may hold its lock while it waits for ours: never wait here.
                 const juce::ScopedTryLock tl (other.getLock());
@@ -164,6 +165,17 @@ void ZLSequencer::generateSequence (uint8_t what)
         }
     }
 
+    // The listeners run once the locks are released.
+    const ZLNotificationDeferral deferral;
+
+    if (generatesInWorkspace (what))
+        generateInWorkspace (what);
+    else
+        generateHere (what);
+}
+
+void ZLSequencer::generateHere (uint8_t what)
+{
     const juce::ScopedLock sl (lock);
 
     const auto before = captureLockedBlockContent();

@@ -30,11 +30,16 @@ int drawFrom (juce::Random& random, int lo, int span)
     return span > 0 ? lo + (int) (((uint64_t) draw * (uint64_t) span) >> 32) : lo;
 }
 
+// Step lists in room of their own: the passes run on the audio thread.
+using StepList = boost::container::static_vector<int, ZLSequencerBase::numSteps>;
+// Every free step plus the early steps twice over for an empty or late-starting riff.
+using CandidateList = boost::container::static_vector<int, 2 * ZLSequencerBase::numSteps>;
+
 // The start steps of the notes that start inside the grid, ascending, each once.
-std::vector<int> distinctStartSteps (const ZLSequencerBase::NoteList& notes)
+StepList distinctStartSteps (const ZLSequencerBase::NoteList& notes)
 {
     const auto collected = ZLDice::collectNoteStartSteps (notes);
-    std::vector<int> starts (collected.begin(), collected.end());
+    StepList starts (collected.begin(), collected.end());
     std::sort (starts.begin(), starts.end());
     starts.erase (std::unique (starts.begin(), starts.end()), starts.end());
     return starts;
@@ -51,7 +56,7 @@ void ZLSequencer::keepForLockedBlocks()
 
     // The records are only needed, and only worth the copy, when some block is locked.
     if (anyBlockLocked (gategridLocks, manager.getGategridBlockCount()))
-        infinityKeep.records = captureGeneratedNotes();
+        captureGeneratedNotes (infinityKeep.records);
     else
         infinityKeep.records.clear();
 }
@@ -64,7 +69,8 @@ void ZLSequencer::relayOverGategridBlocks()
     if (!anyBlockLocked (gategridLocks, blockCount))
         return;
 
-    const auto recordsAfter = captureGeneratedNotes();
+    GeneratedNoteList recordsAfter;
+    captureGeneratedNotes (recordsAfter);
     const uint8_t* mask = gategridLocks.data();
     ZLGategridBlockMerge::copyStepsInSelectedBlocks (steps, infinityKeep.steps, mask, stepCount, blockCount);
     ZLGategridBlockMerge::mergeNotesInSelectedBlocks (notes, infinityKeep.notes, mask, stepCount, blockCount);
@@ -72,13 +78,13 @@ void ZLSequencer::relayOverGategridBlocks()
                               blockCount);
     copyLaneOverActiveBlocks (manualVolumeOverrides.data(), infinityKeep.edited.data(), mask, stepCount,
                               blockCount);
-    restoreGeneratedNotes (infinityKeep.records, recordsAfter, mask, stepCount, blockCount);
+    restoreGeneratedNotes (infinityKeep.records.data(), infinityKeep.records.size(), recordsAfter.data(),
+                           recordsAfter.size(), mask, stepCount, blockCount);
 }
 
 void ZLSequencer::postRiffInfinityOff (bool notifyContent)
 {
-    juce::MessageManager::callAsync (
-        [flag = aliveFlag.alive, this, notifyContent]
+    auto delivery = [flag = aliveFlag.alive, this, notifyContent]
         {
             if (!flag->load())
                 return;
@@ -89,7 +95,13 @@ void ZLSequencer::postRiffInfinityOff (bool notifyContent)
             }
             manager.setRiffInfinityState (manager.getRiffInfinityMode(), manager.getRiffInfinityCounter(),
                                           false);
-        });
+        };
+
+    // The audio thread runs the passes: the queue neither allocates nor waits.
+    if (auto* queue = ZLNotificationQueue::getInstanceWithoutCreating())
+        queue->post (std::move (delivery));
+    else
+        juce::MessageManager::callAsync (std::move (delivery));
 }
 
 //==============================================================================
@@ -178,8 +190,7 @@ void ZLSequencer::growSequence()
         firstStart = firstStart < 0 ? first : std::min (firstStart, first);
     }
 
-    std::vector<int> candidates;
-    candidates.reserve ((size_t) stepCount + 16);
+    CandidateList candidates;
     for (int s = 0; s < stepCount; ++s)
         if (!occupied[(size_t) s])
             candidates.push_back (s);
@@ -209,7 +220,7 @@ void ZLSequencer::growSequence()
     const double early = std::sqrt ((double) stepCount);
     if (firstStart < 0 || firstStart > early)
         for (int copy = 0; copy < 2; ++copy)
-            for (int s = 0; s < early; ++s)
+            for (int s = 0; s < early && candidates.size() < candidates.capacity(); ++s)
                 candidates.push_back (s);
 
     ZL::shuffleWithRandom (candidates, random);
@@ -219,7 +230,7 @@ void ZLSequencer::growSequence()
         const auto [windowLow, windowHigh] = pitchWindowAsPitches (dice.getPitchRange());
         const juce::Range<int> window (windowLow, windowHigh);
 
-        std::vector<int> unused;
+        ZLDice::PitchList unused;
         if (!dice.getRepeatNotes())
         {
             unused = dice.getUnusedPitchesInRange (notes);

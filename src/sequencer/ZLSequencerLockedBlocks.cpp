@@ -8,7 +8,16 @@
 
 ZLSequencer::LockedBlockContent ZLSequencer::captureLockedBlockContent()
 {
-    return {steps, notes, bends, generatedVolumes, manualVolumeOverrides, captureGeneratedNotes()};
+    // Fixed room only: the infinity modes regenerate riffs on the audio thread.
+    LockedBlockContent content;
+    content.steps = steps;
+    content.notes = notes;
+    content.bends.assign (bends.begin(),
+                          bends.begin() + (std::ptrdiff_t) std::min (bends.size(), content.bends.capacity()));
+    content.ownLane = generatedVolumes;
+    content.edited = manualVolumeOverrides;
+    captureGeneratedNotes (content.records);
+    return content;
 }
 
 void ZLSequencer::restoreLockedBlockContent (const LockedBlockContent& before, uint8_t stepCount,
@@ -21,13 +30,15 @@ void ZLSequencer::restoreLockedBlockContent (const LockedBlockContent& before, u
     if (std::none_of (mask, mask + flagsToCheck, [] (uint8_t m) { return m != 0; }))
         return;
 
-    const auto recordsAfter = captureGeneratedNotes();
+    GeneratedNoteList recordsAfter;
+    captureGeneratedNotes (recordsAfter);
     if (withSteps)
         ZLGategridBlockMerge::copyStepsInSelectedBlocks (steps, before.steps, mask, stepCount, blockCount);
     ZLGategridBlockMerge::mergeNotesInSelectedBlocks (notes, before.notes, mask, stepCount, blockCount);
-    restorePitchShapesInBlocks (bends, before.bends, mask, stepCount, blockCount);
+    restorePitchShapesInBlocks (bends, before.bends.data(), before.bends.size(), mask, stepCount, blockCount);
     copyLaneOverActiveBlocks (generatedVolumes.data(), before.ownLane.data(), mask, stepCount, blockCount);
     copyLaneOverActiveBlocks (manualVolumeOverrides.data(), before.edited.data(), mask, stepCount,
                               blockCount);
-    restoreGeneratedNotes (before.records, recordsAfter, mask, stepCount, blockCount);
+    restoreGeneratedNotes (before.records.data(), before.records.size(), recordsAfter.data(),
+                           recordsAfter.size(), mask, stepCount, blockCount);
 }

@@ -9,11 +9,17 @@
 ZLRiffSnapshot ZLSequencer::captureSnapshot() const
 {
     ZLRiffSnapshot s;
+    captureSnapshot (s);
+    return s;
+}
+
+void ZLSequencer::captureSnapshot (ZLRiffSnapshot& s) const
+{
     s.steps = steps;
     s.generatedVolumes = generatedVolumes;
     s.manualVolumeOverrides = manualVolumeOverrides;
     s.notes.assign (notes.begin(), notes.end());
-    s.bends = bends;
+    s.bends.assign (bends.begin(), bends.end()); // keeps the record's room
 
     s.quantization = quantization;
     s.stepsCount = stepsCount;
@@ -33,6 +39,8 @@ ZLRiffSnapshot ZLSequencer::captureSnapshot() const
     s.foldActive = foldActive;
 
     const int blockCount = std::min<int> (manager.getGategridBlockCount(), maxBlocks);
+    s.gategridBlocks.fill (0);
+    s.gategridLocks.fill (0);
     for (int b = 0; b < blockCount; ++b)
     {
         s.gategridBlocks[(size_t) b] = gategridBlocks[(size_t) b];
@@ -59,7 +67,6 @@ ZLRiffSnapshot ZLSequencer::captureSnapshot() const
     s.densityStepsPercent = dice.getDensityNoteAmount();
     s.bendStepsPercent = dice.getBendNoteAmount();
     s.selectedBendShapes = dice.getBendShapes();
-    return s;
 }
 
 void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnly)

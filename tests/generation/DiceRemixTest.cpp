@@ -7,6 +7,12 @@ using namespace kestro::test;
 
 namespace
 {
+template <typename List>
+auto asVector (const List& list)
+{
+    return std::vector<typename List::value_type> (list.begin(), list.end());
+}
+
 struct DiceRemix : DiceRiff
 {
     ZLDice::StepTable steps() const { return riff.steps; }
@@ -166,17 +172,17 @@ TEST_F (DiceRemix, StuttersFollowTheDensityAmount)
 TEST_F (DiceRemix, PitchQueries)
 {
     dice.setPitchRange (60, 64); // 61 and 63 snap to 62 and 64: {60, 62, 64}
-    EXPECT_EQ (dice.getScalePitchesInWindow(), (std::vector<int>{60, 62, 64}));
+    EXPECT_EQ (asVector (dice.getScalePitchesInWindow()), (std::vector<int>{60, 62, 64}));
 
     addNotes ({note (0, 100, 64), note (250, 100, 60), note (3100, 100, 60), note (3200, 100, 20),
                note (250, 50, 62)});
-    EXPECT_EQ (ZLDice::getUsedPitches (riff.notes), (std::vector<int>{20, 60, 62, 64}));
+    EXPECT_EQ (asVector (ZLDice::getUsedPitches (riff.notes)), (std::vector<int>{20, 60, 62, 64}));
     EXPECT_TRUE (dice.getUnusedPitchesInRange (riff.notes).empty());
-    EXPECT_EQ (ZLDice::collectNoteStartSteps (riff.notes), (std::vector<uint8_t>{0, 2, 31, 2}));
+    EXPECT_EQ (asVector (ZLDice::collectNoteStartSteps (riff.notes)), (std::vector<uint8_t>{0, 2, 31, 2}));
 
     riff.notes.clear();
     riff.notes.push_back (note (0, 100, 62));
-    EXPECT_EQ (dice.getUnusedPitchesInRange (riff.notes), (std::vector<int>{60, 64}));
+    EXPECT_EQ (asVector (dice.getUnusedPitchesInRange (riff.notes)), (std::vector<int>{60, 64}));
 }
 
 TEST_F (DiceRemix, GenrePatternKeepsEveryRiffsWindowFromBefore)

@@ -1,5 +1,7 @@
 #include "app/preview/BasicPreviewSynthEngine.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace preview
@@ -27,15 +29,47 @@ BasicPreviewSynthEngine::Voice::Voice (const Parameters* params)
 
 BasicPreviewSynthEngine::Voice::~Voice() = default;
 
+namespace
+{
+// 440 * 2^((note - 69) / 12) for every MIDI note, worked out once.
+const std::array<double, 128>& noteFrequencies()
+{
+    static const std::array<double, 128> table = []
+    {
+        std::array<double, 128> t{};
+        for (int note = 0; note < 128; ++note)
+            t[(size_t) note] = 440.0 * std::pow (2.0, (note - 69) / 12.0);
+        return t;
+    }();
+    return table;
+}
+
+double frequencyOf (int note)
+{
+    if (note >= 0 && note < 128)
+        return noteFrequencies()[(size_t) note];
+    return 440.0 * std::pow (2.0, (note - 69) / 12.0);
+}
+} // namespace
+
 bool BasicPreviewSynthEngine::Voice::canPlaySound (juce::SynthesiserSound* sound)
 {
-    return dynamic_cast<Sound*> (sound) != nullptr;
+    // The engine tells its voices its sound; a voice made alone knows the type only.
+    return ownSound != nullptr ? sound == ownSound : dynamic_cast<Sound*> (sound) != nullptr;
 }
 
 double BasicPreviewSynthEngine::Voice::bendRatioForWheel (int wheelPosition) noexcept
 {
+    // Every voice on a channel hears the same wheel value: work each value out once.
+    thread_local int lastPosition = 8192;
+    thread_local double lastRatio = 1.0;
+    if (wheelPosition == lastPosition)
+        return lastRatio;
+
     const auto wheel = juce::jlimit (-1.0, 1.0, (wheelPosition - 8192) * 0.0001220703125);
-    return std::pow (2.0, (2.0 * wheel) / 12.0);
+    lastRatio = std::pow (2.0, (2.0 * wheel) / 12.0);
+    lastPosition = wheelPosition;
+    return lastRatio;
 }
 
 void BasicPreviewSynthEngine::Voice::updatePhaseIncrement() noexcept
@@ -47,7 +81,7 @@ void BasicPreviewSynthEngine::Voice::updatePhaseIncrement() noexcept
 void BasicPreviewSynthEngine::Voice::startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*,
                                                 int currentPitchWheelPosition)
 {
-    frequency = 440.0 * std::pow (2.0, (midiNoteNumber - 69) / 12.0);
+    frequency = frequencyOf (midiNoteNumber);
     bendRatio = bendRatioForWheel (currentPitchWheelPosition);
     level = juce::jlimit (0.0f, 1.0f, velocity);
     phase = 0.0;
@@ -100,59 +134,144 @@ void BasicPreviewSynthEngine::Voice::renderNextBlock (juce::AudioBuffer<float>& 
 
     const auto waveform = parameters->waveform.load (std::memory_order_relaxed);
     const auto gainDb = juce::jlimit (-96.0f, 12.0f, parameters->gainDb.load (std::memory_order_relaxed));
-    const auto linearGain = std::pow (10.0f, 0.05f * gainDb);
+    // The synthesiser renders between every two MIDI events: the level is worked out again only
+    // when it changed.
+    if (gainDb != cachedGainDb)
+    {
+        cachedGainDb = gainDb;
+        cachedLinearGain = std::pow (10.0f, 0.05f * gainDb);
+    }
+    const auto linearGain = cachedLinearGain;
 
     if (numSamples < 1)
         return;
 
     const auto numChannels = outputBuffer.getNumChannels();
+    auto* const* channels = outputBuffer.getArrayOfWritePointers();
 
-    for (int i = 0; i < numSamples; ++i)
+    // The voice renders between every two MIDI events, a few samples at a time: one loop per
+    // waveform keeps the choice out of the samples. The phase stays within 0..1, so it is its own
+    // fractional part.
+    const auto render = [&] (auto&& waveformValue)
     {
-        const auto env = envelope.getNextSample();
-        const auto p = phase - std::floor (phase);
-
-        double value = 0.0;
-        switch (waveform)
+        for (int i = 0; i < numSamples; ++i)
         {
-            case sine:
-                value = std::sin (p * 6.283185307179586);
+            const auto env = envelope.getNextSample();
+            const auto s = (float) waveformValue (phase) * level * linearGain * env;
+
+            if (numChannels == 2)
+            {
+                channels[0][startSample + i] += s;
+                channels[1][startSample + i] += s;
+            }
+            else
+            {
+                for (int ch = 0; ch < numChannels; ++ch)
+                    channels[ch][startSample + i] += s;
+            }
+
+            const auto next = phase + phaseIncrement;
+            phase = next < 1.0 ? next : next - std::floor (next);
+
+            if (!envelope.isActive())
+            {
+                clearCurrentNote();
                 break;
-            case square:
-                value = p < 0.5 ? 1.0 : -1.0;
-                break;
-            case saw:
-                value = 2.0 * p - 1.0;
-                break;
-            case triangle:
-                value = 1.0 - 4.0 * std::abs (p - 0.5);
-                break;
-            default:
-                break;
+            }
         }
+    };
 
-        const auto s = (float) value * level * linearGain * env;
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            outputBuffer.addSample (ch, startSample + i, s);
-
-        const auto next = phase + phaseIncrement;
-        phase = next - std::floor (next);
-
-        if (!envelope.isActive())
-        {
-            clearCurrentNote();
+    switch (waveform)
+    {
+        case sine:
+            render ([] (double p) { return std::sin (p * 6.283185307179586); });
             break;
+        case square:
+            render ([] (double p) { return p < 0.5 ? 1.0 : -1.0; });
+            break;
+        case saw:
+            render ([] (double p) { return 2.0 * p - 1.0; });
+            break;
+        case triangle:
+            render ([] (double p) { return 1.0 - 4.0 * std::abs (p - 0.5); });
+            break;
+        default:
+            render ([] (double) { return 0.0; });
+            break;
+    }
+}
+
+juce::SynthesiserVoice* BasicPreviewSynthEngine::Synth::findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
+                                                                          int, int midiNoteNumber) const
+{
+    // The framework's rule: reuse the oldest notes first, protect the lowest and the highest note
+    // unless they are released.
+    constexpr size_t maxVoices = 64;
+    std::array<juce::SynthesiserVoice*, maxVoices> usable{};
+    size_t count = 0;
+    juce::SynthesiserVoice* low = nullptr;
+    juce::SynthesiserVoice* top = nullptr;
+
+    for (auto* voice : voices)
+    {
+        if (!voice->canPlaySound (soundToPlay))
+            continue;
+
+        if (count < maxVoices)
+            usable[count++] = voice;
+
+        if (!voice->isPlayingButReleased())
+        {
+            const auto note = voice->getCurrentlyPlayingNote();
+            if (low == nullptr || note < low->getCurrentlyPlayingNote())
+                low = voice;
+            if (top == nullptr || note > top->getCurrentlyPlayingNote())
+                top = voice;
         }
     }
+
+    // Every sounding voice started at its own count, so the order is total.
+    std::sort (usable.begin(), usable.begin() + (std::ptrdiff_t) count,
+               [] (const juce::SynthesiserVoice* a, const juce::SynthesiserVoice* b)
+               { return a->wasStartedBefore (*b); });
+
+    if (top == low)
+        top = nullptr;
+
+    const auto oldest = [&] (auto&& wanted) -> juce::SynthesiserVoice*
+    {
+        for (size_t i = 0; i < count; ++i)
+            if (wanted (usable[i]))
+                return usable[i];
+        return nullptr;
+    };
+
+    if (auto* v = oldest ([&] (auto* voice) { return voice->getCurrentlyPlayingNote() == midiNoteNumber; }))
+        return v;
+    if (auto* v = oldest ([&] (auto* voice)
+                          { return voice != low && voice != top && voice->isPlayingButReleased(); }))
+        return v;
+    if (auto* v = oldest ([&] (auto* voice) { return voice != low && voice != top && !voice->isKeyDown(); }))
+        return v;
+    if (auto* v = oldest ([&] (auto* voice) { return voice != low && voice != top; }))
+        return v;
+
+    return top != nullptr ? top : low;
 }
 
 BasicPreviewSynthEngine::BasicPreviewSynthEngine()
 {
-    for (int i = 0; i < numVoices; ++i)
-        synthesiser.addVoice (new Voice (&parameters));
+    noteFrequencies(); // made here, not on the audio thread
 
-    synthesiser.addSound (new Sound (&parameters));
+    auto* sound = new Sound (&parameters);
+    for (int i = 0; i < numVoices; ++i)
+    {
+        auto* voice = new Voice (&parameters);
+        voice->ownSound = sound;
+        synthesiser.addVoice (voice);
+    }
+
+    synthesiser.addSound (sound);
     synthesiser.setMinimumRenderingSubdivisionSize (1, false);
     synthesiser.setNoteStealingEnabled (true);
 }

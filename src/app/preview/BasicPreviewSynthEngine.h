@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <limits>
 
 namespace preview
 {
@@ -65,7 +66,8 @@ public:
                               int numSamples) override;
         void setCurrentPlaybackSampleRate (double newRate) override;
 
-        /** Frequency factor of the pitch wheel for a 14-bit wheel position. */
+        /** Frequency factor of the pitch wheel for a 14-bit wheel position. Audio thread (it keeps
+            the last value it worked out). */
         static double bendRatioForWheel (int wheelPosition) noexcept;
 
         /** The frequency of the sounding note in Hz, without the bend. */
@@ -79,10 +81,14 @@ public:
         }
 
     private:
+        friend class BasicPreviewSynthEngine;
         void updatePhaseIncrement() noexcept;
 
         const Parameters* parameters;
+        const juce::SynthesiserSound* ownSound = nullptr;
         juce::ADSR envelope;
+        float cachedGainDb = std::numeric_limits<float>::quiet_NaN(); // worked out at the first block
+        float cachedLinearGain = 0.0f;
         double frequency = 440.0;
         double bendRatio = 1.0;
         double phase = 0.0;
@@ -90,10 +96,20 @@ public:
         float level = 0.0f;
     };
 
+    /** The framework's synthesiser with the framework's voice stealing, done in a list on the
+        stack: the framework's own frees and regrows a list on the heap for every stolen voice,
+        which the audio thread must not do. */
+    class Synth : public juce::Synthesiser
+    {
+    protected:
+        juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                                  int midiNoteNumber) const override;
+    };
+
     /** Builds the synthesiser with 16 voices and the one sound. */
     BasicPreviewSynthEngine();
 
-    juce::Synthesiser synthesiser;
+    Synth synthesiser;
     Parameters parameters;
 
     static constexpr int numVoices = 16;

@@ -1,0 +1,84 @@
+#include "engine/ZLMidiMerge.h"
+
+#include <array>
+
+namespace
+{
+struct Event
+{
+    const juce::uint8* data;
+    int numBytes;
+    int time;
+};
+
+constexpr int maxSources = 16;
+} // namespace
+
+void ZLMidiMerge::addInTimeOrder (juce::MidiBuffer& destination, const juce::MidiBuffer* sources, int numSources,
+                                  int startSample, int numSamples, int sampleDelta)
+{
+    const auto fallBack = [&]
+    {
+        for (int s = 0; s < numSources; ++s)
+            destination.addEvents (sources[s], startSample, numSamples, sampleDelta);
+    };
+
+    if (sources == nullptr || numSources <= 0)
+        return;
+    if (numSources > maxSources || numSamples < 0)
+    {
+        fallBack();
+        return;
+    }
+
+    // Each source's events of the range, in the source's order.
+    std::array<juce::MidiBufferIterator, maxSources> next;
+    std::array<juce::MidiBufferIterator, maxSources> end;
+    int total = 0;
+    for (int s = 0; s < numSources; ++s)
+    {
+        next[(size_t) s] = sources[s].findNextSamplePosition (startSample);
+        end[(size_t) s] = sources[s].findNextSamplePosition (startSample + numSamples);
+        total += (int) std::distance (next[(size_t) s], end[(size_t) s]);
+    }
+    if (total == 0)
+        return;
+    if (total > maxEvents)
+    {
+        fallBack();
+        return;
+    }
+
+    // Merged in time order; at equal times the earlier source first.
+    std::array<Event, maxEvents> events;
+    int count = 0;
+    for (;;)
+    {
+        int chosen = -1;
+        for (int s = 0; s < numSources; ++s)
+            if (next[(size_t) s] != end[(size_t) s] &&
+                (chosen < 0 || (*next[(size_t) s]).samplePosition < (*next[(size_t) chosen]).samplePosition))
+                chosen = s;
+        if (chosen < 0)
+            break;
+
+        const auto event = *next[(size_t) chosen];
+        events[(size_t) count++] = {event.data, event.numBytes, event.samplePosition + sampleDelta};
+        ++next[(size_t) chosen];
+    }
+
+    // From the latest time back: each event's place is then behind the events of its own time
+    // already there, and the search for it passes only the events of earlier times the buffer had.
+    int groupEnd = count;
+    while (groupEnd > 0)
+    {
+        const int time = events[(size_t) groupEnd - 1].time;
+        int groupStart = groupEnd - 1;
+        while (groupStart > 0 && events[(size_t) groupStart - 1].time == time)
+            --groupStart;
+
+        for (int i = groupStart; i < groupEnd; ++i)
+            destination.addEvent (events[(size_t) i].data, events[(size_t) i].numBytes, time);
+        groupEnd = groupStart;
+    }
+}

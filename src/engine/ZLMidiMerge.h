@@ -1,0 +1,23 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+/** Adds the events of several time-ordered MIDI buffers to another buffer in time order: the
+    result is what adding them buffer after buffer with juce::MidiBuffer::addEvents gives (at equal
+    times the destination's own events first, then the sources in their order), without its cost.
+    addEvents looks for each event's place from the start of the buffer, so a busy block's merge
+    costs a scan of the whole buffer per event; here each event is put in place from the back,
+    where its place is.
+
+    Audio thread; allocates nothing while the destination has room.
+*/
+struct ZLMidiMerge
+{
+    /** Events handled in one go; more fall back to addEvents. */
+    static constexpr int maxEvents = 2048;
+
+    /** Adds every event of the sources with a sample position from startSample to
+        startSample + numSamples - 1, moved by sampleDelta. */
+    static void addInTimeOrder (juce::MidiBuffer& destination, const juce::MidiBuffer* sources, int numSources,
+                                int startSample, int numSamples, int sampleDelta);
+};
