@@ -1,152 +1,28 @@
-#include <gtest/gtest.h>
+// The audio thread never allocates: every scenario runs processBlock on an audio thread of its own
+// while this thread runs the message loop (and plays the user), and counts operator new, malloc,
+// calloc and realloc inside processBlock. This program replaces the allocation functions, so it
+// is a test program of its own.
+#include "AllocationCounting.h"
+#include "AudioThreadRig.h"
 
 #include "support/engine/ProcessorHarness.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <thread>
 
-// Counts heap allocations made by the thread that switched counting on. Lives in its own test
-// program because it replaces the global operator new for everything linked with it.
-namespace
-{
-thread_local bool countingOnThisThread = false;
-std::atomic<int> allocations{0};
-
-void* allocate (std::size_t size)
-{
-    if (countingOnThisThread)
-        allocations.fetch_add (1);
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-/** Counts allocations of this thread for its lifetime. */
-struct AllocationCounter
-{
-    AllocationCounter()
-    {
-        allocations = 0;
-        countingOnThisThread = true;
-    }
-    ~AllocationCounter() { countingOnThisThread = false; }
-    int count() const { return allocations.load(); }
-};
-} // namespace
-
-void* operator new (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new[] (std::size_t size)
-{
-    return allocate (size);
-}
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate (size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return allocate (size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p) noexcept
-{
-    std::free (p);
-}
-void operator delete (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-void operator delete[] (void* p, std::size_t) noexcept
-{
-    std::free (p);
-}
-
+using kestro::test::AudioThreadRig;
+using kestro::test::CountAllocationsOnThisThread;
 using kestro::test::ProcessorHarness;
 
 namespace
 {
-int allocationsOfOneBlock (ProcessorHarness& harness, const juce::MidiBuffer& incoming)
+// Six riffs of 128 notes at "1/64" and 200 BPM, stutter 8 and a bend on every step, every gate
+// block open: the most the riffs and the preview synthesiser ever have to do in one block.
+void loadWorstCase (ZLProcessor& processor)
 {
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
-    midi.addEvents (incoming, 0, ProcessorHarness::blockSize, 0);
-    juce::AudioBuffer<float> audio (2, ProcessorHarness::blockSize);
-
-    const juce::ScopedLock sl (harness.processor().getCallbackLock());
-    const AllocationCounter counter;
-    harness.processor().processBlock (audio, midi);
-    return counter.count();
-}
-} // namespace
-
-TEST (ProcessBlockAllocation, CountingOperatorNewSeesAllocations)
-{
-    const AllocationCounter counter;
-    auto p = std::make_unique<int> (3);
-    EXPECT_EQ (counter.count(), 1);
-}
-
-TEST (ProcessBlockAllocation, SteadyBlocksAllocateNothing)
-{
-    ProcessorHarness harness;
-    juce::MidiBuffer incoming;
-    for (int i = 0; i < 16; ++i)
-        incoming.addEvent (juce::MidiMessage::noteOn (1 + i % 16, 40 + i, 0.7f), i * 31);
-    incoming.addEvent (juce::MidiMessage::controllerEvent (1, 7, 100), 300);
-    incoming.addEvent (juce::MidiMessage::pitchWheel (1, 9000), 511);
-
-    struct Case
-    {
-        const char* what;
-        bool playing;
-        bool withMidi;
-    };
-    const Case cases[] = {
-        {"stopped, empty", false, false},
-        {"stopped, MIDI", false, true},
-        {"playing, empty", true, false},
-        {"playing, MIDI", true, true},
-    };
-
-    for (const auto& c : cases)
-    {
-        harness.playhead().setPlaying (c.playing, false);
-        const juce::MidiBuffer none;
-        const auto& in = c.withMidi ? incoming : none;
-
-        harness.runBlock (in); // the first block after a change may post notifications
-        EXPECT_EQ (allocationsOfOneBlock (harness, in), 0) << c.what;
-        EXPECT_EQ (allocationsOfOneBlock (harness, in), 0) << c.what;
-    }
-}
-
-TEST (ProcessBlockAllocation, WorstCaseLoadAllocatesNothing)
-{
-    // Six riffs of 128 notes at "1/64" and 200 BPM, stutter 8 and a bend on every step, 64
-    // incoming events per block.
-    ProcessorHarness harness;
-    auto& manager = harness.manager();
+    auto& manager = processor.getManager();
     manager.setGategridMode (ZLManager::GategridMode::poly);
     for (int r = 0; r < ZLManager::numRiffs; ++r)
     {
@@ -154,6 +30,7 @@ TEST (ProcessBlockAllocation, WorstCaseLoadAllocatesNothing)
         riff.setNoteLength (ZLNoteLength::sixtyFourth);
         const juce::ScopedLock sl (riff.getLock());
         riff.gategridBlocks.fill (1);
+        riff.gategridLocks.fill (0);
         riff.notes.clear();
         for (int i = 0; i < 128; ++i)
             riff.notes.push_back ({(uint16_t) (i * 25), 25, (uint8_t) (40 + (i * 7) % 48), 0, 0, 0});
@@ -164,20 +41,229 @@ TEST (ProcessBlockAllocation, WorstCaseLoadAllocatesNothing)
             riff.bends.push_back ({(uint8_t) s, 1, (uint8_t) (s % 13), 12});
         }
     }
-    harness.playhead().setTempo (200.0);
+    processor.getPlayhead().setTempo (200.0);
+}
+
+void fillIncoming (int, juce::MidiBuffer& midi)
+{
+    for (int i = 0; i < 64; ++i)
+        midi.addEvent (i % 2 == 0 ? juce::MidiMessage::noteOn (1, 40 + i % 40, (uint8_t) 100)
+                                  : juce::MidiMessage::noteOff (1, 40 + i % 40),
+                       i * 8);
+}
+
+class ProcessBlockAllocation : public ::testing::Test
+{
+protected:
+    void expectNoAllocation (const AudioThreadRig::Result& result, const std::string& what)
+    {
+        EXPECT_EQ (result.allocations.total(), 0u)
+            << what << ": " << result.allocations.describe() << " in " << result.blocks << " blocks\n"
+            << result.stacks;
+        EXPECT_EQ (result.droppedNotifications, 0u) << what;
+    }
+
+    ProcessorHarness harness;
+    ZLProcessor& processor = harness.processor();
+    ZLManager& manager = harness.manager();
+    AudioThreadRig rig{processor};
+};
+} // namespace
+
+TEST (AllocationCounting, SeesEveryKindOnTheCountingThreadOnly)
+{
+    std::atomic<bool> go{false};
+    std::thread other (
+        [&go]
+        {
+            while (!go)
+                std::this_thread::yield();
+            int* volatile p = new int (4); // another thread: not counted
+            delete p;
+        });
+
+    kestro::test::resetAllocationCounts();
+    {
+        const CountAllocationsOnThisThread counting;
+        int* volatile n = new int (3);
+        delete n;
+        void* volatile p = std::malloc (16);
+        p = std::realloc (p, 4096);
+        std::free (p);
+        void* volatile c = std::calloc (4, 8);
+        std::free (c);
+        go = true;
+        other.join();
+    }
+    int* volatile after = new int (5); // after counting: not counted
+    delete after;
+
+    const auto counts = kestro::test::countedAllocations();
+    EXPECT_EQ (counts.byKind[0], 1u) << counts.describe();
+    EXPECT_EQ (counts.byKind[1], 1u) << counts.describe();
+    EXPECT_EQ (counts.byKind[2], 1u) << counts.describe();
+    EXPECT_EQ (counts.byKind[3], 1u) << counts.describe();
+}
+
+TEST_F (ProcessBlockAllocation, SteadyPlayWithAndWithoutIncomingMidi)
+{
+    loadWorstCase (processor);
     harness.playhead().setPlaying (true, false);
 
-    juce::MidiBuffer incoming;
-    for (int i = 0; i < 64; ++i)
-        incoming.addEvent (i % 2 == 0 ? juce::MidiMessage::noteOn (1, 40 + i % 40, (uint8_t) 100)
-                                      : juce::MidiMessage::noteOff (1, 40 + i % 40),
-                           i * 8);
+    // 300 blocks pass every step of the six riffs more than once; the preview synthesiser steals
+    // voices in nearly every block.
+    expectNoAllocation (rig.run (300), "steady play");
+    expectNoAllocation (rig.run (300, fillIncoming), "64 incoming events per block");
 
-    for (int i = 0; i < 4; ++i)
-        harness.runBlock (incoming); // the first blocks after the start post notifications
+    harness.playhead().setPlaying (false, false);
+    expectNoAllocation (rig.run (50, fillIncoming), "stopped, incoming events");
+}
 
-    int total = 0;
-    for (int i = 0; i < 200; ++i) // more than a whole pass over the 32 steps
-        total += allocationsOfOneBlock (harness, incoming);
-    EXPECT_EQ (total, 0);
+TEST_F (ProcessBlockAllocation, TransportStartAndStopAndTempoChanges)
+{
+    loadWorstCase (processor);
+    harness.playhead().setPlaying (true, false);
+
+    int presses = 0;
+    const auto user = [&] (int)
+    {
+        // The transport's play button and its tempo field, on the message thread.
+        ++presses;
+        if (presses % 3 == 0)
+            harness.playhead().setPlaying (!harness.playhead().isPlaying(), false);
+        harness.playhead().setTempo (presses % 2 == 0 ? 200.0 : 93.5);
+    };
+
+    expectNoAllocation (rig.run (400, fillIncoming, {5, user, 30}), "start, stop and tempo");
+    EXPECT_GE (presses, 30);
+}
+
+TEST_F (ProcessBlockAllocation, EveryInfinityLoopEndWithSixLinkedRiffs)
+{
+    struct Case
+    {
+        ZLInfinityMode riffMode;
+        ZLInfinityMode gridMode;
+    };
+    const Case cases[] = {
+        {ZLInfinityMode::infinity, ZLInfinityMode::infinity},
+        {ZLInfinityMode::infinity, ZLInfinityMode::disintegration},
+        {ZLInfinityMode::infinity, ZLInfinityMode::grow},
+        {ZLInfinityMode::disintegration, ZLInfinityMode::infinity},
+        {ZLInfinityMode::disintegration, ZLInfinityMode::disintegration},
+        {ZLInfinityMode::disintegration, ZLInfinityMode::grow},
+        {ZLInfinityMode::grow, ZLInfinityMode::infinity},
+        {ZLInfinityMode::grow, ZLInfinityMode::disintegration},
+        {ZLInfinityMode::grow, ZLInfinityMode::grow},
+    };
+
+    loadWorstCase (processor);
+    manager.setAllMode (true, false); // six selected and linked riffs
+    manager.setGategridBlockCount (8);
+    manager.forEachRiff (
+        [] (ZLSequencer& riff)
+        {
+            // Four steps: a loop end every few blocks, and the lanes' infinity on every pass.
+            riff.setStepRange ({0, 3});
+            riff.setVolumeInfinityActive (true);
+            riff.setPitchInfinityActive (true);
+            riff.setBendInfinityActive (true);
+            riff.setGategridBlockLocked (5, riff.riffIndex % 2 == 0); // locked blocks keep their content
+        });
+    manager.setGategridInfinityRate (4);
+    harness.playhead().setPlaying (true, false);
+
+    for (const auto& c : cases)
+    {
+        const auto arm = [&]
+        {
+            manager.setRiffInfinityState (c.riffMode, 2, true);
+            manager.setGategridInfinityState (c.gridMode, 3, true);
+        };
+        arm();
+        // Disintegration and growth end by themselves: they are switched on again now and then.
+        const auto result = rig.run (240, {}, {40, [&] (int) { arm(); }});
+        expectNoAllocation (result, "riff mode " + std::to_string ((int) c.riffMode) + ", gategrid mode " +
+                                        std::to_string ((int) c.gridMode));
+    }
+}
+
+TEST_F (ProcessBlockAllocation, RemixRecallAtTheSelectedRiffsNextStep)
+{
+    loadWorstCase (processor);
+    harness.playhead().setPlaying (true, false);
+
+    // A remix slot: the six riffs as they are now, and a variation of them.
+    std::array<std::array<ZLRiffSnapshot, ZLManager::numRiffs>, 2> slots;
+    for (int s = 0; s < 2; ++s)
+    {
+        for (int r = 0; r < ZLManager::numRiffs; ++r)
+            slots[(size_t) s][(size_t) r] = ZLRiffSnapshot::capture (manager, manager.getRiff (r));
+        manager.forEachRiff ([] (ZLSequencer& riff) { riff.generateSequence (5); });
+    }
+
+    int recalls = 0;
+    const auto user = [&] (int)
+    {
+        // The recall waits for the selected riff's next step and runs there, on the audio thread.
+        const auto& slot = slots[(size_t) (recalls % 2)];
+        const bool contentOnly = (recalls / 2) % 2 == 0;
+        ++recalls;
+        manager.getRiff (manager.getSelectedRiff())
+            .setPendingStepAction (
+                [&m = manager, &slot, contentOnly]
+                {
+                    m.beginUndoTransaction();
+                    for (int r = 0; r < ZLManager::numRiffs; ++r)
+                        ZLRiffSnapshot::apply (m, m.getRiff (r), slot[(size_t) r], contentOnly);
+                    m.endUndoTransaction();
+                });
+    };
+
+    expectNoAllocation (rig.run (300, {}, {10, user, 20}), "remix recall");
+    EXPECT_GE (recalls, 20);
+    EXPECT_GT (manager.getUndoHistory().getNumUndoEntries(), 1u);
+}
+
+TEST_F (ProcessBlockAllocation, UserActionsOnTheMessageThreadDuringPlay)
+{
+    loadWorstCase (processor);
+    harness.playhead().setPlaying (true, false);
+    const auto exportFile = juce::File::createTempFile (".mid");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (ZLManager&)> action;
+    };
+    const Case cases[] = {
+        {"global dice", [] (ZLManager& m) { m.rollGlobalDice(); }},
+        {"whole-riff generation",
+         [] (ZLManager& m)
+         {
+             m.beginUndoTransaction();
+             m.getRiff (2).generateSequence (5);
+             m.endUndoTransaction();
+         }},
+        {"undo and redo",
+         [] (ZLManager& m)
+         {
+             m.undo();
+             m.redo();
+         }},
+        {"MIDI export", [&exportFile] (ZLManager& m) { m.exportAllRiffsToMidiFile (exportFile); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        int presses = 0;
+        const auto press = [&] (int)
+        {
+            ++presses;
+            c.action (manager);
+        };
+        expectNoAllocation (rig.run (150, fillIncoming, {6, press, 10}), c.what);
+        EXPECT_GE (presses, 10) << c.what;
+    }
+    exportFile.deleteFile();
 }
