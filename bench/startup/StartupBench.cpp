@@ -43,21 +43,26 @@ void programStartToFirstPaint (benchmark::State& state, bool damagedFiles)
         return;
     }
 
-    const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("kestro-startup-bench", "", false);
-    home.createDirectory();
-    if (damagedFiles && !storeDamagedFiles (home))
-    {
-        state.SkipWithError ("could not store the damaged files");
-        home.deleteRecursively();
-        return;
-    }
-
     double peakKb = 0.0;
     int runs = 0;
 
     for (auto _ : state)
     {
+        // Every run starts as a first start: a home folder of its own.
+        const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                              .getNonexistentChildFile ("kestro-startup-bench", "", false);
+        home.createDirectory();
+        const struct RemoveHome
+        {
+            juce::File folder;
+            ~RemoveHome() { folder.deleteRecursively(); }
+        } removeHome{home};
+        if (damagedFiles && !storeDamagedFiles (home))
+        {
+            state.SkipWithError ("could not store the damaged files");
+            break;
+        }
+
         kestro::test::ProgramProcess process;
         const auto started = std::chrono::steady_clock::now();
 
@@ -100,7 +105,6 @@ void programStartToFirstPaint (benchmark::State& state, bool damagedFiles)
     }
 
     state.counters["peak_memory_MB"] = peakKb / 1024.0;
-    home.deleteRecursively();
 }
 } // namespace
 
