@@ -3,6 +3,7 @@
 #include "sequencer/ZLSequencer.h"
 
 #include "engine/ZLManager.h"
+#include "engine/ZLNotificationDeferral.h"
 #include "persistence/ZLPresetManager.h"
 
 #include <juce_events/juce_events.h>
@@ -46,6 +47,8 @@ void ZLSequencer::finishLibraryRiff (const std::function<bool (ZLSequencer&)>& l
     if (locked)
         return;
 
+    // The listeners run once the lock is released.
+    const ZLNotificationDeferral deferral;
     const juce::ScopedLock sl (lock);
     const auto before = captureLockedBlockContent();
     const uint8_t stepCount = stepsCount;
