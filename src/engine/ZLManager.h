@@ -348,10 +348,21 @@ private:
         scaleLock
     };
 
-    /** Applies the state's parts up to last, recording the part being applied in reached. */
-    void applyState (const vorn::Reader& reader, bool presetOnly, LoadStage last, LoadStage& reached);
+    /** What a state load may change that the stored state does not hold, kept to undo a failed load. */
+    struct LoadBackup;
+
+    /** Applies the state's parts up to last, recording the part being applied in reached. With a
+        backup, the state is that backup being put back: what the stored state cannot say exactly
+        (the shared lanes, ranges, selected riff, stored tables, smart tags) comes from the backup. */
+    void applyState (const vorn::Reader& reader, bool presetOnly, LoadStage last, LoadStage& reached,
+                     const LoadBackup* restoring);
     /** The shared lanes take riff 1's volumes, stutters and bends and go into every riff. */
     void rebuildSharedLanesFromFirstRiff();
+    /** Puts back, after the riffs were read from a backup, what their elements do not hold exactly. */
+    void restoreUnstoredRiffParts (const LoadBackup& backup);
+
+    /** The state as it was before the load in progress; its buffer is kept between loads. */
+    juce::MemoryOutputStream loadBackupStream;
     /** Queues the popup listing the instruments a state could not restore, offering a rescan. */
     void reportUnrestoredInstruments (const std::vector<juce::String>& failures);
 

@@ -8,6 +8,8 @@
 #include "vorn/SerializationError.h"
 #include "vorn/Writer.h"
 
+#include <map>
+
 namespace ids = ZLStoredIds::state;
 
 namespace
@@ -93,33 +95,74 @@ void ZLManager::saveState (vorn::Writer& writer, bool presetOnly)
     writer.writeProperty ({ids::pluginVersion}, pluginVersion);
 }
 
+struct ZLManager::LoadBackup
+{
+    /** What one riff holds that its stored element does not say exactly. */
+    struct Riff
+    {
+        ZLSequencerRange range;
+        std::array<uint8_t, ZLSequencerBase::maxBlocks> blocks{}, blockLocks{};
+        std::array<ZLDice::ByteList, 6> tablesA;
+        std::array<ZLDice::ByteList, 8> tablesB;
+        juce::Range<int> pitchInfinityRange;
+    };
+
+    std::array<Riff, numRiffs> riffs;
+    std::array<uint8_t, ZLSequencerBase::numSteps> sharedVolume{}, sharedStutter{};
+    std::vector<ZLBend> sharedBends;
+    uint8_t selectedRiff = 0;
+    std::map<uint8_t, bool> smartTags;
+    juce::String currentPresetId, previewPresetId;
+    std::array<uint8_t, 3> currentPresetTags{};
+};
+
 void ZLManager::loadState (const vorn::Reader& reader, bool presetOnly)
 {
     // A state that fails part-way must not leave the model half replaced: what the failed load
     // reached is put back from this copy before the error goes on to the caller.
-    juce::MemoryBlock backup;
+    // The copy's buffer is kept from load to load: a state of megabytes is not allocated anew.
+    auto& copy = loadBackupStream;
+    copy.reset();
     {
-        juce::MemoryOutputStream stream (backup, false);
-        {
-            vorn::Writer writer (stream);
-            saveState (writer, presetOnly);
-        }
-        stream.flush();
+        vorn::Writer writer (copy);
+        saveState (writer, presetOnly);
     }
+
+    LoadBackup backup;
+    for (size_t i = 0; i < riffs.size(); ++i)
+    {
+        auto& riff = *riffs[i];
+        const juce::ScopedLock sl (riff.getLock());
+        auto& kept = backup.riffs[i];
+        kept.range = riff.getStepRange();
+        kept.blocks = riff.gategridBlocks;
+        kept.blockLocks = riff.gategridLocks;
+        kept.tablesA = riff.getDice().byteListsA;
+        kept.tablesB = riff.getDice().byteListsB;
+        kept.pitchInfinityRange = riff.getDice().getPitchInfinityRange();
+    }
+    backup.sharedVolume = sharedVolume;
+    backup.sharedStutter = sharedStutter;
+    backup.sharedBends = getSharedBends();
+    backup.selectedRiff = getSelectedRiff();
+    backup.smartTags = presetManager->smartTags;
+    backup.currentPresetId = presetManager->currentPresetId;
+    backup.previewPresetId = presetManager->previewPresetId;
+    backup.currentPresetTags = presetManager->currentPresetTags;
 
     auto reached = LoadStage::settings;
     try
     {
-        applyState (reader, presetOnly, LoadStage::scaleLock, reached);
+        applyState (reader, presetOnly, LoadStage::scaleLock, reached, nullptr);
     }
     catch (...)
     {
         try
         {
-            juce::MemoryInputStream stream (backup, false);
+            juce::MemoryInputStream stream (copy.getData(), copy.getDataSize(), false);
             const vorn::Reader backupReader (stream);
             auto restored = LoadStage::settings;
-            applyState (backupReader, presetOnly, reached, restored);
+            applyState (backupReader, presetOnly, reached, restored, &backup);
         }
         catch (...) // the copy was written just now; should it fail, the original error still counts
         {
@@ -128,7 +171,8 @@ void ZLManager::loadState (const vorn::Reader& reader, bool presetOnly)
     }
 }
 
-void ZLManager::applyState (const vorn::Reader& reader, bool presetOnly, LoadStage last, LoadStage& reached)
+void ZLManager::applyState (const vorn::Reader& reader, bool presetOnly, LoadStage last, LoadStage& reached,
+                            const LoadBackup* restoring)
 {
     const auto& root = reader.backend();
     const auto begin = [&reached, last] (LoadStage stage)
@@ -164,8 +208,21 @@ void ZLManager::applyState (const vorn::Reader& reader, bool presetOnly, LoadSta
     if (!begin (LoadStage::riffs))
         return;
     for (size_t i = 0; i < riffs.size(); ++i)
+    {
+        if (restoring != nullptr)
+        {
+            // stored tables only fill the slots they name
+            auto& dice = riffs[i]->getDice();
+            const juce::ScopedLock sl (dice.getLock());
+            dice.byteListsA = {};
+            dice.byteListsB = {};
+        }
         riffs[i]->deserialize_V2 (reader.elementById (ids::sequencer[i]));
-    rebuildSharedLanesFromFirstRiff();
+    }
+    if (restoring != nullptr)
+        restoreUnstoredRiffParts (*restoring);
+    else
+        rebuildSharedLanesFromFirstRiff();
 
     if (!begin (LoadStage::performance))
         return;
@@ -175,6 +232,9 @@ void ZLManager::applyState (const vorn::Reader& reader, bool presetOnly, LoadSta
         return;
     if (const auto mask = root.readProperty<uint16_t> (ids::selectedRiffsMask, noMask); mask != noMask)
     {
+        // the mask alone does not say which of its riffs is the selected one
+        if (restoring != nullptr)
+            selectRiff (restoring->selectedRiff);
         setRiffSelectionMask (static_cast<uint8_t> (mask & 0xFF));
     }
     else
@@ -191,7 +251,16 @@ void ZLManager::applyState (const vorn::Reader& reader, bool presetOnly, LoadSta
 
     if (!begin (LoadStage::presets))
         return;
-    presetManager->restoreCurrentPreset (root.readProperty (ids::loadedPreset, ZLPresetManager::zeroStateId));
+    if (restoring != nullptr)
+    {
+        // a preset whose file has gone could not be made current again through its file
+        presetManager->putBackCurrentPreset (restoring->currentPresetId, restoring->previewPresetId,
+                                             restoring->currentPresetTags);
+    }
+    else
+    {
+        presetManager->restoreCurrentPreset (root.readProperty (ids::loadedPreset, ZLPresetManager::zeroStateId));
+    }
     for (uint8_t i = 0; i < numRiffs; ++i)
         presetManager->notifyRiffPresetChanged (i, root.readProperty (ids::sequencerLoadedRiff[i], juce::String()));
 
@@ -219,12 +288,51 @@ void ZLManager::applyState (const vorn::Reader& reader, bool presetOnly, LoadSta
     const bool scaleLocked = root.readProperty (ids::keyScaleLock, true);
     if (!begin (LoadStage::smartTags))
         return;
-    for (auto tag : tags)
-        presetManager->selectSmartTag (tag);
+    if (restoring != nullptr)
+    {
+        presetManager->smartTags = restoring->smartTags;
+        presetManager->setSmartFilterActive (presetManager->hasSelectedSmartTags());
+    }
+    else
+    {
+        for (auto tag : tags)
+            presetManager->selectSmartTag (tag);
+    }
 
     if (!begin (LoadStage::scaleLock))
         return;
     setScaleLock (scaleLocked);
+}
+
+void ZLManager::restoreUnstoredRiffParts (const LoadBackup& backup)
+{
+    for (size_t i = 0; i < riffs.size(); ++i)
+    {
+        auto& riff = *riffs[i];
+        const auto& kept = backup.riffs[i];
+        riff.setStepRange (kept.range);
+        riff.getDice().setPitchInfinityRange (kept.pitchInfinityRange);
+        {
+            const juce::ScopedLock sl (riff.getLock());
+            riff.gategridBlocks = kept.blocks;
+            riff.gategridLocks = kept.blockLocks;
+            const juce::ScopedLock diceLock (riff.getDice().getLock());
+            riff.getDice().byteListsA = kept.tablesA;
+            riff.getDice().byteListsB = kept.tablesB;
+        }
+        riff.notifyGategridChanged();
+    }
+
+    // The riffs' steps and bends came back as they were; the lanes' own copies come back as well.
+    sharedVolume = backup.sharedVolume;
+    sharedStutter = backup.sharedStutter;
+    {
+        const juce::SpinLock::ScopedLockType sl (sharedBendsLock);
+        sharedBends.assign (backup.sharedBends.begin(), backup.sharedBends.end());
+    }
+    listeners.call (&Listener::volumeLaneChanged);
+    listeners.call (&Listener::stutterLaneChanged);
+    listeners.call (&Listener::bendLaneChanged);
 }
 
 void ZLManager::rebuildSharedLanesFromFirstRiff()

@@ -22,37 +22,29 @@ constexpr int maxZoneLength = 24;
 
 using Slots = std::array<ZLRemixSlot, ZLPerformanceManager::numRemixSlots>;
 
-/** A slot's six riffs as a document of their own: complete snapshots, or only steps and notes. */
-juce::MemoryBlock writeSlotDocument (const ZLRemixSlot& slot)
+/** Writes a slot's six riffs as a document of their own into the stream: complete snapshots, or
+    only steps and notes. */
+void writeSlotDocument (const ZLRemixSlot& slot, juce::MemoryOutputStream& stream)
 {
-    juce::MemoryBlock block;
-    block.ensureSize (blobReserve);
+    stream.reset();
+    vorn::Writer root (stream);
+    for (size_t r = 0; r < slot.snapshots.size(); ++r)
     {
-        juce::MemoryOutputStream stream (block, false);
+        auto riff = root.element ({ZLStoredIds::state::sequencer[r]});
+        const auto& snapshot = slot.snapshots[r];
+        if (slot.fullState)
         {
-            vorn::Writer root (stream);
-            for (size_t r = 0; r < slot.snapshots.size(); ++r)
-            {
-                auto riff = root.element ({ZLStoredIds::state::sequencer[r]});
-                const auto& snapshot = slot.snapshots[r];
-                if (slot.fullState)
-                {
-                    snapshot.serialize_V2 (riff);
-                    continue;
-                }
-
-                {
-                    auto steps = riff.element ({remixIds::stepPattern});
-                    vorn::writeStepsArray (steps, ZLStoredIds::records::pattern, snapshot.steps.data(),
-                                           snapshot.steps.size());
-                }
-                auto notes = riff.element ({remixIds::notePattern});
-                vorn::writeNotes (snapshot.notes, notes);
-            }
+            snapshot.serialize_V2 (riff);
+            continue;
         }
-        stream.flush();
+
+        {
+            auto steps = riff.element ({remixIds::stepPattern});
+            vorn::writeStepsArray (steps, ZLStoredIds::records::pattern, snapshot.steps.data(), snapshot.steps.size());
+        }
+        auto notes = riff.element ({remixIds::notePattern});
+        vorn::writeNotes (snapshot.notes, notes);
     }
-    return block;
 }
 
 /** Reads complete snapshots into the slot; false when the document is empty or anything failed
@@ -156,18 +148,15 @@ void ZLPerformanceManager::serialize_V2 (vorn::Writer& writer) const
         }
     }
 
-    std::array<juce::MemoryBlock, numRemixSlots> documents;
-    for (size_t i = 0; i < documents.size(); ++i)
-        if ((*slots)[i].active)
-            documents[i] = writeSlotDocument ((*slots)[i]);
-
     writer.writeProperty ({ids::sequencerMode}, getTriggerMode());
     writer.writeProperty ({ids::triggerHold}, triggerHold.load());
     writer.writeProperty ({ids::riffsHold}, riffsHold.load());
     writer.writeProperty ({ids::sequencerHold}, sequencerHold.load());
     writer.writeProperty ({ids::remixesHold}, remixesHold.load());
 
-    writer.writeRecordArray (ids::remixes, documents.size(),
+    // One buffer serves every slot's document in turn.
+    juce::MemoryOutputStream document (blobReserve);
+    writer.writeRecordArray (ids::remixes, slots->size(),
                              [&] (vorn::RecordWriter& record, size_t i)
                              {
                                  const auto& slot = (*slots)[i];
@@ -176,10 +165,11 @@ void ZLPerformanceManager::serialize_V2 (vorn::Writer& writer) const
                                  record.writeField<bool> ({remixIds::locked}, slot.locked);
                                  record.writeField<bool> ({remixIds::user}, slot.user);
                                  record.writeField<bool> ({remixIds::fullState}, slot.fullState);
-                                 if (slot.active)
-                                     record.writeField (
-                                         {slot.fullState ? remixIds::snapshotData : remixIds::patternData},
-                                         documents[i]);
+                                 if (!slot.active)
+                                     return;
+                                 writeSlotDocument (slot, document);
+                                 record.writeByteBlock ({slot.fullState ? remixIds::snapshotData : remixIds::patternData},
+                                                        document.getData(), document.getDataSize());
                              });
 
     writer.writeProperty ({ids::quantizeRemixes}, quantizeRemixes.load());

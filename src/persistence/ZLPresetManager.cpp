@@ -64,6 +64,16 @@ void ZLPresetManager::restoreCurrentPreset (const juce::String& presetId)
     listeners.call (&Listener::previewPresetChanged, previewPresetId);
 }
 
+void ZLPresetManager::putBackCurrentPreset (const juce::String& presetId, const juce::String& previewId,
+                                            std::array<uint8_t, 3> tags)
+{
+    currentPresetTags = tags;
+    currentPresetId = presetId;
+    previewPresetId = previewId;
+    listeners.call (&Listener::currentPresetChanged, presetId);
+    listeners.call (&Listener::previewPresetChanged, previewId);
+}
+
 void ZLPresetManager::notifyRiffPresetChanged (uint8_t riff, const juce::String& label)
 {
     if (riff >= riffLabels.size())

@@ -67,6 +67,11 @@ public:
         file's genre tags; a file that cannot be read changes nothing and reports nothing. */
     void restoreCurrentPreset (const juce::String& presetId);
 
+    /** Puts the current preset back as it was before a state load that failed, whether or not its
+        file can still be read; tells the listeners as restoreCurrentPreset does. */
+    void putBackCurrentPreset (const juce::String& presetId, const juce::String& previewId,
+                               std::array<uint8_t, 3> tags);
+
     /** Stores where a riff came from and tells the listeners; riffs past 5 are ignored. */
     void notifyRiffPresetChanged (uint8_t riff, const juce::String& label);
 

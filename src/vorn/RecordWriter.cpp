@@ -60,10 +60,15 @@ void RecordWriter::writeField<bool> (const Key& key, const bool& value)
 template <>
 void RecordWriter::writeField<juce::MemoryBlock> (const Key& key, const juce::MemoryBlock& value)
 {
+    writeByteBlock (key, value.getData(), value.getSize());
+}
+
+void RecordWriter::writeByteBlock (const Key& key, const void* data, size_t size)
+{
     auto id = fieldId (key);
-    auto length = 1u + compressedWidthFor (value.getSize()) + value.getSize();
+    auto length = 1u + compressedWidthFor (size) + size;
     writeFieldHeader (id, length, static_cast<uint8_t> (ValueKind::byteBlock));
-    writeByteBlockPayload (stream, value.getData(), value.getSize());
+    writeByteBlockPayload (stream, data, size);
 }
 
 template <>

@@ -23,6 +23,9 @@ public:
     template <typename T>
     void writeField (const Key& key, const T& value);
 
+    /** Writes a field of width-prefixed bytes (as the juce::MemoryBlock field) from raw memory. */
+    void writeByteBlock (const Key& key, const void* data, size_t size);
+
 private:
     void writeFieldHeader (uint32_t id, uint64_t length, uint8_t kind);
 
