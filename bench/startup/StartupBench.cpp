@@ -4,11 +4,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 #include <sys/stat.h>
+#include <variant>
 
 // Time from starting the program to its first painted window, and the program's peak memory, on the
-// X server named by DISPLAY (run under xvfb-run). Each iteration is a fresh process with a fresh home
-// folder, closed through its window once it has painted.
+// X server named by DISPLAY (run under xvfb-run). Each iteration is a fresh process with a home
+// folder of its own (for later starts, one an untimed first start has filled), closed through its
+// window once it has painted.
 
 namespace
 {
@@ -32,7 +35,50 @@ bool storeDamagedFiles (const juce::File& home)
            ::mkfifo (appData.getChildFile ("settings.zlx").getFullPathName().toRawUTF8(), 0600) == 0;
 }
 
-void programStartToFirstPaint (benchmark::State& state, bool damagedFiles)
+enum class Home
+{
+    fresh,      // a first start: the factory presets are written
+    damaged,    // a first start with damaged stored files
+    laterStart  // the factory presets and settings of an earlier start are in place
+};
+
+/** Starts the program in home, waits for its painted window and closes it; the time to the first
+    painted window, or an error text. */
+std::variant<double, const char*> startOnce (kestro::test::XDisplayProbe& probe, const juce::File& home,
+                                             double& peakKb)
+{
+    kestro::test::ProgramProcess process;
+    const auto started = std::chrono::steady_clock::now();
+
+    if (!process.start (juce::File (KESTRO_EXECUTABLE), {},
+                        {"HOME=" + home.getFullPathName(),
+                         "XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName()}))
+        return "the program did not start";
+
+    std::optional<kestro::test::XDisplayProbe::Window> painted;
+    while (!painted.has_value() && process.isRunning() &&
+           std::chrono::steady_clock::now() - started < std::chrono::milliseconds (startWaitMs))
+    {
+        if (const auto w = probe.find ("Kestro 4", process.getPid());
+            w.has_value() && w->viewable && probe.pixelAt (*w, {4, 4}).getARGB() == windowColour)
+            painted = w;
+        else
+            juce::Thread::sleep (1);
+    }
+
+    const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - started);
+    if (!painted.has_value())
+        return "no painted window";
+
+    probe.requestClose (*painted);
+    if (!process.waitForExit (20000).has_value())
+        return "the program did not quit";
+
+    peakKb = juce::jmax (peakKb, (double) process.getPeakMemoryKb());
+    return elapsed.count();
+}
+
+void programStartToFirstPaint (benchmark::State& state, Home kind)
 {
     // One connection for all runs: Xvfb resets when its last client leaves, and a connection made
     // during the reset fails.
@@ -44,11 +90,10 @@ void programStartToFirstPaint (benchmark::State& state, bool damagedFiles)
     }
 
     double peakKb = 0.0;
-    int runs = 0;
 
     for (auto _ : state)
     {
-        // Every run starts as a first start: a home folder of its own.
+        // Every run has a home folder of its own.
         const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
                               .getNonexistentChildFile ("kestro-startup-bench", "", false);
         home.createDirectory();
@@ -57,62 +102,47 @@ void programStartToFirstPaint (benchmark::State& state, bool damagedFiles)
             juce::File folder;
             ~RemoveHome() { folder.deleteRecursively(); }
         } removeHome{home};
-        if (damagedFiles && !storeDamagedFiles (home))
+        if (kind == Home::damaged && !storeDamagedFiles (home))
         {
             state.SkipWithError ("could not store the damaged files");
             break;
         }
 
-        kestro::test::ProgramProcess process;
-        const auto started = std::chrono::steady_clock::now();
-
-        if (!process.start (juce::File (KESTRO_EXECUTABLE), {},
-                            {"HOME=" + home.getFullPathName(),
-                             "XDG_CONFIG_HOME=" + home.getChildFile (".config").getFullPathName()}))
+        if (kind == Home::laterStart)
         {
-            state.SkipWithError ("the program did not start");
+            // The first start writes the factory presets; only the second is timed.
+            state.PauseTiming();
+            const auto first = startOnce (probe, home, peakKb);
+            state.ResumeTiming();
+            if (const auto* error = std::get_if<const char*> (&first))
+            {
+                state.SkipWithError (*error);
+                break;
+            }
+        }
+
+        const auto timed = startOnce (probe, home, peakKb);
+        if (const auto* error = std::get_if<const char*> (&timed))
+        {
+            state.SkipWithError (*error);
             break;
         }
-
-        std::optional<kestro::test::XDisplayProbe::Window> painted;
-        while (!painted.has_value() && process.isRunning() &&
-               std::chrono::steady_clock::now() - started < std::chrono::milliseconds (startWaitMs))
-        {
-            if (const auto w = probe.find ("Kestro 4", process.getPid());
-                w.has_value() && w->viewable && probe.pixelAt (*w, {4, 4}).getARGB() == windowColour)
-                painted = w;
-            else
-                juce::Thread::sleep (1);
-        }
-
-        const auto elapsed = std::chrono::duration<double> (std::chrono::steady_clock::now() - started);
-        if (!painted.has_value())
-        {
-            state.SkipWithError ("no painted window");
-            break;
-        }
-        state.SetIterationTime (elapsed.count());
-
-        probe.requestClose (*painted);
-        if (!process.waitForExit (20000).has_value())
-        {
-            state.SkipWithError ("the program did not quit");
-            break;
-        }
-
-        peakKb = juce::jmax (peakKb, (double) process.getPeakMemoryKb());
-        ++runs;
+        state.SetIterationTime (std::get<double> (timed));
     }
 
     state.counters["peak_memory_MB"] = peakKb / 1024.0;
 }
 } // namespace
 
-BENCHMARK_CAPTURE (programStartToFirstPaint, fresh, false)
+BENCHMARK_CAPTURE (programStartToFirstPaint, fresh, Home::fresh)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond)
     ->Iterations (5);
-BENCHMARK_CAPTURE (programStartToFirstPaint, damagedStoredFiles, true)
+BENCHMARK_CAPTURE (programStartToFirstPaint, damagedStoredFiles, Home::damaged)
+    ->UseManualTime()
+    ->Unit (benchmark::kMillisecond)
+    ->Iterations (5);
+BENCHMARK_CAPTURE (programStartToFirstPaint, factoryPresetsPresent, Home::laterStart)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond)
     ->Iterations (5);
