@@ -108,23 +108,33 @@ void ZLScalePopup::ScaleGrid::refresh()
 
 void ZLScalePopup::ScaleGrid::resized()
 {
-    juce::Grid grid;
-    using Track = juce::Grid::TrackInfo;
-    grid.autoRows = Track (juce::Grid::Fr (1));
-    grid.autoColumns = Track (juce::Grid::Fr (1));
-    const int gap = getWidth() / 100;
-    grid.columnGap = juce::Grid::Px (gap);
-    grid.rowGap = juce::Grid::Px (gap);
+    // Six equal columns and equal rows, laid out directly: the framework's grid takes quadratic time,
+    // and a scales file may hold many thousands of user scales.
+    constexpr int columns = 6;
+    const int cells = static_cast<int> (builtInButtons.size() + customButtons.size());
+    int lastCell = kNumBuiltInScales + static_cast<int> (customButtons.size()) - 1;
+    for (int i = 0; i < static_cast<int> (builtInButtons.size()); ++i)
+        lastCell = juce::jmax (lastCell, cellOfBuiltIn (i));
+    if (cells == 0)
+        return;
 
-    const auto place = [&grid] (juce::Component& c, int cell)
-    { grid.items.add (juce::GridItem (c).withArea (cell / 6 + 1, cell % 6 + 1)); };
+    const int rows = lastCell / columns + 1;
+    const auto gap = static_cast<float> (getWidth() / 100);
+    const float cellWidth = (static_cast<float> (getWidth()) - gap * (columns - 1)) / columns;
+    const float cellHeight = (static_cast<float> (getHeight()) - gap * static_cast<float> (rows - 1)) / static_cast<float> (rows);
+
+    const auto place = [&] (juce::Component& c, int cell)
+    {
+        const auto column = static_cast<float> (cell % columns);
+        const auto row = static_cast<float> (cell / columns);
+        c.setBounds (juce::Rectangle<float> (column * (cellWidth + gap), row * (cellHeight + gap), cellWidth, cellHeight)
+                         .toNearestIntEdges());
+    };
     for (int i = 0; i < static_cast<int> (builtInButtons.size()); ++i)
         place (builtInButtons[static_cast<size_t> (i)], cellOfBuiltIn (i));
     int k = 0;
     for (auto& b : customButtons)
         place (b, kNumBuiltInScales + k++);
-
-    grid.performLayout (getLocalBounds());
 }
 
 void ZLScalePopup::ScaleGrid::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
