@@ -1,6 +1,5 @@
 #include "ui/panels/ZLControlPanel.h"
 
-#include "app/ZLGlobalSettingsManager.h"
 #include "app/ZLImageCache.h"
 #include "midi/ZLMidiCommand.h"
 #include "ui/editor/ZLMidiMappingPanel.h"
@@ -21,22 +20,6 @@ constexpr int diceModeRadioGroup = 10000;
 constexpr double slideMs = 120.0;
 
 const juce::Colour wellColour (0xFF3C4055);
-
-/** Closes the undo step it opened, also when the work inside throws. */
-struct UndoTransaction
-{
-    explicit UndoTransaction (ZLUndoHistory& h)
-        : history (h)
-    {
-        history.push();
-    }
-    ~UndoTransaction() { history.endTransaction(); }
-
-    UndoTransaction (const UndoTransaction&) = delete;
-    UndoTransaction& operator= (const UndoTransaction&) = delete;
-
-    ZLUndoHistory& history;
-};
 
 void addMappingBox (ZLMidiCommandId id, juce::Component& target)
 {
@@ -164,48 +147,7 @@ ZLControlPanel::~ZLControlPanel()
 //==============================================================================
 void ZLControlPanel::rollDice()
 {
-    const UndoTransaction transaction (manager.getUndoHistory());
-
-    const auto engine = ZLGlobalSettingsManager::getInstance().randomizationEngine.load();
-
-    std::array<ZLSequencer*, ZLManager::numRiffs> targets{};
-    size_t numTargets = 0;
-    manager.forEachSelectedAndLinkedRiff ([&] (ZLSequencer& riff) { targets[numTargets++] = &riff; });
-    if (numTargets == 0)
-        return;
-
-    if (manager.getRootGhostFill())
-        manager.randomizeRootGhostFillForSelectedAndLinked();
-
-    if (engine == 0)
-    {
-        // One new riff; the other targets become variations of it.
-        auto& first = *targets[0];
-        first.generateSequence (5);
-        first.notifyRiffRegenerated();
-        for (size_t i = 1; i < numTargets; ++i)
-        {
-            targets[i]->copyRiffFrom (&first);
-            targets[i]->notifyRiffRegenerated();
-        }
-
-        if (manager.getRandomLink())
-            manager.randomizeGategridBlocksForSelected();
-        return;
-    }
-
-    for (size_t i = 0; i < numTargets; ++i)
-    {
-        targets[i]->generateSequence (5);
-        targets[i]->notifyRiffRegenerated();
-    }
-
-    if (manager.getRandomLink())
-        manager.randomizeGategridBlocksForSelected();
-
-    manager.randomizeVolumeLane();
-    manager.randomizeStutterLane();
-    manager.randomizeBendLane();
+    manager.rollGlobalDice();
 }
 
 void ZLControlPanel::mouseDown (const juce::MouseEvent& e)
