@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class ZLManager;
@@ -160,6 +161,29 @@ public:
     void installFactoryPresets();
 
     //==============================================================================
+    // Pack archives and pack images
+    /** Writes pack packIndex as a pack archive on the pool. The archive replaces the target only
+        when it was written whole; then onDone is called on the pool thread. A target that cannot be
+        written, or an archive that cannot be made, queues the export-failure popup. */
+    void exportPack (int16_t packIndex, const juce::File& target, std::function<void()> onDone);
+
+    /** Imports a pack archive on the pool: its presets go to the user folder, its image to the image
+        cache, and the pack is added and selected. Failures queue the import-failure popup, a taken
+        pack name the pack-exists popup. */
+    void importPack (const juce::URL& source);
+
+    /** Scales the image (or the image file's) to fit packImageSize on the pool, stores it as a PNG in
+        the image cache and hands it to the target pair on the message thread; an image that cannot be
+        loaded or written queues the image-load popup. Without file and image the target is cleared
+        at once. The target is a pack's image pair or one kept by a caller that calls
+        forgetPackImageTarget before it goes. */
+    void setPackImage (int16_t packIndex, const juce::File& imageFile, const juce::Image& image,
+                       std::pair<juce::String, juce::Image>* target);
+
+    /** The caller's target pair is going: an image still being made for it is dropped. */
+    void forgetPackImageTarget (const std::pair<juce::String, juce::Image>* target);
+
+    //==============================================================================
     // Riffs from the library
     /** Candidate presets per complexity level 0..3. */
     using LevelLists = std::array<std::vector<juce::String>, 4>;
@@ -211,9 +235,11 @@ public:
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 
-    /** Called by the import job when it starts; empty until the library browser sets it. */
+    /** Called by the import job when it starts, on the pool thread; empty until the library browser
+        sets it. */
     std::function<void()> onImportStarted;
-    /** Called by the import job when it ends with success or failure (not when cancelled). */
+    /** Called when an import ends with success or failure (not when cancelled), on the pool thread
+        or the message thread. */
     std::function<void()> onImportFinished;
 
     /** "F" + name of the factory presets found on disk, and the zero state. */
@@ -256,11 +282,27 @@ public:
     uint8_t filterCategory = 0;
     /** Index into packs, or -1. */
     int16_t selectedPack = -1;
-    /** Progress of a running pack import, 0.0 to 1.0. */
+    /** Progress of a running pack import, 0.0 to 1.0; the job posts its steps, so only the message
+        thread writes it. */
     double importProgress = 0.0;
     juce::PNGImageFormat pngFormat;
 
+    /** A call for the message thread that runs only while the manager lives. */
+    using Deferred = std::function<void (ZLPresetManager&)>;
+    /** Posts a Deferred; safe from any thread, also after the manager has gone. */
+    using Poster = std::function<void (Deferred)>;
+
+    /** What an import job hands back: the pack and the user presets whose files it replaced. */
+    struct ImportResult
+    {
+        std::unique_ptr<ZLPresetPack> pack;
+        std::vector<juce::String> replacedIds;
+    };
+
 private:
+    friend class ImportPackJob;
+    friend class CreatePackImageJob;
+
     //==============================================================================
     enum class RiffLoadResult
     {
@@ -295,12 +337,23 @@ private:
     static RiffLoadResult loadRiffElement (const juce::MemoryBlock& presetFile, uint8_t riff, ZLSequencer& target);
     bool reportRiffLoad (RiffLoadResult result, const juce::String& presetId);
 
+    Poster makePoster();
+    void finishImport (ImportResult result);
+    void finishPackImage (int16_t packIndex, std::pair<juce::String, juce::Image>* target,
+                          const juce::String& name, const juce::Image& image);
+    /** Packs first..end-1 are going: images still being made for them are dropped. */
+    void forgetPackImageTargets (size_t first, size_t end);
+
     std::shared_ptr<LibraryWriter> libraryWriter;
     /** Cleared when the manager goes, so that posted calls and pool jobs still on their way do nothing. */
     std::shared_ptr<std::atomic<bool>> aliveFlag = std::make_shared<std::atomic<bool>> (true);
     std::array<std::atomic<bool>, 6> pendingRiffPicks{};
     /** The selected smart tags (bytes 0..2) and the smart filter (bit 31), for other threads. */
     std::atomic<uint32_t> smartTagSnapshot{0};
+
+    /** Target pairs of setPackImage whose owners are still there: a pack removed, or a caller that
+        forgot its pair, leaves this set, so a late image is never written into freed memory. */
+    std::set<const std::pair<juce::String, juce::Image>*> imageTargets;
 
     ZLListenerList<Listener> listeners;
 };

@@ -152,6 +152,7 @@ void ZLPresetManager::readLibrary()
     smartPresets.clear();
     fillIds (smartPresets, childIgnoringCase (*root, "Smart"));
 
+    forgetPackImageTargets (0, packs.size());
     packs.clear();
     if (auto* packList = childIgnoringCase (*root, "Packs"))
     {
@@ -383,6 +384,7 @@ void ZLPresetManager::deletePack (int16_t packIndex, bool deletePresets)
         for (const auto& id : ZLPresetIdSet (packs[(size_t) packIndex]->presetIds))
             deletePreset (id, true);
 
+    forgetPackImageTargets ((size_t) packIndex, (size_t) packIndex + 1);
     packs.erase (packs.begin() + packIndex);
     if (selectedPack >= (int16_t) packs.size())
         selectedPack = -1;
