@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 
 #include "ui/editor/ZLInfoPanel.h"
+#include "ui/panels/ZLGenrePanel.h"
 #include "ui/editor/ZLPopupComponent.h"
 #include "ui/editor/ZLWarningComponent.h"
 #include "ui/panels/ZLHeaderPanel.h"
@@ -65,6 +66,9 @@ TEST_F (EditorPictures, EditorAndOverlays)
 
     editor->getHeaderPanel().onStyleButton();
     shoot ("styles");
+    editor->getGenrePanel().getScaleButton().triggerClick();
+    pumpFor (200); // the popup fades in
+    shoot ("styles-scale-popup");
     editor->getHeaderPanel().onStyleButton();
 
     sequencer.onEditRiff (0);

@@ -5,8 +5,13 @@
 #include "engine/ZLManager.h"
 #include "engine/ZLPlayhead.h"
 #include "engine/ZLScaleDefinition.h"
+#include "ui/panels/ZLGenreScalePopup.h"
+#include "ui/panels/genre/ButtonLAF.h"
+#include "ui/panels/genre/PreviewLAF.h"
+#include "ui/panels/genre/RootScaleLAF.h"
 #include "ui/panels/genre/SearchLAF.h"
 #include "ui/panels/genre/ViewportComponent.h"
+#include "ui/widgets/ZLFade.h"
 
 const std::array<ZLGenrePanel::Style, 6> ZLGenrePanel::styleTable{{
     {"Pulse", "Pulse", "Pulse-1600"},
@@ -51,7 +56,11 @@ juce::String ZLGenrePanel::scaleNameFor (uint16_t type)
 ZLGenrePanel::ZLGenrePanel (ZLManager& m)
     : manager (m)
 {
-    searchLook = std::make_unique<SearchLAF>();
+    searchLook = std::make_unique<genre::SearchLAF>();
+    previewLook = std::make_unique<genre::PreviewLAF>();
+    buttonLook = std::make_unique<genre::ButtonLAF>();
+    rootScaleLook = std::make_unique<genre::RootScaleLAF>();
+
     searchBox.setLookAndFeel (searchLook.get());
     searchBox.setColour (juce::TextEditor::textColourId, juce::Colour (0xffeeeeee));
     searchBox.setColour (juce::CaretComponent::caretColourId, juce::Colour (0xffeeeeee));
@@ -70,6 +79,7 @@ ZLGenrePanel::ZLGenrePanel (ZLManager& m)
     cardViewport.setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::all);
     addAndMakeVisible (cardViewport);
 
+    previewButton.setLookAndFeel (previewLook.get());
     previewButton.setClickingTogglesState (true);
     previewButton.onClick = [this]
     {
@@ -86,6 +96,7 @@ ZLGenrePanel::ZLGenrePanel (ZLManager& m)
     };
     addAndMakeVisible (previewButton);
 
+    makeNewRiffButton.setLookAndFeel (buttonLook.get());
     makeNewRiffButton.onClick = [this] { useThisButton.setEnabled (true); };
     addAndMakeVisible (makeNewRiffButton);
 
@@ -102,6 +113,7 @@ ZLGenrePanel::ZLGenrePanel (ZLManager& m)
 
     auto& root = *(rootScaleRow.entry<1>().child = std::make_unique<juce::ComboBox>());
     rootScaleRow.entry<1>().flex = 23.0f;
+    root.setLookAndFeel (rootScaleLook.get());
     for (int i = 0; i < 12; ++i)
         root.addItem (noteNames[i], i + 1);
     root.onChange = [this]
@@ -113,15 +125,30 @@ ZLGenrePanel::ZLGenrePanel (ZLManager& m)
 
     auto& scale = *(rootScaleRow.entry<2>().child = std::make_unique<juce::TextButton>());
     rootScaleRow.entry<2>().flex = 70.0f;
+    scale.setLookAndFeel (rootScaleLook.get());
     scale.setClickingTogglesState (true);
+    scale.onClick = [this] { scaleButtonClicked(); };
 
     rootScaleRow.forEachEntry ([this] (auto& e) { rootScaleRow.addAndMakeVisible (*e.child); });
     rootScaleRow.setBackgroundColour (juce::Colour (0xff252835));
     rootScaleRow.setCornerSize ({ZLRelativeSize::height, 10.0f});
     addAndMakeVisible (rootScaleRow);
 
-    addAndMakeVisible (useThisButton);
-    addAndMakeVisible (cancelButton);
+    for (auto* b : {&useThisButton, &cancelButton})
+    {
+        b->setLookAndFeel (buttonLook.get());
+        addAndMakeVisible (*b);
+    }
+
+    scalePopup = std::make_unique<ZLGenreScalePopup> (
+        manager, [this] { updateScaleButtonText(); },
+        [this]
+        {
+            getScaleButton().setToggleState (false, juce::dontSendNotification);
+            ZL::fadeOut (scalePopup.get(), 100, false);
+            updateScaleButtonText();
+        });
+    addChildComponent (*scalePopup);
     searchBox.addListener (this);
 }
 
@@ -129,7 +156,10 @@ ZLGenrePanel::~ZLGenrePanel()
 {
     resetState();
     searchBox.removeListener (this);
-    searchBox.setLookAndFeel (nullptr);
+    for (auto* c : std::initializer_list<juce::Component*>{&searchBox, &previewButton, &makeNewRiffButton,
+                                                           &getRootBox(), &getScaleButton(), &useThisButton,
+                                                           &cancelButton})
+        c->setLookAndFeel (nullptr);
 }
 
 int ZLGenrePanel::getSelectedRow() const
@@ -260,6 +290,28 @@ void ZLGenrePanel::cancelChanges()
     updateStyleCards();
 }
 
+void ZLGenrePanel::scaleButtonClicked()
+{
+    placeScalePopup();
+    if (getScaleButton().getToggleState())
+    {
+        ZL::fadeIn (scalePopup.get(), 100, false);
+        scalePopup->stashScaleTargets();
+    }
+    else
+    {
+        // Closed by its own button: a previewed scale stays on the riffs.
+        ZL::fadeOut (scalePopup.get(), 100, false);
+    }
+}
+
+void ZLGenrePanel::placeScalePopup()
+{
+    const int w = (int) (0.913f * (float) getWidth());
+    const int h = (int) (0.494f * (float) getHeight());
+    scalePopup->setBounds ((getWidth() - w) / 2, rootScaleRow.getY() - h, w, h);
+}
+
 void ZLGenrePanel::updateScaleButtonText()
 {
     const auto name = scaleNameFor (manager.getRiff (manager.getSelectedRiff()).getScale().getTypeId());
@@ -275,11 +327,12 @@ void ZLGenrePanel::paint (juce::Graphics& g)
 {
     const auto y = (float) getY();
     const auto top = (float) getTopLevelComponent()->getHeight();
-    juce::ColourGradient gradient (juce::Colour (0xff565c77), 0.0f, -y, juce::Colour (0xff323647), 0.0f,
-                                   top - y, false);
-    gradient.addColour (0.35, juce::Colour (0xff40455b));
-    gradient.addColour (0.45, juce::Colour (0xff323647));
-    g.setGradientFill (gradient);
+    // Fixed to the window, so the tab's backdrop lines up with the window behind it while it slides.
+    background = juce::ColourGradient (juce::Colour (0xff565c77), 0.0f, -y, juce::Colour (0xff323647), 0.0f,
+                                       top - y, false);
+    background.addColour (0.35, juce::Colour (0xff40455b));
+    background.addColour (0.45, juce::Colour (0xff323647));
+    g.setGradientFill (background);
     g.fillAll();
 
     const auto W = (float) getWidth();
@@ -295,6 +348,49 @@ void ZLGenrePanel::paint (juce::Graphics& g)
                       "selection to generate new riffs and sequences.",
                       juce::Rectangle<float> (0.0f, 0.096f * H, W, 0.049f * H).toNearestInt(),
                       juce::Justification (12), 2, 1.0f);
+
+    setCardScrollBarThickness ((int) (0.005f * W));
+}
+
+void ZLGenrePanel::setCardScrollBarThickness (int thickness)
+{
+    cardViewport.setScrollBarThickness (
+        thickness < 1 ? cardViewport.getLookAndFeel().getDefaultScrollbarWidth() : thickness);
+}
+
+void ZLGenrePanel::paintOverChildren (juce::Graphics& g)
+{
+    const int viewY = cardViewport.getViewPositionY();
+    if (background.getNumColours() == 0 || !cardViewport.isVisible() || viewY < 1 ||
+        viewY + cardViewport.getViewHeight() >= cards->getHeight())
+        return;
+
+    const auto W = (float) getWidth();
+    const auto H = (float) getHeight();
+    const auto v = cardViewport.getBounds().toFloat();
+    const float x = v.getX() + 0.04f * W;
+    const float width = juce::jmax (0.0f, juce::jmax (0.0f, v.getRight() - x) - 0.06f * W);
+    const auto end = background.getColourAtPosition (1.0);
+
+    const float y1 = v.getY() + 0.65f * H;
+    g.setGradientFill (
+        juce::ColourGradient (end.withAlpha (0.0f), 0.0f, y1, end, 0.0f, v.getBottom(), false));
+    g.fillRect (x, y1, width, juce::jmax (0.0f, v.getBottom() - y1));
+
+    const float bandHeight = juce::jmax (0.0f, v.getHeight() - 0.65f * H);
+    if (bandHeight <= 0.0f)
+        return;
+    const auto span = background.point2.y - background.point1.y;
+    const auto atTop =
+        background.getColourAtPosition (span != 0.0f ? (v.getY() - background.point1.y) / span : 0.0);
+    const auto q = juce::jlimit (0.0f, 1.0f, (background.point2.y - v.getY()) / bandHeight);
+    juce::ColourGradient top (atTop, 0.0f, v.getY(), end.withAlpha (0.0f), 0.0f, v.getY() + bandHeight,
+                              false);
+    top.addColour (
+        q, juce::Colour (0xff40455b)
+               .withAlpha ((juce::uint8) juce::jlimit (0, 255, juce::roundToInt ((1.0f - q) * 255.0f))));
+    g.setGradientFill (top);
+    g.fillRect (x, v.getY(), width, bandHeight);
 }
 
 void ZLGenrePanel::resized()
@@ -305,8 +401,7 @@ void ZLGenrePanel::resized()
 
     cardViewport.setBoundsRelative (0.03f, 0.25f, 0.94f, 0.70f);
     const auto vw = cardViewport.getWidth();
-    if (const int thickness = (int) (0.005f * (float) vw); thickness >= 1)
-        cardViewport.setScrollBarThickness (thickness);
+    setCardScrollBarThickness ((int) (0.005f * (float) vw));
 
     const auto numCards = (int) cards->cards.size();
     const auto rows = (numCards + 1) / 2;
@@ -316,12 +411,35 @@ void ZLGenrePanel::resized()
                                            2.0f * 0.014f * wv + (float) (rows - 1) * 0.022f * wv);
     cards->setBounds (0, 0, juce::jmax (0, vw - (int) (0.03f * wv)), juce::jmax (0, height));
 
-    // USE THIS and CANCEL at the bottom right, where the tab has always had them.
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const auto bw = juce::roundToInt (0.12f * w);
-    const auto bh = juce::roundToInt (0.05f * h);
-    const auto by = getHeight() - 2 * bh;
-    cancelButton.setBounds (getWidth() - 2 * bw - 2 * bh, by, bw, bh);
-    useThisButton.setBounds (getWidth() - bw - bh, by, bw, bh);
+    placeBottomRow();
+    placeScalePopup();
+}
+
+void ZLGenrePanel::placeBottomRow()
+{
+    // One row under the cards over the viewport's bottom fade: lock, root, scale and preview beneath the
+    // left column of cards, MAKE NEW RIFF, CANCEL and USE THIS beneath the right one.
+    const auto H = (float) getHeight();
+    const auto v = cardViewport.getBounds().toFloat();
+    const auto wc = v.getWidth() - (float) (int) (0.03f * v.getWidth());
+    const auto card = ViewportComponent::cardWidthFor (wc);
+    // A card draws inside 3 % of its width on either side.
+    const auto cw = 0.94f * card;
+    const auto left = v.getX() + 0.075f * wc + 0.03f * card;
+    const auto right = left + card + 0.035f * wc;
+    const auto h = 0.05f * H;
+    const auto y = H - 2.0f * h;
+    const auto gap = 0.03f * cw;
+
+    const auto place = [] (juce::Component& c, float x, float top, float w, float height)
+    { c.setBounds (juce::Rectangle<float> (x, top, juce::jmax (0.0f, w), height).toNearestInt()); };
+
+    const auto rowWidth = 0.68f * cw;
+    place (rootScaleRow, left, y, rowWidth, h);
+    place (previewButton, left + rowWidth + gap, y, cw - rowWidth - gap, h);
+
+    const auto third = (cw - 2.0f * gap) / 3.0f;
+    place (makeNewRiffButton, right, y, third, h);
+    place (cancelButton, right + third + gap, y, third, h);
+    place (useThisButton, right + 2.0f * (third + gap), y, third, h);
 }

@@ -9,8 +9,16 @@
 #include <memory>
 
 class ZLManager;
-class SearchLAF;
+class ZLGenreScalePopup;
 class ViewportComponent;
+
+namespace genre
+{
+class SearchLAF;
+class PreviewLAF;
+class ButtonLAF;
+class RootScaleLAF;
+} // namespace genre
 
 /** The Styles tab: six style cards with covers and a search box to pick the manager's generation style,
     and the controls that act on the selected riff while the tab is open (genre lock, root, scale name,
@@ -38,7 +46,7 @@ public:
     /** Before the tab opens: clears the search, selects the manager's style, reads lock and root,
         stashes the selected riff's steps, root and type, and gives the preview the space key. */
     void prepareToShow();
-    /** When the tab closes: the preview stops and the space key is released. */
+    /** When the tab closes: the preview stops, the space key is released and the scale popup closes. */
     void resetState();
     /** CANCEL: the selected riff's stashed root, type and steps come back as one undo step, and the
         style chosen when the tab opened. */
@@ -50,6 +58,8 @@ public:
     void updateScaleButtonText();
 
     void paint (juce::Graphics& g) override;
+    /** Fades the cards into the background at the viewport's edges while the list can scroll both ways. */
+    void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
     /** The selected card's row, -1 for none. */
@@ -63,25 +73,39 @@ public:
     ZLMultiToggle& getLockToggle() noexcept { return *rootScaleRow.entry<0>().child; }
     juce::ComboBox& getRootBox() noexcept { return *rootScaleRow.entry<1>().child; }
     juce::TextButton& getScaleButton() noexcept { return *rootScaleRow.entry<2>().child; }
-
-    juce::TextButton useThisButton{"USE THIS"};
-    juce::TextButton cancelButton{"CANCEL"};
+    juce::Component& getRootScaleRow() noexcept { return rootScaleRow; }
+    ZLGenreScalePopup& getScalePopup() noexcept { return *scalePopup; }
 
 private:
     void textEditorTextChanged (juce::TextEditor&) override;
     void cardToggled (int index, bool on);
+    void scaleButtonClicked();
+    void placeScalePopup();
+    void placeBottomRow();
+    void setCardScrollBarThickness (int thickness);
 
+    // The looks come before every child that uses them, so they are destroyed last.
     std::array<bool, 6> selected{};
     std::array<bool, 6> saved{};
     ZLManager& manager;
-    std::unique_ptr<SearchLAF> searchLook;
+    std::unique_ptr<genre::SearchLAF> searchLook;
+    std::unique_ptr<genre::PreviewLAF> previewLook;
+    std::unique_ptr<genre::ButtonLAF> buttonLook;
+    std::unique_ptr<genre::RootScaleLAF> rootScaleLook;
     juce::TextEditor searchBox;
     juce::Viewport cardViewport;
     ViewportComponent* cards = nullptr;
     juce::TextButton previewButton;
     juce::TextButton makeNewRiffButton{"MAKE NEW RIFF"};
     ZLAggregateComponent<ZLMultiToggle, juce::ComboBox, juce::TextButton> rootScaleRow;
-    std::unique_ptr<juce::Drawable> lockOff, lockOn;
+
+public:
+    juce::TextButton useThisButton{"USE THIS"};
+    juce::TextButton cancelButton{"CANCEL"};
+
+private:
+    std::unique_ptr<ZLGenreScalePopup> scalePopup;
+    juce::ColourGradient background;
 
     JUCE_DECLARE_NON_COPYABLE (ZLGenrePanel)
 };

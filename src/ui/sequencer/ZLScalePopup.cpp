@@ -1,6 +1,7 @@
 #include "ui/sequencer/ZLScalePopup.h"
 
 #include "app/ZLFonts.h"
+#include "ui/sequencer/ZLScaleTargets.h"
 #include "ui/widgets/ZLFade.h"
 
 namespace
@@ -28,7 +29,7 @@ ZLScalePopup::ZLScalePopup (ZLManager& m, std::function<void()> closeCallback)
     removeButton.onClick = [this]
     {
         manager.removeUserScale (selectedScaleId);
-        showRemoveFor (currentScale());
+        showRemoveFor (ZLScaleTargets::current (manager));
     };
     selectButton.onClick = [this, closeCallback] { select (closeCallback); };
     closeButton.onClick = [this, closeCallback]
@@ -51,17 +52,6 @@ ZLScalePopup::~ZLScalePopup()
     setComponentEffect (nullptr);
     viewport.setViewedComponent (nullptr, false);
     setLookAndFeel (nullptr);
-}
-
-uint16_t ZLScalePopup::currentScale() const
-{
-    return manager.getRiff (manager.getSelectedRiff()).getScale().getTypeId();
-}
-
-void ZLScalePopup::forEachRiff (const std::function<void (ZLSequencer&)>& step)
-{
-    for (int i = 0; i < ZLManager::numRiffs; ++i)
-        step (manager.getRiff (i));
 }
 
 void ZLScalePopup::showRemoveFor (uint16_t scale)
@@ -98,58 +88,15 @@ void ZLScalePopup::select (const std::function<void()>& onClose)
 void ZLScalePopup::stashScaleTargets()
 {
     scaleGrid->refresh();
-
-    int y = 0;
-    bool found = false;
-    for (auto& b : scaleGrid->builtInButtons)
-        if (! found && b.getToggleState())
-        {
-            y = b.getY();
-            found = true;
-        }
-    for (auto& b : scaleGrid->customButtons)
-        if (! found && b.getToggleState())
-        {
-            y = b.getY();
-            found = true;
-        }
-    viewport.setViewPosition (0, y);
-
-    stashedScaleId = selectedScaleId = currentScale();
-    forEachRiff ([] (ZLSequencer& riff)
-                 {
-                     auto& stash = riff.getStash();
-                     {
-                         const juce::ScopedLock sl (riff.getLock());
-                         stash.steps = riff.steps;
-                     }
-                     riff.stashNotes();
-                     stash.root = riff.getScale().getRoot();
-                     stash.type = riff.getScale().getTypeId();
-                 });
+    viewport.setViewPosition (0, scaleGrid->topOfSelectedButton());
+    stashedScaleId = selectedScaleId = ZLScaleTargets::current (manager);
+    ZLScaleTargets::stash (manager);
     showRemoveFor (stashedScaleId);
 }
 
-void ZLScalePopup::restoreScaleTargets()
-{
-    forEachRiff ([] (ZLSequencer& riff)
-                 {
-                     const auto& stash = riff.getStash();
-                     riff.setScaleRoot (stash.root);
-                     riff.setScaleType (stash.type);
-                     riff.restoreStashedSteps();
-                     riff.restoreStashedNotes();
-                 });
-}
+void ZLScalePopup::restoreScaleTargets() { ZLScaleTargets::restore (manager); }
 
-void ZLScalePopup::applyScaleToTargets (uint16_t scaleId)
-{
-    forEachRiff ([scaleId] (ZLSequencer& riff)
-                 {
-                     riff.setScaleType (scaleId);
-                     riff.fitToScale();
-                 });
-}
+void ZLScalePopup::applyScaleToTargets (uint16_t scaleId) { ZLScaleTargets::apply (manager, scaleId); }
 
 void ZLScalePopup::resized()
 {

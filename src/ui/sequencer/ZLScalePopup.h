@@ -31,11 +31,15 @@ public:
     class ScaleGrid : public juce::Component, public juce::LookAndFeel_V4
     {
     public:
-        ScaleGrid (ZLManager& m, std::function<void (bool, uint16_t)> clicked, std::function<void (uint16_t)> doubleClicked);
+        /** textLines: how many lines a scale name may wrap onto. */
+        ScaleGrid (ZLManager& m, std::function<void (bool, uint16_t)> clicked, std::function<void (uint16_t)> doubleClicked,
+                   int textLines = 2);
         ~ScaleGrid() override;
 
         /** Follows the custom-scale list and marks the selected riff's scale. */
         void refresh();
+        /** The top edge of the first button that is on (built-in before custom), 0 when none is. */
+        int topOfSelectedButton() const;
         /** Six columns; built-in button i in cell i, except that Major, Minor and Blues trade places. */
         static int cellOfBuiltIn (int index) noexcept;
 
@@ -48,6 +52,7 @@ public:
         std::function<void (uint16_t)> onScaleDoubleClicked;
         std::array<ScaleButton, kNumBuiltInScales> builtInButtons;
         std::list<ScaleButton> customButtons;
+        const int maxTextLines;
     };
 
     ZLScalePopup (ZLManager& m, std::function<void()> closeCallback);
@@ -79,8 +84,6 @@ public:
     juce::DropShadowEffect shadow;
 
 private:
-    uint16_t currentScale() const;
-    void forEachRiff (const std::function<void (ZLSequencer&)>& step);
     void preview (bool builtIn, uint16_t id);
     void select (const std::function<void()>& onClose);
     void showRemoveFor (uint16_t scale);

@@ -27,8 +27,11 @@ void ZLScalePopup::ScaleButton::mouseDoubleClick (const juce::MouseEvent&)
 }
 
 ZLScalePopup::ScaleGrid::ScaleGrid (ZLManager& m, std::function<void (bool, uint16_t)> clicked,
-                                    std::function<void (uint16_t)> doubleClicked)
-    : manager (m), onScaleClicked (std::move (clicked)), onScaleDoubleClicked (std::move (doubleClicked))
+                                    std::function<void (uint16_t)> doubleClicked, int textLines)
+    : manager (m),
+      onScaleClicked (std::move (clicked)),
+      onScaleDoubleClicked (std::move (doubleClicked)),
+      maxTextLines (textLines)
 {
     setLookAndFeel (this);
     for (size_t i = 0; i < builtInButtons.size(); ++i)
@@ -106,6 +109,17 @@ void ZLScalePopup::ScaleGrid::refresh()
     resized();
 }
 
+int ZLScalePopup::ScaleGrid::topOfSelectedButton() const
+{
+    for (const auto& b : builtInButtons)
+        if (b.getToggleState())
+            return b.getY();
+    for (const auto& b : customButtons)
+        if (b.getToggleState())
+            return b.getY();
+    return 0;
+}
+
 void ZLScalePopup::ScaleGrid::resized()
 {
     // Six equal columns and equal rows, laid out directly: the framework's grid takes quadratic time,
@@ -149,5 +163,5 @@ void ZLScalePopup::ScaleGrid::drawButtonText (juce::Graphics& g, juce::TextButto
 {
     g.setColour (juce::Colour (isOn (button, down) ? 0xFFC9CCDBu : 0xFFA2A7C5u));
     g.setFont (ZLFonts::getMainFont (static_cast<float> (button.getHeight()) * 33.0f / 100.0f, 0.1f));
-    g.drawFittedText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, 2, 1.0f);
+    g.drawFittedText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, maxTextLines, 1.0f);
 }

@@ -7,6 +7,7 @@
 #include "engine/ZLScaleDefinition.h"
 #include "engine/ZLUserScale.h"
 #include "ui/panels/ZLGenrePanel.h"
+#include "ui/panels/ZLGenreScalePopup.h"
 #include "ui/panels/genre/ViewportComponent.h"
 
 #include <gtest/gtest.h>
@@ -243,4 +244,140 @@ TEST_F (GenrePanel, CardsSitInTwoColumnsAndTheSearchBoxOnItsProportions)
         juce::Rectangle<float> (cw + 0.035f * w + 0.075f * w, 0.014f * w, cw, ch).toNearestInt(),
         juce::Rectangle<float> (0.075f * w, 0.022f * w + ch + 0.014f * w, cw, ch).toNearestInt()};
     EXPECT_EQ (got, expected);
+}
+
+TEST_F (GenrePanel, TheScaleButtonOpensThePopupAboveTheRowAndItsChoicesNameTheScale)
+{
+    riff().setScaleType (1);
+    panel->prepareToShow();
+    auto& popup = panel->getScalePopup();
+    auto& button = panel->getScaleButton();
+    EXPECT_FALSE (popup.isVisible());
+    const auto entries = manager().getUndoHistory().getNumUndoEntries();
+    const auto click = [] (juce::Button& b)
+    {
+        b.triggerClick();
+        pumpFor (20); // a triggered click arrives as a message
+    };
+
+    click (button);
+    EXPECT_TRUE (popup.isVisible());
+    const int w = (int) (0.913f * 1009), h = (int) (0.494f * 716);
+    EXPECT_EQ (popup.getBounds(),
+               juce::Rectangle<int> ((1009 - w) / 2, panel->getRootScaleRow().getY() - h, w, h));
+
+    click (popup.getScaleGrid().builtInButtons[1]); // id 2
+    EXPECT_EQ (button.getButtonText(), kBuiltInScales[1].name);
+    click (popup.selectButton);
+    EXPECT_FALSE (popup.isVisible());
+    EXPECT_FALSE (button.getToggleState());
+    EXPECT_EQ (riff().getScale().getTypeId(), 2);
+    EXPECT_EQ (manager().getUndoHistory().getNumUndoEntries(), entries);
+
+    // Closed by its own button, the popup leaves the previewed scale on the riffs.
+    click (button);
+    click (popup.getScaleGrid().builtInButtons[4]); // id 5
+    click (button);
+    EXPECT_FALSE (popup.isVisible());
+    EXPECT_EQ (riff().getScale().getTypeId(), 5);
+    EXPECT_EQ (button.getButtonText(), kBuiltInScales[4].name);
+
+    // CLOSE puts the scale of the popup's opening back; closing the tab closes the popup.
+    click (button);
+    click (popup.getScaleGrid().builtInButtons[8]);
+    click (popup.closeButton);
+    EXPECT_EQ (riff().getScale().getTypeId(), 5);
+    EXPECT_EQ (button.getButtonText(), kBuiltInScales[4].name);
+    click (button);
+    panel->resetState();
+    EXPECT_FALSE (popup.isVisible());
+    EXPECT_FALSE (button.getToggleState());
+
+    // The popup's opening took the stash that CANCEL restores: scale 5, not the tab's scale 1.
+    riff().setScaleType (9);
+    panel->cancelChanges();
+    EXPECT_EQ (riff().getScale().getTypeId(), 5);
+}
+
+TEST_F (GenrePanel, TheControlsStandInOneRowUnderTheCards)
+{
+    panel->prepareToShow();
+    std::vector<juce::Component*> row{&panel->getRootScaleRow(), &panel->getPreviewButton(),
+                                      &panel->getMakeNewRiffButton(), &panel->cancelButton,
+                                      &panel->useThisButton};
+    auto& cards = panel->getCards().cards;
+    const auto firstCard = panel->getLocalArea (&panel->getCards(), cards.front().getBounds());
+    const auto lastCard = panel->getLocalArea (&panel->getCards(), cards.back().getBounds());
+    for (size_t i = 0; i < row.size(); ++i)
+    {
+        const auto b = row[i]->getBounds();
+        EXPECT_FALSE (b.isEmpty()) << i;
+        EXPECT_TRUE (panel->getLocalBounds().contains (b)) << i;
+        EXPECT_EQ (b.getY(), row[0]->getY()) << i;
+        EXPECT_GT (b.getY(), lastCard.getBottom()) << i;
+        if (i > 0)
+        {
+            EXPECT_GT (b.getX(), row[i - 1]->getRight()) << i;
+        }
+    }
+    // Level with the drawn edges of the card columns (a card draws inside 3 % of its width).
+    EXPECT_NEAR (row.front()->getX(), firstCard.getX() + 0.03f * firstCard.getWidth(), 1.0f);
+    EXPECT_NEAR (row.back()->getRight(), lastCard.getRight() - 0.03f * lastCard.getWidth(), 1.0f);
+}
+
+TEST_F (GenrePanel, PaintSetsTheCardScrollBarFromThePanelWidth)
+{
+    struct Case
+    {
+        int width, afterLayout, afterPaint;
+    };
+    const int fallback = panel->getCardViewport().getLookAndFeel().getDefaultScrollbarWidth();
+    // Layout takes 0.5 % of the viewport's width, paint 0.5 % of the panel's; below 1 pixel the look's.
+    for (const auto& c : {Case{1600, 7, 8}, Case{1009, 4, 5}, Case{150, fallback, fallback}})
+    {
+        panel->setSize (c.width, 716);
+        panel->prepareToShow();
+        EXPECT_EQ (panel->getCardViewport().getScrollBarThickness(), c.afterLayout) << c.width;
+        panel->createComponentSnapshot (panel->getLocalBounds());
+        EXPECT_EQ (panel->getCardViewport().getScrollBarThickness(), c.afterPaint) << c.width;
+    }
+}
+
+TEST_F (GenrePanel, TheCardsFadeAtTheTopOnlyWhileTheListCanScrollBothWays)
+{
+    // Wide enough that three rows of cards overflow the viewport, by less than most of a card.
+    panel->setSize (1600, 720);
+    manager().setSelectedStyle ("Pulse");
+    panel->prepareToShow();
+    auto& viewport = panel->getCardViewport();
+    const int range = panel->getCards().getHeight() - viewport.getViewHeight();
+    ASSERT_GT (range, 60);
+
+    // The top edge of the viewport, over the first card's cover when the list is scrolled down.
+    const auto firstCard = panel->getCards().cards.front().getBounds();
+    const int x = viewport.getX() + firstCard.getCentreX();
+    const int y = viewport.getY();
+    struct Case
+    {
+        int viewY;
+        bool faded;
+    };
+    for (const auto& c : {Case{range - 30, true}, Case{range, false}})
+    {
+        viewport.setViewPosition (0, c.viewY);
+        ASSERT_LT (firstCard.getY() + firstCard.getHeight() / 4, c.viewY);
+        ASSERT_GT (firstCard.getBottom() - firstCard.getHeight() / 4, c.viewY);
+        const auto image = panel->createComponentSnapshot (panel->getLocalBounds());
+        // The fade starts from the backdrop's own colour at the viewport's top edge.
+        juce::ColourGradient backdrop (juce::Colour (0xff565c77), 0.0f, 0.0f, juce::Colour (0xff323647), 0.0f,
+                                       720.0f, false);
+        backdrop.addColour (0.35, juce::Colour (0xff40455b));
+        backdrop.addColour (0.45, juce::Colour (0xff323647));
+        const auto expected = backdrop.getColourAtPosition ((double) y / 720.0);
+        const auto got = image.getPixelAt (x, y);
+        const auto distance = std::abs (got.getRed() - expected.getRed()) +
+                              std::abs (got.getGreen() - expected.getGreen()) +
+                              std::abs (got.getBlue() - expected.getBlue());
+        EXPECT_EQ (distance <= 6, c.faded) << c.viewY << " " << got.toString() << " " << expected.toString();
+    }
 }
