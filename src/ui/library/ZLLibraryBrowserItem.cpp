@@ -1,6 +1,7 @@
 #include "ui/library/ZLLibraryBrowserItem.h"
 
 #include "app/ZLFonts.h"
+#include "ui/library/ZLLibraryImportButton.h"
 #include "ui/library/ZLLibraryPackRow.h"
 
 ZLLibraryPanel::BrowserPresetItem::BrowserPresetItem (ZLLibraryPanel& owner, uint16_t k, juce::String n,
@@ -30,6 +31,8 @@ std::unique_ptr<juce::Component> ZLLibraryPanel::BrowserPresetItem::createItemCo
 {
     if (kind == pack)
         return std::make_unique<PackComponent> (*this);
+    if (kind == importPack)
+        return std::make_unique<ImportButton> (ownerPanel);
     return nullptr;
 }
 

@@ -21,6 +21,7 @@ public:
     };
 
     class PackComponent;
+    class ImportButton;
 
     BrowserPresetItem (ZLLibraryPanel& owner, uint16_t kind, juce::String name, juce::Colour textColour,
                        juce::Drawable* iconInactive, juce::Drawable* iconActive, bool isGroup);

@@ -9,6 +9,11 @@ ZLLibraryPanel::BrowserPresetItem::PackComponent::PackComponent (BrowserPresetIt
     setComponentID ("pack");
     setInterceptsMouseClicks (true, true);
     auto& cache = ZLImageCache::getInstance();
+    exportButton = std::make_unique<ZLDrawableButton> (juce::String(), juce::DrawableButton::ImageFitted);
+    exportButton->setImages (cache.getDrawable ("exportinactive"), nullptr, cache.getDrawable ("exportactive"));
+    exportButton->imageInsetPercent = 32;
+    exportButton->onClick = [this] { item.ownerPanel.exportPack (item.name); };
+    addAndMakeVisible (*exportButton);
     eraseButton = std::make_unique<ZLDrawableButton> (juce::String(), juce::DrawableButton::ImageFitted);
     eraseButton->setImages (cache.getDrawable ("eraseinactive"), nullptr, cache.getDrawable ("eraseactive"));
     eraseButton->imageInsetPercent = 32;
@@ -49,6 +54,7 @@ void ZLLibraryPanel::BrowserPresetItem::PackComponent::resized()
     const auto tw = item.getOwnerView() != nullptr ? item.getOwnerView()->getWidth() : getWidth();
     const auto a = juce::jmax (0, tw - h / 2);
     eraseButton->setBounds (a - h, 0, h, h);
+    exportButton->setBounds (a - 2 * h, 0, h, h);
 }
 
 void ZLLibraryPanel::BrowserPresetItem::PackComponent::mouseDown (const juce::MouseEvent&)

@@ -20,6 +20,7 @@ public:
     void itemDropped (const SourceDetails& details) override;
 
     BrowserPresetItem& item;
+    std::unique_ptr<ZLDrawableButton> exportButton;
     std::unique_ptr<ZLDrawableButton> eraseButton;
 
 private:

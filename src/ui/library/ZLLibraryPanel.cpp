@@ -1,10 +1,13 @@
 #include "ui/library/ZLLibraryPanel.h"
 
 #include "app/ZLImageCache.h"
+#include "app/platform/ZLPlatform.h"
 #include "engine/ZLConstants.h"
 #include "engine/ZLManager.h"
 #include "ui/library/GenreFilterButton.h"
+#include "persistence/ZLPackArchive.h"
 #include "ui/library/ZLLibraryBrowserItem.h"
+#include "ui/library/ZLLibraryPackHeader.h"
 #include "ui/library/ZLPresetGenreFilterPopup.h"
 #include "ui/library/ZLPresetList.h"
 #include "ui/library/ZLSavePresetPanel.h"
@@ -58,6 +61,9 @@ ZLLibraryPanel::ZLLibraryPanel (ZLManager& m) : manager (m), presetManager (&m.g
     };
     addAndMakeVisible (*presetList);
 
+    packHeader = std::make_unique<PackHeader> (*this);
+    addChildComponent (*packHeader);
+
     savePresetPanel = std::make_unique<ZLSavePresetPanel> (manager, presetList.get());
     savePresetPanel->closeButton->onClick = [this]
     {
@@ -74,6 +80,26 @@ ZLLibraryPanel::ZLLibraryPanel (ZLManager& m) : manager (m), presetManager (&m.g
             onPresetSaved();
     };
     addChildComponent (*savePresetPanel);
+
+    progressBar = std::make_unique<juce::ProgressBar> (presetManager->importProgress);
+    progressBar->setPercentageDisplay (false);
+    progressBar->setColour (juce::ProgressBar::backgroundColourId, juce::Colour (0xff1b1c25));
+    progressBar->setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xffa2a7c5));
+    addChildComponent (*progressBar);
+    // The job calls these on a pool thread: they only post the change of the bar's visibility.
+    const auto showProgress = [safe = juce::Component::SafePointer<ZLLibraryPanel> (this)] (bool show)
+    {
+        juce::MessageManager::callAsync (
+            [safe, show]
+            {
+                if (safe != nullptr)
+                    safe->progressBar->setVisible (show);
+            });
+    };
+    presetManager->onImportStarted = [showProgress] { showProgress (true); };
+    presetManager->onImportFinished = [showProgress] { showProgress (false); };
+    lastImageFolder = ZLPlatform::getPicturesFolder().getFullPathName();
+    lastPackFolder = ZLPlatform::getDocumentsFolder().getFullPathName();
 
     searchBox = std::make_unique<ZLSearchBox>();
     searchBox->onSearchTextChanged = [this] (const juce::String&) { applyFilters(); };
@@ -99,6 +125,8 @@ ZLLibraryPanel::ZLLibraryPanel (ZLManager& m) : manager (m), presetManager (&m.g
 
 ZLLibraryPanel::~ZLLibraryPanel()
 {
+    presetManager->onImportStarted = nullptr;
+    presetManager->onImportFinished = nullptr;
     presetManager->removeListener (this);
     sourceTree->setRootItem (nullptr);
 }
@@ -166,6 +194,8 @@ void ZLLibraryPanel::prepareToShow()
     presetList->rebuild (false);
     presetList->selectPreset (presetManager->currentPresetId);
     presetList->setVisible (true);
+    packHeader->setVisible (presetManager->filterCategory == 5);
+    packHeader->filterChanged();
     selectSourceItemFor (presetManager->filterCategory, presetManager->selectedPack);
     presetList->rebuild (false);
     presetList->selectPreset (presetManager->currentPresetId);
@@ -207,6 +237,7 @@ void ZLLibraryPanel::filterChanged()
     endPreviewAndResetSavePanel();
     hideGenrePopup();
     selectSourceItemFor (presetManager->filterCategory, presetManager->selectedPack);
+    packHeader->setVisible (presetManager->filterCategory == 5);
     resized();
 }
 
@@ -242,8 +273,8 @@ void ZLLibraryPanel::packsChanged()
     packsItem->addSubItem (create);
     if (packView && presetManager->selectedPack < 0)
         create->setSelected (true, true, juce::dontSendNotification);
-    packsItem->addSubItem (new BrowserPresetItem (*this, BrowserPresetItem::importPack, "Import Pack +", white, nullptr,
-                                                  nullptr, false));
+    packsItem->addSubItem (new BrowserPresetItem (*this, BrowserPresetItem::importPack, juce::String(),
+                                                  juce::Colours::transparentBlack, nullptr, nullptr, false));
 }
 
 void ZLLibraryPanel::paint (juce::Graphics& g)
@@ -275,6 +306,8 @@ void ZLLibraryPanel::resized()
     const auto S = juce::jmin (getWidth(), static_cast<int> (0.3f * W));
     const auto closeW = juce::jmin (T, getWidth() - S);
     closeButton->setBounds (getWidth() - closeW, 0, closeW, T);
+    progressBar->setBounds (0, T - static_cast<int> (0.01f * H) + static_cast<int> (0.003f * H), S,
+                            juce::jmax (0, static_cast<int> (0.01f * H) - static_cast<int> (0.006f * H)));
     sourceTree->setBounds (0, T, S, getHeight() - T);
 
     const auto G = juce::jmin (getWidth() - S, juce::jmax (1, static_cast<int> (0.001f * W)));
@@ -290,7 +323,64 @@ void ZLLibraryPanel::resized()
         y += h;
         R -= h;
     }
+    if (packHeader->isVisible())
+    {
+        const auto h = juce::jmin (R, static_cast<int> (0.25f * H));
+        packHeader->setBounds (x, y, w, h);
+        y += h;
+        R -= h;
+    }
     presetList->setBounds (x, y, w, juce::jmax (0, R));
     const auto thickness = static_cast<int> (0.02f * static_cast<float> (presetList->getWidth()));
     presetList->getViewport()->setScrollBarThickness (thickness >= 1 ? thickness : 8);
+}
+
+void ZLLibraryPanel::importPack()
+{
+    fileChooser = std::make_unique<juce::FileChooser> ("Import pack..", juce::File (lastPackFolder),
+                                                       juce::String ("*.") + ZLPackArchive::extension);
+    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                              [safe = juce::Component::SafePointer<ZLLibraryPanel> (this)] (const juce::FileChooser& chooser)
+                              {
+                                  if (safe != nullptr)
+                                      safe->importPackFile (chooser.getResult());
+                              });
+}
+
+void ZLLibraryPanel::importPackFile (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty() || !file.existsAsFile())
+        return;
+    lastPackFolder = file.getParentDirectory().getFullPathName();
+    presetManager->importPack (juce::URL (file));
+}
+
+void ZLLibraryPanel::exportPack (const juce::String& packName)
+{
+    const auto start = lastPackFolder.isEmpty() ? juce::File() : juce::File (lastPackFolder).getChildFile (packName);
+    fileChooser = std::make_unique<juce::FileChooser> ("Export pack " + packName + "..", start,
+                                                       juce::String ("*.") + ZLPackArchive::extension);
+    fileChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::warnAboutOverwriting,
+                              [safe = juce::Component::SafePointer<ZLLibraryPanel> (this), packName] (const juce::FileChooser& chooser)
+                              {
+                                  if (safe != nullptr)
+                                      safe->exportPackTo (packName, chooser.getResult());
+                              });
+}
+
+void ZLLibraryPanel::exportPackTo (const juce::String& packName, const juce::File& chosen)
+{
+    if (chosen.getFullPathName().isEmpty())
+        return;
+    const auto file = chosen.hasFileExtension ("") ? chosen.withFileExtension (ZLPackArchive::extension) : chosen;
+    lastPackFolder = file.getParentDirectory().getFullPathName();
+
+    // The rows may have been rebuilt while the chooser was open: the pack is found by its name.
+    for (size_t i = 0; i < presetManager->packs.size(); ++i)
+        if (presetManager->packs[i] != nullptr && presetManager->packs[i]->name == packName)
+        {
+            presetManager->exportPack (static_cast<int16_t> (i), file, nullptr);
+            return;
+        }
 }

@@ -25,6 +25,7 @@ class ZLLibraryPanel : public juce::Component,
 {
 public:
     class BrowserPresetItem;
+    class PackHeader;
 
     explicit ZLLibraryPanel (ZLManager& manager);
     ~ZLLibraryPanel() override;
@@ -37,6 +38,15 @@ public:
     void applyFilters();
     /** "Genre/Style" without genre tags, the genre's name for one, else the count and " genres". */
     void updateGenreFilterButtonText();
+
+    /** Opens the chooser of a pack archive to import; its answer goes to importPackFile. */
+    void importPack();
+    /** Imports an existing archive file in the background; anything else is ignored. */
+    void importPackFile (const juce::File& file);
+    /** Opens the chooser of the file the named pack is exported to; its answer goes to exportPackTo. */
+    void exportPack (const juce::String& packName);
+    /** Exports the named pack into the file (".ktpack" added when it has no extension). */
+    void exportPackTo (const juce::String& packName, const juce::File& file);
 
     void paint (juce::Graphics& g) override;
     void resized() override;
@@ -55,6 +65,13 @@ public:
     std::unique_ptr<ZLPresetGenreFilterPopup> genreFilterPopup;
     /** Genre filter tags handed to the list; 0 is an empty slot. */
     std::array<uint8_t, 3> genreTags{0, 0, 0};
+    std::unique_ptr<PackHeader> packHeader;
+    /** Shown while a pack import runs. */
+    std::unique_ptr<juce::ProgressBar> progressBar;
+    /** The chooser of the running image, import or export choice; replaced by the next one. */
+    std::unique_ptr<juce::FileChooser> fileChooser;
+    /** Where the next image chooser and the next pack chooser start. */
+    juce::String lastImageFolder, lastPackFolder;
 
 private:
     void filterChanged() override;
