@@ -96,6 +96,8 @@ void ZLPresetManager::finishImport (ImportResult result)
     saveContent();
     filterCategory = 5;
     listeners.call (&Listener::packsChanged);
+    // The view moved to the new pack: whoever shows the selected pack must show this one now.
+    listeners.call (&Listener::filterChanged);
     if (onImportFinished)
         onImportFinished();
 }

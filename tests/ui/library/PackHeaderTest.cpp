@@ -12,6 +12,7 @@
 #include "ui/library/ZLLibraryPackRow.h"
 #include "ui/library/ZLLibraryPanel.h"
 #include "ui/library/ZLPresetList.h"
+#include "ui/library/ZLSearchBox.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,23 @@ TEST_F (PackView, RenamingFollowsTheNameRules)
     }
 }
 
+TEST_F (PackView, LeavingAFieldCommitsItAsReturnDoes)
+{
+    addPack ("Focus");
+    presets().setFilter (5, 0);
+    header().editAuthorButton->triggerClick();
+    pumpFor (20);
+    ASSERT_TRUE (header().authorEditor->isVisible());
+    if (!header().authorEditor->hasKeyboardFocus (false))
+        GTEST_SKIP() << "the test window cannot take the keyboard focus here";
+
+    header().authorEditor->setText ("Typed Then Left");
+    panel->searchBox->editor->grabKeyboardFocus();
+    pumpFor (20);
+    EXPECT_FALSE (header().authorEditor->isVisible());
+    EXPECT_EQ (presets().packs[0]->author, "Typed Then Left");
+}
+
 TEST_F (PackView, FieldsKeepTheirLimits)
 {
     presets().setFilter (5, -1);
@@ -274,6 +292,8 @@ TEST_F (PackView, ExportAndImportGoThroughTheRowsAndShowProgress)
     ASSERT_EQ (presets().packs.size(), 1u);
     EXPECT_EQ (presets().packs[0]->presetIds.count ("UTravels"), 1u);
     EXPECT_EQ (packRowNames()[0], "Travel");
+    EXPECT_TRUE (header().isVisible());
+    EXPECT_EQ (header().packNameEditor->getText(), "Travel");
     EXPECT_FALSE (panel->progressBar->isVisible());
 
     // The job's callbacks come from a pool thread; the bar follows once they reach the message thread.
