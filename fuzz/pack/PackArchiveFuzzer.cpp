@@ -12,8 +12,9 @@ namespace
 {
 const juce::File& scratchFolder()
 {
-    static const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                         .getChildFile ("kestro-pack-fuzz-" + juce::String (juce::Time::currentTimeMillis()));
+    static const juce::File folder =
+        juce::File::getSpecialLocation (juce::File::tempDirectory)
+            .getChildFile ("kestro-pack-fuzz-" + juce::String (juce::Time::currentTimeMillis()));
     return folder;
 }
 
@@ -38,7 +39,8 @@ void writeSeeds (const juce::File& corpus)
     {
         juce::MemoryOutputStream out;
         if (ZLPackArchive::write (contents, out))
-            corpus.getChildFile ("pack-seed-" + juce::String (index)).replaceWithData (out.getData(), out.getDataSize());
+            corpus.getChildFile ("pack-seed-" + juce::String (index))
+                .replaceWithData (out.getData(), out.getDataSize());
     };
 
     ZLPackArchive::Contents full;
@@ -88,7 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         return 0;
 
     const auto& folder = scratchFolder();
-    check (description->presets.size() <= (size_t) ZLPackArchive::maxEntries, "more presets than the entry limit");
+    check (description->presets.size() <= (size_t) ZLPackArchive::maxEntries,
+           "more presets than the entry limit");
 
     const auto image = ZLPackArchive::childInside (folder, description->imageName + ".png");
     check (image == juce::File() || image.getParentDirectory() == folder, "image name leaves its folder");
@@ -97,11 +100,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     for (const auto& preset : description->presets)
     {
         const auto target = ZLPackArchive::childInside (folder, preset.name + ".zlp");
-        check (target == juce::File() || target.getParentDirectory() == folder, "preset name leaves its folder");
+        check (target == juce::File() || target.getParentDirectory() == folder,
+               "preset name leaves its folder");
 
-        const auto entry = ZLPackArchive::findEntry (zip, "_presets/p" + juce::String (preset.index) + ".zlp");
+        const auto entry =
+            ZLPackArchive::findEntry (zip, "_presets/p" + juce::String (preset.index) + ".zlp");
         if (const auto bytes = ZLPackArchive::readEntry (zip, entry, cap))
-            check (bytes->getSize() <= cap && (int64_t) bytes->getSize() == zip.getEntry (entry)->uncompressedSize,
+            check (bytes->getSize() <= cap &&
+                       (int64_t) bytes->getSize() == zip.getEntry (entry)->uncompressedSize,
                    "an entry read past its cap or its declared size");
     }
     return 0;

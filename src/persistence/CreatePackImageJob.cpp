@@ -12,9 +12,14 @@ constexpr size_t maxImageFileBytes = 64 * 1024 * 1024;
 CreatePackImageJob::CreatePackImageJob (ZLPresetManager::Poster poster, int16_t index, juce::File file,
                                         juce::Image picture, std::pair<juce::String, juce::Image>* pair,
                                         juce::File cacheFolder, float edge)
-    : juce::ThreadPoolJob ("create-pack-image"), post (std::move (poster)), packIndex (index),
-      imageFile (std::move (file)), image (std::move (picture)), target (pair),
-      imageCacheFolder (std::move (cacheFolder)), size (edge)
+    : juce::ThreadPoolJob ("create-pack-image")
+    , post (std::move (poster))
+    , packIndex (index)
+    , imageFile (std::move (file))
+    , image (std::move (picture))
+    , target (pair)
+    , imageCacheFolder (std::move (cacheFolder))
+    , size (edge)
 {
 }
 
@@ -22,7 +27,8 @@ juce::ThreadPoolJob::JobStatus CreatePackImageJob::runJob()
 {
     const auto failed = [this]
     {
-        post ([] (ZLPresetManager& m) { m.getManager().addPopupMessage (ZLPopupType::imageLoadFailed, {}, nullptr); });
+        post ([] (ZLPresetManager& m)
+              { m.getManager().addPopupMessage (ZLPopupType::imageLoadFailed, {}, nullptr); });
         return jobHasFinished;
     };
 
@@ -48,7 +54,8 @@ juce::ThreadPoolJob::JobStatus CreatePackImageJob::runJob()
     const auto scaled = image.rescaled (width, height);
     juce::MemoryOutputStream png;
     juce::PNGImageFormat format;
-    if (!format.writeImageToStream (scaled, png) || !ZLStoredFile::writeBytes (output, png.getData(), png.getDataSize()))
+    if (!format.writeImageToStream (scaled, png) ||
+        !ZLStoredFile::writeBytes (output, png.getData(), png.getDataSize()))
     {
         output.deleteFile();
         return failed();

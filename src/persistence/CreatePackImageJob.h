@@ -7,8 +7,9 @@
 class CreatePackImageJob : public juce::ThreadPoolJob
 {
 public:
-    CreatePackImageJob (ZLPresetManager::Poster post, int16_t packIndex, juce::File imageFile, juce::Image image,
-                        std::pair<juce::String, juce::Image>* target, juce::File imageCacheFolder, float size);
+    CreatePackImageJob (ZLPresetManager::Poster post, int16_t packIndex, juce::File imageFile,
+                        juce::Image image, std::pair<juce::String, juce::Image>* target,
+                        juce::File imageCacheFolder, float size);
 
     /** Pool thread only. */
     JobStatus runJob() override;

@@ -5,21 +5,22 @@
 
 ExportPackJob::ExportPackJob (ZLPresetManager::Poster poster, ZLPackArchive::Contents packContents,
                               juce::File targetFile, std::function<void()> done)
-    : juce::ThreadPoolJob ("export-pack"),
-      post (std::move (poster)),
-      contents (std::move (packContents)),
-      target (std::move (targetFile)),
-      onDone (std::move (done))
+    : juce::ThreadPoolJob ("export-pack")
+    , post (std::move (poster))
+    , contents (std::move (packContents))
+    , target (std::move (targetFile))
+    , onDone (std::move (done))
 {
 }
 
 juce::ThreadPoolJob::JobStatus ExportPackJob::runJob()
 {
     juce::MemoryOutputStream archive;
-    if (!ZLPackArchive::write (contents, archive)
-        || !ZLStoredFile::writeBytes (target, archive.getData(), archive.getDataSize()))
+    if (!ZLPackArchive::write (contents, archive) ||
+        !ZLStoredFile::writeBytes (target, archive.getData(), archive.getDataSize()))
     {
-        post ([] (ZLPresetManager& m) { m.getManager().addPopupMessage (ZLPopupType::packExportFailed, {}, nullptr); });
+        post ([] (ZLPresetManager& m)
+              { m.getManager().addPopupMessage (ZLPopupType::packExportFailed, {}, nullptr); });
         return jobHasFinished;
     }
 

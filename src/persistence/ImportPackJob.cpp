@@ -11,8 +11,10 @@ constexpr size_t maxImageBytes = 16 * 1024 * 1024;
 } // namespace
 
 ImportPackJob::ImportPackJob (ZLPresetManager::Poster poster, juce::URL sourceUrl, Snapshot copied)
-    : juce::ThreadPoolJob ("import-pack"), post (std::move (poster)), source (std::move (sourceUrl)),
-      snapshot (std::move (copied))
+    : juce::ThreadPoolJob ("import-pack")
+    , post (std::move (poster))
+    , source (std::move (sourceUrl))
+    , snapshot (std::move (copied))
 {
 }
 
@@ -77,7 +79,8 @@ juce::ThreadPoolJob::JobStatus ImportPackJob::runJob()
         const auto imageEntry = ZLPackArchive::findEntry (zip, description->imageName + ".png");
         if (imageEntry >= 0)
         {
-            const auto file = ZLPackArchive::reserveFreeFile (snapshot.imageCacheFolder, description->imageName + ".png");
+            const auto file =
+                ZLPackArchive::reserveFreeFile (snapshot.imageCacheFolder, description->imageName + ".png");
             if (file != juce::File() && extractZipEntryToFile (zip, imageEntry, file, maxImageBytes))
             {
                 pack.image.first = file.getFileNameWithoutExtension();
@@ -104,7 +107,8 @@ juce::ThreadPoolJob::JobStatus ImportPackJob::runJob()
         if (!ZLPackArchive::isPlainName (preset.name) || snapshot.factoryIds.count ("F" + preset.name) > 0)
             continue;
 
-        const auto entry = ZLPackArchive::findEntry (zip, "_presets/p" + juce::String (preset.index) + ".zlp");
+        const auto entry =
+            ZLPackArchive::findEntry (zip, "_presets/p" + juce::String (preset.index) + ".zlp");
         const auto target = ZLPackArchive::childInside (snapshot.userFolder, preset.name + ".zlp");
         if (entry < 0 || target == juce::File())
             continue;

@@ -120,8 +120,9 @@ bool ZLPackArchive::write (const Contents& contents, juce::OutputStream& target)
 
     for (const auto& file : contents.presetFiles)
     {
-        const auto inOwnFolder = std::any_of (contents.presetFolders.begin(), contents.presetFolders.end(),
-                                              [&] (const juce::File& folder) { return isInside (file, folder); });
+        const auto inOwnFolder =
+            std::any_of (contents.presetFolders.begin(), contents.presetFolders.end(),
+                         [&] (const juce::File& folder) { return isInside (file, folder); });
         if (!inOwnFolder || !file.existsAsFile())
             continue;
 
@@ -142,13 +143,16 @@ bool ZLPackArchive::write (const Contents& contents, juce::OutputStream& target)
 
                 // The stored path is relative to the program's documents folder; one that climbs out
                 // of it, or is absolute, names somebody else's file and is never shipped.
-                const auto sample = contents.sampleFolder.getChildFile (relative.replaceCharacter ('\\', '/'));
+                const auto sample =
+                    contents.sampleFolder.getChildFile (relative.replaceCharacter ('\\', '/'));
                 if (!isInside (sample, contents.sampleFolder) || !sample.existsAsFile())
                     continue;
 
-                auto found = std::find_if (samples.begin(), samples.end(),
-                                           [&] (const juce::File& s)
-                                           { return s.getFullPathName().equalsIgnoreCase (sample.getFullPathName()); });
+                auto found =
+                    std::find_if (samples.begin(), samples.end(),
+                                  [&] (const juce::File& s) {
+                                      return s.getFullPathName().equalsIgnoreCase (sample.getFullPathName());
+                                  });
                 if (found == samples.end())
                     found = samples.insert (samples.end(), sample);
                 p->setAttribute ("s" + juce::String (k), (int) std::distance (samples.begin(), found));

@@ -53,8 +53,8 @@ void ZLPresetManager::exportPack (int16_t packIndex, const juce::File& target, s
     contents.presetFolders = {factoryFolder, userFolder};
     contents.sampleFolder = getAppFolders().documentsFolder;
 
-    manager.getThreadPool().addJob (new ExportPackJob (makePoster(), std::move (contents), target, std::move (onDone)),
-                                    true);
+    manager.getThreadPool().addJob (
+        new ExportPackJob (makePoster(), std::move (contents), target, std::move (onDone)), true);
 }
 
 void ZLPresetManager::importPack (const juce::URL& source)
@@ -109,9 +109,9 @@ void ZLPresetManager::setPackImage (int16_t packIndex, const juce::File& imageFi
     {
         if (target != nullptr)
             imageTargets.insert (target);
-        manager.getThreadPool().addJob (
-            new CreatePackImageJob (makePoster(), packIndex, imageFile, image, target, imageCacheFolder, packImageSize),
-            true);
+        manager.getThreadPool().addJob (new CreatePackImageJob (makePoster(), packIndex, imageFile, image,
+                                                                target, imageCacheFolder, packImageSize),
+                                        true);
         return;
     }
 

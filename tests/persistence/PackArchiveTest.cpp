@@ -35,15 +35,16 @@ TEST_F (PackArchive, ExportWritesStoredEntriesInOrderWithTheDescription)
     ASSERT_TRUE (presets.savePreset ("UMine", {0, 0, 0}));
     const auto imageName = writeCacheImage (presets, "cover", 40, 20);
 
-    auto index = addTestPack (presets, "Live Set", {twoFactory[0], twoFactory[1], "UMine", "UGone"}, imageName);
+    auto index =
+        addTestPack (presets, "Live Set", {twoFactory[0], twoFactory[1], "UMine", "UGone"}, imageName);
     presets.packs[(size_t) index]->author = "me";
     presets.packs[(size_t) index]->description = "three";
 
     const auto archive = work.getChildFile ("live.ktpack");
     ASSERT_TRUE (exportAndWait (presets, index, archive));
 
-    EXPECT_EQ (entryNames (archive),
-               juce::StringArray ({"cover.png", "_presets/p0.zlp", "_presets/p1.zlp", "_presets/p2.zlp", "pack.zlx"}));
+    EXPECT_EQ (entryNames (archive), juce::StringArray ({"cover.png", "_presets/p0.zlp", "_presets/p1.zlp",
+                                                         "_presets/p2.zlp", "pack.zlx"}));
 
     // The entries are the files themselves, byte for byte, in id order.
     juce::ZipFile zip (archive);
@@ -58,8 +59,9 @@ TEST_F (PackArchive, ExportWritesStoredEntriesInOrderWithTheDescription)
     }
 
     const auto text = entryText (archive, "pack.zlx");
-    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<zephlorvane.kestro4_Pack v=\"1\" "
-                                  "name=\"Live Set\" author=\"me\" description=\"three\" image=\"cover\">"));
+    EXPECT_TRUE (text.startsWith (
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<zephlorvane.kestro4_Pack v=\"1\" "
+        "name=\"Live Set\" author=\"me\" description=\"three\" image=\"cover\">"));
     const auto root = juce::parseXML (text);
     ASSERT_NE (root, nullptr);
     const auto* list = root->getChildByName ("Presets");
@@ -138,9 +140,10 @@ TEST_F (PackArchive, ExportShipsOnlySamplesInsideTheDocumentsFolder)
 
     // A legacy preset naming one sample inside, one that climbs out and one absolute path.
     presets.userFolder.createDirectory();
-    presets.userFolder.getChildFile ("Old.zlp")
-        .replaceWithText ("<?xml version=\"1.0\"?>\n<zephlorvane.kestro4_Preset s0=\"../secret.wav\" s1=\"Samples/kick.wav\" "
-                          "s2=\"" + outside.getFullPathName() + "\" s3=\"Samples\\kick.wav\"><Riff/></zephlorvane.kestro4_Preset>");
+    presets.userFolder.getChildFile ("Old.zlp").replaceWithText (
+        "<?xml version=\"1.0\"?>\n<zephlorvane.kestro4_Preset s0=\"../secret.wav\" s1=\"Samples/kick.wav\" "
+        "s2=\"" +
+        outside.getFullPathName() + "\" s3=\"Samples\\kick.wav\"><Riff/></zephlorvane.kestro4_Preset>");
     presets.rescanUserPresets();
     const auto index = addTestPack (presets, "Legacy", {"UOld"}, {});
 
@@ -170,7 +173,8 @@ TEST_F (PackArchive, ExportUsesNoWorkFileNamedAfterThePack)
     // Somebody else's link where the old work file used to be: it must stay untouched.
     const auto victim = work.getChildFile ("victim.txt");
     victim.replaceWithText ("keep");
-    const auto trap = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("_zlvn_" + packName + "_pack");
+    const auto trap = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("_zlvn_" + packName + "_pack");
     ASSERT_TRUE (victim.createSymbolicLink (trap, true));
 
     ASSERT_TRUE (exportAndWait (presets, index, work.getChildFile ("shared.ktpack")));
@@ -258,11 +262,15 @@ TEST_F (PackArchive, ImportFailuresReportTheirPopupAndChangeNothing)
     const std::vector<Case> cases{
         {"no description", {{"_presets/p0.zlp", "x"}}, ZLPopupType::packImportFailed, {}},
         {"description in a folder", {{"sub/pack.zlx", packXml ("A", {})}}, ZLPopupType::packImportFailed, {}},
-        {"another root", {{"pack.zlx", "<?xml version=\"1.0\"?><zephlorvane.kestro4_Preset name=\"B\"/>"}},
-         ZLPopupType::packImportFailed, {}},
+        {"another root",
+         {{"pack.zlx", "<?xml version=\"1.0\"?><zephlorvane.kestro4_Preset name=\"B\"/>"}},
+         ZLPopupType::packImportFailed,
+         {}},
         {"not XML", {{"pack.zlx", "garbage"}}, ZLPopupType::packImportFailed, {}},
-        {"taken name", {{"pack.zlx", packXml ("Taken", {"New One"})}, {"_presets/p0.zlp", "x"}},
-         ZLPopupType::packExists, "Taken"},
+        {"taken name",
+         {{"pack.zlx", packXml ("Taken", {"New One"})}, {"_presets/p0.zlp", "x"}},
+         ZLPopupType::packExists,
+         "Taken"},
     };
 
     for (const auto& c : cases)
@@ -295,8 +303,11 @@ TEST_F (PackArchive, NamesFromTheArchiveNeverLeaveTheirFolders)
 
     // Each hostile "P" name pairs with its own entry; only "Fine" and the numbered ones around the
     // nameless child are plain names.
-    const juce::StringArray names{"../Escaped", "/tmp/Absolute", "a\\b", "..", ".", "Ctl\x01Name", "", "Fine",
-                                  "Sub/Dir", presets.userFolder.getChildFile ("Abs").getFullPathName()};
+    const juce::StringArray names{"../Escaped", "/tmp/Absolute",
+                                  "a\\b",       "..",
+                                  ".",          "Ctl\x01Name",
+                                  "",           "Fine",
+                                  "Sub/Dir",    presets.userFolder.getChildFile ("Abs").getFullPathName()};
     std::vector<ArchiveEntry> entries{{"pack.zlx", packXml ("Hostile", names, "../../Escaped")},
                                       {"../../Escaped.png", pngBytes (4, 4)}};
     for (int i = 0; i < names.size(); ++i)
@@ -362,7 +373,8 @@ TEST_F (PackArchive, ArchivesPastTheLimitsAreRefusedBeforeAnythingIsWritten)
         ASSERT_EQ (popups.size(), 1u) << c.what;
         EXPECT_EQ (popups[0].type, ZLPopupType::packImportFailed) << c.what;
         EXPECT_TRUE (presets.packs.empty()) << c.what;
-        EXPECT_EQ (presets.userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << c.what;
+        EXPECT_EQ (presets.userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0)
+            << c.what;
         EXPECT_FALSE (presets.imageCacheFolder.getChildFile ("big.png").exists()) << c.what;
     }
 
@@ -385,10 +397,10 @@ TEST_F (PackArchive, APresetEntryThatIsNotWholeLeavesTheOldPresetInPlace)
     presets.setFavorite ("UMine", true);
 
     // The first entry claims more bytes than it holds, as a cut-off download would.
-    auto archive = writeArchive (work.getChildFile ("cut.ktpack"),
-                                 {{"pack.zlx", packXml ("Cut", {"Mine", "Other"})},
-                                  {"_presets/p0.zlp", "short"},
-                                  {"_presets/p1.zlp", "other"}});
+    auto archive =
+        writeArchive (work.getChildFile ("cut.ktpack"), {{"pack.zlx", packXml ("Cut", {"Mine", "Other"})},
+                                                         {"_presets/p0.zlp", "short"},
+                                                         {"_presets/p1.zlp", "other"}});
     setDeclaredSize (archive, 1, 5000);
 
     ASSERT_TRUE (importAndWait (presets, archive));
@@ -411,8 +423,9 @@ TEST_F (PackArchive, DescriptionChildrenPairWithTheirEntriesByPosition)
     // The middle child has no name but still takes index 1; without "Presets" there are none.
     const auto archive = writeArchive (
         work.getChildFile ("pairs.ktpack"),
-        {{"pack.zlx", "<?xml version=\"1.0\"?><zephlorvane.kestro4_pack name=\"Pairs\"><Presets><P name=\"First\"/>"
-                      "<P/><P name=\"Third\"/></Presets></zephlorvane.kestro4_pack>"},
+        {{"pack.zlx",
+          "<?xml version=\"1.0\"?><zephlorvane.kestro4_pack name=\"Pairs\"><Presets><P name=\"First\"/>"
+          "<P/><P name=\"Third\"/></Presets></zephlorvane.kestro4_pack>"},
          {"_presets/p0.zlp", "zero"},
          {"_presets/p1.zlp", "one"},
          {"_presets/p2.zlp", "two"}});
@@ -421,8 +434,9 @@ TEST_F (PackArchive, DescriptionChildrenPairWithTheirEntriesByPosition)
     EXPECT_EQ (presets.packs[0]->presetIds, ZLPresetIdSet ({"UFirst", "UThird"}));
     EXPECT_EQ (presets.getPresetFile ("UThird").loadFileAsString(), "two");
 
-    ASSERT_TRUE (importAndWait (presets, writeArchive (work.getChildFile ("none.ktpack"),
-                                                       {{"pack.zlx", "<zephlorvane.kestro4_Pack name=\"None\"/>"}})));
+    ASSERT_TRUE (
+        importAndWait (presets, writeArchive (work.getChildFile ("none.ktpack"),
+                                              {{"pack.zlx", "<zephlorvane.kestro4_Pack name=\"None\"/>"}})));
     ASSERT_EQ (presets.packs.size(), 2u);
     EXPECT_TRUE (presets.packs[1]->presetIds.empty());
 }

@@ -55,7 +55,8 @@ TEST_F (PackImage, ImagesAreScaledToFitTheEdgeAndStoredAsPng)
         presets.addListener (&events);
 
         const auto name = "pic" + juce::String (c.width);
-        presets.setPackImage (index, writeImageFile (name + ".png", c.width, c.height), {}, &presets.packs[0]->image);
+        presets.setPackImage (index, writeImageFile (name + ".png", c.width, c.height), {},
+                              &presets.packs[0]->image);
         waitForPool (harness.manager());
         presets.removeListener (&events);
 
@@ -65,7 +66,8 @@ TEST_F (PackImage, ImagesAreScaledToFitTheEdgeAndStoredAsPng)
         EXPECT_EQ (image.second.getHeight(), c.expectedHeight);
         EXPECT_EQ (events.indices, std::vector<int16_t> ({index}));
 
-        const auto stored = juce::ImageFileFormat::loadFrom (presets.imageCacheFolder.getChildFile (name + ".png"));
+        const auto stored =
+            juce::ImageFileFormat::loadFrom (presets.imageCacheFolder.getChildFile (name + ".png"));
         EXPECT_EQ (stored.getWidth(), c.expectedWidth);
         EXPECT_EQ (stored.getHeight(), c.expectedHeight);
         EXPECT_TRUE (presets.libraryFile.loadFileAsString().contains ("image=\"" + name + "\""));

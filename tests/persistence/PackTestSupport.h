@@ -16,8 +16,16 @@ namespace kestro::test
 /** One entry of a hand-made archive. */
 struct ArchiveEntry
 {
-    ArchiveEntry (juce::String p, const juce::String& text) : path (std::move (p)), data (text.toRawUTF8(), text.getNumBytesAsUTF8()) {}
-    ArchiveEntry (juce::String p, juce::MemoryBlock bytes) : path (std::move (p)), data (std::move (bytes)) {}
+    ArchiveEntry (juce::String p, const juce::String& text)
+        : path (std::move (p))
+        , data (text.toRawUTF8(), text.getNumBytesAsUTF8())
+    {
+    }
+    ArchiveEntry (juce::String p, juce::MemoryBlock bytes)
+        : path (std::move (p))
+        , data (std::move (bytes))
+    {
+    }
 
     juce::String path;
     juce::MemoryBlock data;
@@ -29,14 +37,16 @@ inline juce::File writeArchive (const juce::File& file, const std::vector<Archiv
     file.deleteFile();
     juce::ZipFile::Builder builder;
     for (const auto& e : entries)
-        builder.addEntry (new juce::MemoryInputStream (e.data, true), 0, e.path, juce::Time::getCurrentTime());
+        builder.addEntry (new juce::MemoryInputStream (e.data, true), 0, e.path,
+                          juce::Time::getCurrentTime());
     juce::FileOutputStream out (file);
     builder.writeToStream (out, nullptr);
     return file;
 }
 
 /** A "pack.zlx" with the pack name, one "P" per preset name and the image name when given. */
-inline juce::String packXml (const juce::String& name, const juce::StringArray& presetNames, const juce::String& image = {})
+inline juce::String packXml (const juce::String& name, const juce::StringArray& presetNames,
+                             const juce::String& image = {})
 {
     juce::XmlElement root ("zephlorvane.kestro4_Pack");
     root.setAttribute ("v", 1);
@@ -61,11 +71,12 @@ inline juce::MemoryBlock pngBytes (int width, int height)
 }
 
 /** Writes a PNG into the image cache and returns its name without extension. */
-inline juce::String writeCacheImage (ZLPresetManager& presets, const juce::String& name, int width, int height)
+inline juce::String writeCacheImage (ZLPresetManager& presets, const juce::String& name, int width,
+                                     int height)
 {
     presets.imageCacheFolder.createDirectory();
-    presets.imageCacheFolder.getChildFile (name + ".png").replaceWithData (pngBytes (width, height).getData(),
-                                                                          pngBytes (width, height).getSize());
+    presets.imageCacheFolder.getChildFile (name + ".png")
+        .replaceWithData (pngBytes (width, height).getData(), pngBytes (width, height).getSize());
     return name;
 }
 
@@ -136,7 +147,8 @@ inline void setDeclaredSize (const juce::File& archive, int index, uint32_t size
     auto* bytes = static_cast<uint8_t*> (data.getData());
     int seen = 0;
     for (size_t i = 0; i + 46 <= data.getSize(); ++i)
-        if (bytes[i] == 0x50 && bytes[i + 1] == 0x4b && bytes[i + 2] == 0x01 && bytes[i + 3] == 0x02 && seen++ == index)
+        if (bytes[i] == 0x50 && bytes[i + 1] == 0x4b && bytes[i + 2] == 0x01 && bytes[i + 3] == 0x02 &&
+            seen++ == index)
         {
             for (int b = 0; b < 4; ++b)
                 bytes[i + 24 + (size_t) b] = (uint8_t) (size >> (8 * b));

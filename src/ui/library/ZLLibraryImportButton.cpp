@@ -3,7 +3,8 @@
 #include "app/ZLFonts.h"
 
 ZLLibraryPanel::BrowserPresetItem::ImportButton::ImportButton (ZLLibraryPanel& owner)
-    : juce::Button (juce::String()), ownerPanel (owner)
+    : juce::Button (juce::String())
+    , ownerPanel (owner)
 {
     onClick = [this] { ownerPanel.importPack(); };
 }
@@ -16,6 +17,7 @@ void ZLLibraryPanel::BrowserPresetItem::ImportButton::paintButton (juce::Graphic
     const auto x = 0.03f * (float) ownerPanel.getWidth();
     g.setColour (down ? juce::Colour (0xffc9ccdb) : juce::Colour (0xffa2a7c5));
     g.setFont (ZLFonts::getDisplayFontBold (0.3f * h, 0.1f));
-    g.drawText ("Import Pack +", juce::Rectangle<float> (x, 0.0f, juce::jmax (0.0f, (float) getWidth() - x), h),
+    g.drawText ("Import Pack +",
+                juce::Rectangle<float> (x, 0.0f, juce::jmax (0.0f, (float) getWidth() - x), h),
                 juce::Justification::centredLeft, true);
 }

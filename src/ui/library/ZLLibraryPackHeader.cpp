@@ -32,7 +32,11 @@ std::unique_ptr<ZLDrawableButton> makeImageButton (const char* normal, const cha
 class ZLLibraryPanel::PackHeader::BackgroundImage : public juce::ImageComponent
 {
 public:
-    explicit BackgroundImage (PackHeader& h) : header (h) { setInterceptsMouseClicks (false, false); }
+    explicit BackgroundImage (PackHeader& h)
+        : header (h)
+    {
+        setInterceptsMouseClicks (false, false);
+    }
 
     void paint (juce::Graphics& g) override
     {
@@ -52,7 +56,8 @@ public:
 };
 
 ZLLibraryPanel::PackHeader::PackHeader (ZLLibraryPanel& owner)
-    : libraryPanel (&owner), presetManager (owner.presetManager)
+    : libraryPanel (&owner)
+    , presetManager (owner.presetManager)
 {
     setOpaque (true);
     auto& cache = ZLImageCache::getInstance();
@@ -93,20 +98,23 @@ ZLLibraryPanel::PackHeader::PackHeader (ZLLibraryPanel& owner)
     editNameButton = makeImageButton ("editinactive", "editactive", 35);
     packNameEditor = std::make_unique<juce::TextEditor>();
     packNameEditor->setInputFilter (new ZLFileNameFilter (" -_()"), true);
-    setUpField (*packNameEditor, *editNameButton, [this] { commitPackName(); }, [this] { resetPackName(); });
+    setUpField (
+        *packNameEditor, *editNameButton, [this] { commitPackName(); }, [this] { resetPackName(); });
 
     editAuthorButton = makeImageButton ("editinactive", "editactive", 35);
     authorEditor = std::make_unique<juce::TextEditor>();
     authorEditor->setInputRestrictions (30);
-    setUpField (*authorEditor, *editAuthorButton, [this] { commitAuthor(); }, [this] { resetAuthor(); });
+    setUpField (
+        *authorEditor, *editAuthorButton, [this] { commitAuthor(); }, [this] { resetAuthor(); });
 
     editDescriptionButton = makeImageButton ("editinactive", "editactive", 35);
     descriptionEditor = std::make_unique<juce::TextEditor>();
     descriptionEditor->setMultiLine (true, true);
     descriptionEditor->setReturnKeyStartsNewLine (false);
     descriptionEditor->setInputRestrictions (120);
-    setUpField (*descriptionEditor, *editDescriptionButton, [this] { commitDescription(); },
-                [this] { resetDescription(); });
+    setUpField (
+        *descriptionEditor, *editDescriptionButton, [this] { commitDescription(); },
+        [this] { resetDescription(); });
 
     presetManager->addListener (this);
 }
@@ -184,14 +192,15 @@ void ZLLibraryPanel::PackHeader::mouseDown (const juce::MouseEvent& e)
 void ZLLibraryPanel::PackHeader::chooseImage()
 {
     libraryPanel->fileChooser = std::make_unique<juce::FileChooser> (
-        "Load image for pack [" + packNameEditor->getText() + "]..", juce::File (libraryPanel->lastImageFolder),
-        "*.jpg;*.jpeg;*.gif;*.png");
-    libraryPanel->fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                            [safe = juce::Component::SafePointer<PackHeader> (this)] (const juce::FileChooser& chooser)
-                                            {
-                                                if (safe != nullptr)
-                                                    safe->imageChosen (chooser.getResult());
-                                            });
+        "Load image for pack [" + packNameEditor->getText() + "]..",
+        juce::File (libraryPanel->lastImageFolder), "*.jpg;*.jpeg;*.gif;*.png");
+    libraryPanel->fileChooser->launchAsync (
+        juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+        [safe = juce::Component::SafePointer<PackHeader> (this)] (const juce::FileChooser& chooser)
+        {
+            if (safe != nullptr)
+                safe->imageChosen (chooser.getResult());
+        });
 }
 
 void ZLLibraryPanel::PackHeader::imageChosen (const juce::File& file)
@@ -215,7 +224,8 @@ void ZLLibraryPanel::PackHeader::commitPackName()
             packNameEditor->setText (pack->name, false);
         }
         else if (std::any_of (presetManager->packs.begin(), presetManager->packs.end(),
-                              [&] (const auto& other) { return other.get() != pack && other->name == trimmed; }))
+                              [&] (const auto& other)
+                              { return other.get() != pack && other->name == trimmed; }))
         {
             libraryPanel->manager.addPopupMessage (ZLPopupType::packExists, trimmed, nullptr);
             packNameEditor->setText (pack->name, false);
@@ -345,7 +355,9 @@ void ZLLibraryPanel::PackHeader::resized()
     imageView->setBounds (juce::Rectangle<float> (inset, inset, Iw, Ah).toNearestInt());
 
     const auto plus = 0.6f * H;
-    addImageButton->setBounds (juce::Rectangle<float> (plus, plus).withCentre (imageView->getBounds().toFloat().getCentre()).toNearestInt());
+    addImageButton->setBounds (juce::Rectangle<float> (plus, plus)
+                                   .withCentre (imageView->getBounds().toFloat().getCentre())
+                                   .toNearestInt());
     const auto c = 0.1f * H;
     removeImageButton->setBounds (juce::Rectangle<float> ((float) imageView->getRight() - 2.0f * c,
                                                           (float) imageView->getY() - c, 3.0f * c, 3.0f * c)
@@ -363,12 +375,14 @@ void ZLLibraryPanel::PackHeader::resized()
     authorEditor->setBounds (juce::Rectangle<float> (x0, inset + R + L, Tw, fieldHeight).toNearestInt());
     const auto descriptionTop = inset + 2.0f * R + L;
     descriptionEditor->setBounds (
-        juce::Rectangle<float> (x0, descriptionTop, Tw, juce::jmax (0.0f, 0.97f * H - descriptionTop)).toNearestInt());
+        juce::Rectangle<float> (x0, descriptionTop, Tw, juce::jmax (0.0f, 0.97f * H - descriptionTop))
+            .toNearestInt());
 
     const auto placePencil = [&] (ZLDrawableButton& pencil, float k, float rowTop)
     {
         const auto square = juce::Rectangle<float> (x0 + k * W, rowTop, L, L);
-        pencil.setBounds (juce::Rectangle<float> (3.0f * L, 3.0f * L).withCentre (square.getCentre()).toNearestInt());
+        pencil.setBounds (
+            juce::Rectangle<float> (3.0f * L, 3.0f * L).withCentre (square.getCentre()).toNearestInt());
     };
     placePencil (*editNameButton, 0.18f, inset);
     placePencil (*editAuthorButton, 0.11f, inset + R);
@@ -393,7 +407,8 @@ void ZLLibraryPanel::PackHeader::paintOverChildren (juce::Graphics& g)
     if (!image.isValid() || image.getWidth() == 0)
     {
         g.setColour (labelColour);
-        g.drawRoundedRectangle (imageView->getBounds().toFloat().expanded (0.01f * H), 0.025f * H, 0.008f * H);
+        g.drawRoundedRectangle (imageView->getBounds().toFloat().expanded (0.01f * H), 0.025f * H,
+                                0.008f * H);
     }
 
     const auto L = (float) lineHeight;
@@ -401,8 +416,8 @@ void ZLLibraryPanel::PackHeader::paintOverChildren (juce::Graphics& g)
     g.setColour (labelColour);
     g.drawText ("Pack Name", packNameEditor->getBounds().toFloat().translated (0.0f, -L),
                 juce::Justification::centredLeft, true);
-    g.drawText ("Author", authorEditor->getBounds().toFloat().translated (0.0f, -L), juce::Justification::centredLeft,
-                true);
+    g.drawText ("Author", authorEditor->getBounds().toFloat().translated (0.0f, -L),
+                juce::Justification::centredLeft, true);
     const auto description = descriptionEditor->getBounds().toFloat();
     g.drawText ("Description", description.withY (description.getY() - L).withHeight (L),
                 juce::Justification::centredLeft, true);
@@ -416,7 +431,8 @@ void ZLLibraryPanel::PackHeader::paintOverChildren (juce::Graphics& g)
         const auto shown = text.isEmpty() ? juce::String (placeholder) : text;
         auto area = field.getBounds().toFloat();
         if (multiLine)
-            g.drawFittedText (shown, area.translated (0.0f, 0.3f * L).toNearestInt(), juce::Justification::topLeft, 6, 1.0f);
+            g.drawFittedText (shown, area.translated (0.0f, 0.3f * L).toNearestInt(),
+                              juce::Justification::topLeft, 6, 1.0f);
         else
             g.drawText (shown, area.translated (0.0f, 0.1f * L), juce::Justification::centredLeft, true);
     };

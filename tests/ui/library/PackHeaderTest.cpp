@@ -50,7 +50,8 @@ protected:
     {
         work = juce::File::createTempFile ("packview");
         work.createDirectory();
-        for (const auto& id : std::vector<juce::String> (presets().userPresets.begin(), presets().userPresets.end()))
+        for (const auto& id :
+             std::vector<juce::String> (presets().userPresets.begin(), presets().userPresets.end()))
             presets().deletePreset (id, false);
         while (!presets().packs.empty())
             presets().deletePack (0, false);
