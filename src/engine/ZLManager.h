@@ -421,6 +421,10 @@ public:
     bool getScaleLockForUndo() const;
     /** Puts back the scale-lock flag of an undo step, notifying scaleLockChanged when it changed. */
     void restoreScaleLockFromUndo (bool shouldLock);
+    /** Copies the shared lanes into an undo step without allocating (the entry's bends have room). */
+    void captureSharedLanesForUndo (ZLUndoEntry& entry) const;
+    /** Puts back the shared lanes of an undo step; the riffs are restored from their own snapshots. */
+    void restoreSharedLanesFromUndo (const ZLUndoEntry& entry);
 
     /** The control strip's dice button: inside one undo step, the first selected or linked riff
         generates a whole new riff and the others become variations of it (or, with the legacy

@@ -9,6 +9,7 @@ ZLUndoHistory::ZLUndoHistory (ZLManager& m)
     for (size_t i = 0; i < preparedEntries; ++i)
     {
         auto& entry = spareEntries.emplace_back();
+        entry.sharedBends.reserve (ZLSequencerBase::numSteps);
         for (auto& riff : entry.riffs)
             riff.bends.reserve (ZLSequencerBase::numSteps);
     }
@@ -31,6 +32,7 @@ void ZLUndoHistory::releaseEntries (std::list<ZLUndoEntry>& list, std::list<ZLUn
 void ZLUndoHistory::captureState (ZLUndoEntry& entry)
 {
     entry.scaleLock = manager.getScaleLockForUndo() ? 1 : 0;
+    manager.captureSharedLanesForUndo (entry);
     manager.forEachRiff (
         [&entry, this] (ZLSequencer& riff)
         {
@@ -70,6 +72,7 @@ void ZLUndoHistory::endTransaction()
 void ZLUndoHistory::restore (const ZLUndoEntry& entry)
 {
     manager.restoreScaleLockFromUndo (entry.scaleLock != 0);
+    manager.restoreSharedLanesFromUndo (entry);
     manager.forEachRiff (
         [&entry, this] (ZLSequencer& riff)
         {

@@ -5,18 +5,25 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <vector>
 
 class ZLManager;
 
-/** One undo step: the manager's scale-lock flag and a snapshot of each of the six riffs. */
+/** One undo step: the manager's scale-lock flag, its shared lanes and a snapshot of each of the six
+    riffs. The shared lanes are what the lane views show and what the next lane write starts from, so
+    they go back together with the riffs. */
 struct ZLUndoEntry
 {
     uint8_t scaleLock = 0;
+    std::array<uint8_t, 128> sharedVolume{};
+    std::array<uint8_t, 128> sharedStutter{};
+    std::vector<ZLBend> sharedBends; // room for 128 is reserved, so a capture never allocates
     std::array<ZLRiffSnapshot, 6> riffs;
 
     bool operator== (const ZLUndoEntry& o) const noexcept
     {
-        return scaleLock == o.scaleLock && riffs == o.riffs;
+        return scaleLock == o.scaleLock && sharedVolume == o.sharedVolume && sharedStutter == o.sharedStutter &&
+               sharedBends == o.sharedBends && riffs == o.riffs;
     }
     bool operator!= (const ZLUndoEntry& o) const noexcept { return !(*this == o); }
 };

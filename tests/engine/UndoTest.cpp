@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <vector>
 
 namespace
 {
@@ -206,4 +208,84 @@ TEST_F (UndoTest, ManagerEntryPointsDriveTheHistory)
     manager.clearUndoHistory();
     EXPECT_FALSE (history.canUndo());
     EXPECT_FALSE (history.canRedo());
+}
+
+namespace
+{
+struct LaneLog : ZLManager::Listener
+{
+    int volume = 0, stutter = 0, bends = 0;
+    void volumeLaneChanged() override { ++volume; }
+    void stutterLaneChanged() override { ++stutter; }
+    void bendLaneChanged() override { ++bends; }
+};
+
+struct SharedLanes
+{
+    std::array<uint8_t, 128> volume{}, stutter{};
+    std::vector<ZLBend> bends;
+    bool operator== (const SharedLanes& o) const
+    {
+        return volume == o.volume && stutter == o.stutter && bends == o.bends;
+    }
+};
+
+SharedLanes sharedLanes (ZLManager& m)
+{
+    SharedLanes lanes;
+    for (uint8_t s = 0; s < 128; ++s)
+    {
+        lanes.volume[s] = m.getSharedVolume (s);
+        lanes.stutter[s] = m.getSharedStutter (s);
+    }
+    lanes.bends = m.getSharedBends();
+    return lanes;
+}
+} // namespace
+
+// The lane views read the manager's shared lanes, and the next lane write starts from them: an undo that
+// put back only the riffs left the views (and later writes) on the undone values.
+TEST_F (UndoTest, UndoAndRedoPutBackTheSharedLanesWithTheRiffs)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (ZLManager&)> edit;
+        int LaneLog::*notified;
+    };
+    const std::vector<Case> cases{
+        {"stutter step", [] (ZLManager& m) { m.setStutterStep (5, 7); }, &LaneLog::stutter},
+        {"edited volume", [] (ZLManager& m) { m.setVolumeStepEdited (9, 3); }, &LaneLog::volume},
+        {"stutter reset", [] (ZLManager& m) { m.resetStutterLane(); }, &LaneLog::stutter},
+        {"added bend", [] (ZLManager& m) { m.addPitchBend ({6, 3, 2, 4}); }, &LaneLog::bends},
+        {"removed bend", [] (ZLManager& m) { m.removePitchBend (0); }, &LaneLog::bends},
+    };
+
+    manager.setStutterStep (2, 4); // something for the reset to undo
+    manager.addPitchBend ({1, 2, 3, 5});
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        history.clear();
+        const auto before = sharedLanes (manager);
+        const auto riffsBefore = arrangement();
+        manager.beginUndoTransaction();
+        c.edit (manager);
+        manager.endUndoTransaction();
+        const auto after = sharedLanes (manager);
+        ASSERT_FALSE (before == after);
+
+        LaneLog log;
+        manager.addListener (&log);
+        manager.undo();
+        EXPECT_TRUE (sharedLanes (manager) == before);
+        EXPECT_EQ (arrangement(), riffsBefore);
+        EXPECT_EQ (log.*(c.notified), 1);
+
+        manager.redo();
+        EXPECT_TRUE (sharedLanes (manager) == after);
+        manager.removeListener (&log);
+        manager.undo();
+    }
 }
