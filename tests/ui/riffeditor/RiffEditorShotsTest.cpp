@@ -5,6 +5,7 @@
 #include "support/engine/ProcessorHarness.h"
 #include "ui/riffeditor/ZLRiffView.h"
 #include "ui/riffeditor/ZLRiffViewOverlay.h"
+#include "ui/riffeditor/ZLRiffViewPosition.h"
 
 #include <gtest/gtest.h>
 
@@ -63,5 +64,44 @@ TEST_F (RiffEditorShots, OverlayAtTheEditorsSize)
     overlay.zoomPitchRange (-1);
     overlay.zoomPitchRange (-1);
     kestro::test::saveShot (overlay, "overlay-zoomed-scale");
+    window.setLookAndFeel (nullptr);
+}
+
+TEST_F (RiffEditorShots, BendsPlayheadAndStepValues)
+{
+    auto& manager = harness.manager();
+    for (int r = 0; r < 3; ++r)
+        manager.getRiff (r).generateSequence (5);
+    manager.clearPitchBends();
+    manager.addPitchBend ({2, 3, 4, 2});
+    manager.addPitchBend ({9, 1, 9, 7});
+    manager.addPitchBend ({16, 6, 1, 12});
+
+    float scale = 6.0f;
+    ZLDefaultLAF look (&scale);
+    kestro::test::TestWindow window (1024, 768);
+    window.setLookAndFeel (&look);
+    ZLRiffViewOverlay overlay (manager);
+    window.show (overlay, {8, 41, 1009, 716});
+    overlay.setVisible (true);
+
+    harness.playhead().setPlaying (true, false);
+    harness.run (60);
+    auto& marker = overlay.getRiffView().getPlayheadMarker();
+    marker.update();
+    kestro::test::pumpFor (50);
+    kestro::test::saveShot (overlay, "overlay-bends-playhead");
+
+    manager.getRiff (0).setMode (ZLMode::volume);
+    {
+        auto& riff = manager.getRiff (0);
+        const juce::ScopedLock sl (riff.getLock());
+        riff.steps[3].volumeLock = true;
+        riff.steps[5].volumeLock = riff.steps[5].stutterLock = true;
+    }
+    overlay.getRiffView().refresh();
+    kestro::test::pumpFor (50);
+    kestro::test::saveShot (overlay, "overlay-step-values");
+    harness.playhead().setPlaying (false, false);
     window.setLookAndFeel (nullptr);
 }
