@@ -380,6 +380,13 @@ void ZLRiffView::drawNoteSegment (juce::Graphics& g, float x0, float x1, juce::R
     const juce::Rectangle<float> rect (left, row.getCentreY() - 0.5f * height, std::max (right - left, minWidth), height);
 
     const auto corner = 0.006f * (float) getHeight();
+    const auto outlineThickness = std::max (1.5f, 0.08f * rect.getHeight());
+
+    // The renderer sizes each path's edge table to the clip, not to the path: clipped to the note, a note
+    // costs its own rows instead of the whole view's. The clip holds everything drawn, so no pixel changes.
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (rect.expanded (outlineThickness + 2.0f).getSmallestIntegerContainer());
+
     juce::Path body;
     body.addRoundedRectangle (rect.getX(), rect.getY(), rect.getWidth(), rect.getHeight(),
                               std::min (rect.getWidth() * 0.5f, corner), std::min (rect.getHeight() * 0.5f, corner));
@@ -414,7 +421,7 @@ void ZLRiffView::drawNoteSegment (juce::Graphics& g, float x0, float x1, juce::R
                                               std::max (0.0f, rect.getWidth() - 1.6f),
                                               std::max (0.0f, rect.getHeight() - 1.6f));
         g.setColour (juce::Colour (selectionColour).withAlpha (0.95f));
-        g.drawRoundedRectangle (outline, corner, std::max (1.5f, 0.08f * rect.getHeight()));
+        g.drawRoundedRectangle (outline, corner, outlineThickness);
     }
 }
 
