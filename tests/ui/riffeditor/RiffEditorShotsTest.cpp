@@ -11,13 +11,13 @@
 
 namespace
 {
-// An enlarged picture of one area of a component.
-void saveArea (juce::Component& c, juce::Rectangle<int> area, const juce::String& name)
+// A picture of one area of a component, enlarged unless told otherwise.
+void saveArea (juce::Component& c, juce::Rectangle<int> area, const juce::String& name, float scale = 4.0f)
 {
     const auto folder = juce::SystemStats::getEnvironmentVariable ("KESTRO_SHOTS_DIR", {});
     const auto file = juce::File (folder).getChildFile (name + ".png");
     file.deleteFile();
-    const auto image = c.createComponentSnapshot (area, true, 4.0f);
+    const auto image = c.createComponentSnapshot (area, true, scale);
     if (auto stream = file.createOutputStream())
         juce::PNGImageFormat().writeImageToStream (image, *stream);
 }
@@ -91,6 +91,7 @@ TEST_F (RiffEditorShots, BendsPlayheadAndStepValues)
     marker.update();
     kestro::test::pumpFor (50);
     kestro::test::saveShot (overlay, "overlay-bends-playhead");
+    saveArea (overlay, overlay.getLocalBounds(), "riff-editor", 1.0f); // the README's picture
 
     manager.getRiff (0).setMode (ZLMode::volume);
     {
