@@ -369,6 +369,9 @@ public:
     /** Regenerates one aspect (a ZLMode value 0..4) or the whole riff (5); locked riffs and
         locked gategrid blocks keep their content. Any thread. */
     void generateSequence (uint8_t what);
+    /** Remixes the riff's steps and notes with its dice as one undo step; a locked riff and
+        locked gategrid blocks keep their content. Message thread. */
+    void remixAsUndoStep();
     /** Re-applies the root/ghost fill to the notes the style generators made. */
     void applyRootNotes();
     /** Reshapes the note lengths by the dice's note-length and staccato amounts; the caller holds

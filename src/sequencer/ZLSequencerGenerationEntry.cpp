@@ -265,6 +265,31 @@ void ZLSequencer::generateHere (uint8_t what)
     listeners.call (&Listener::pitchShapesChanged);
 }
 
+void ZLSequencer::remixAsUndoStep()
+{
+    if (locked)
+        return;
+
+    manager.beginUndoTransaction();
+    {
+        // The listeners run once the locks are released.
+        const ZLNotificationDeferral deferral;
+        const juce::ScopedLock sl (lock);
+
+        const auto before = captureLockedBlockContent();
+        manualVolumeOverrides.fill (0);
+        dice.remix (steps, notes);
+        restoreLockedBlockContent (before, stepsCount, manager.getGategridBlockCount(), true);
+        resetSpeedHistory();
+        flush = true; // what still sounds belongs to the old content
+
+        listeners.call (&Listener::stepsChanged);
+        listeners.call (&Listener::notesChanged);
+        listeners.call (&Listener::pitchShapesChanged);
+    }
+    manager.endUndoTransaction();
+}
+
 void ZLSequencer::applyRootNotes()
 {
     if (locked)

@@ -288,4 +288,31 @@ TEST_F (UndoTest, UndoAndRedoPutBackTheSharedLanesWithTheRiffs)
         manager.removeListener (&log);
         manager.undo();
     }
+
+TEST_F (UndoTest, EachRiffRemixIsItsOwnUndoStepAndALockedRiffIsLeftAlone)
+{
+    for (int i : {0, 2, 4})
+        for (int n = 0; n < 8; ++n)
+            manager.getRiff (i).addNote ((uint16_t) (n * 200), 100, (uint8_t) (48 + n), 0, 0);
+    manager.getRiff (2).setLocked (true);
+    history.clear();
+    const auto before = arrangement();
+
+    for (int i : {0, 2, 4})
+        manager.getRiff (i).remixAsUndoStep();
+
+    EXPECT_EQ (history.getNumUndoEntries(), 2u);
+    EXPECT_EQ (history.getDepth(), 0);
+    const auto remixed = arrangement();
+    EXPECT_NE (remixed[0], before[0]);
+    EXPECT_EQ (remixed[2], before[2]);
+    EXPECT_NE (remixed[4], before[4]);
+
+    history.undo(); // the last remix only
+    auto now = arrangement();
+    EXPECT_EQ (now[0], remixed[0]);
+    EXPECT_EQ (now[4], before[4]);
+    history.undo();
+    now = arrangement();
+    EXPECT_EQ (now[0], before[0]);
 }

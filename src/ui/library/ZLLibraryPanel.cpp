@@ -8,6 +8,8 @@
 #include "persistence/ZLPackArchive.h"
 #include "ui/library/ZLLibraryBrowserItem.h"
 #include "ui/library/ZLLibraryPackHeader.h"
+#include "ui/library/RemixAllButton.h"
+#include "ui/library/ZLLibraryRiffLane.h"
 #include "ui/library/ZLPresetGenreFilterPopup.h"
 #include "ui/library/ZLPresetList.h"
 #include "ui/library/ZLSavePresetPanel.h"
@@ -120,7 +122,24 @@ ZLLibraryPanel::ZLLibraryPanel (ZLManager& m) : manager (m), presetManager (&m.g
     addChildComponent (*genreFilterPopup);
 
     updateGenreFilterButtonText();
+
+    remixAllButton = std::make_unique<RemixAllButton>();
+    remixAllButton->onClick = [this] { remixAll(); };
+    addAndMakeVisible (*remixAllButton);
+    for (uint8_t i = 0; i < riffLanes.size(); ++i)
+    {
+        riffLanes[i] = std::make_unique<RiffLane> (i, *this);
+        addAndMakeVisible (*riffLanes[i]);
+    }
     presetManager->addListener (this);
+}
+
+void ZLLibraryPanel::remixAll()
+{
+    // Locked riffs keep their slot in the stagger.
+    for (int i = 0; i < static_cast<int> (riffLanes.size()); ++i)
+        if (!manager.getRiff (i).locked)
+            riffLanes[static_cast<size_t> (i)]->scheduleRemix (33 * i);
 }
 
 ZLLibraryPanel::~ZLLibraryPanel()
@@ -189,6 +208,8 @@ void ZLLibraryPanel::selectSourceItemFor (uint8_t category, int16_t packIndex)
 void ZLLibraryPanel::prepareToShow()
 {
     hideGenrePopup();
+    for (auto& lane : riffLanes)
+        lane->syncToggles();
     presetManager->readLibrary();
     packsChanged();
     presetList->rebuild (false);
@@ -308,7 +329,16 @@ void ZLLibraryPanel::resized()
     closeButton->setBounds (getWidth() - closeW, 0, closeW, T);
     progressBar->setBounds (0, T - static_cast<int> (0.01f * H) + static_cast<int> (0.003f * H), S,
                             juce::jmax (0, static_cast<int> (0.01f * H) - static_cast<int> (0.006f * H)));
-    sourceTree->setBounds (0, T, S, getHeight() - T);
+
+    // The riff lanes sit as rows under the source tree, "Remix All" above them.
+    auto lanes = juce::Rectangle<int> (0, T, S, getHeight() - T);
+    const auto laneH = static_cast<int> (0.065f * H);
+    auto laneArea = lanes.removeFromBottom (juce::jmin (lanes.getHeight(), 6 * laneH + static_cast<int> (0.06f * H)));
+    const auto pad = static_cast<int> (0.01f * H);
+    remixAllButton->setBounds (laneArea.removeFromTop (static_cast<int> (0.06f * H)).reduced (pad, pad / 2));
+    for (auto& lane : riffLanes)
+        lane->setBounds (laneArea.removeFromTop (laneH));
+    sourceTree->setBounds (lanes);
 
     const auto G = juce::jmin (getWidth() - S, juce::jmax (1, static_cast<int> (0.001f * W)));
     const auto x = S + G + static_cast<int> (0.003f * W);

@@ -10,6 +10,7 @@
 #include <memory>
 
 class GenreFilterButton;
+class RemixAllButton;
 class ZLManager;
 class ZLPresetGenreFilterPopup;
 class ZLPresetList;
@@ -26,6 +27,7 @@ class ZLLibraryPanel : public juce::Component,
 public:
     class BrowserPresetItem;
     class PackHeader;
+    class RiffLane;
 
     explicit ZLLibraryPanel (ZLManager& manager);
     ~ZLLibraryPanel() override;
@@ -38,6 +40,8 @@ public:
     void applyFilters();
     /** "Genre/Style" without genre tags, the genre's name for one, else the count and " genres". */
     void updateGenreFilterButtonText();
+    /** Schedules the remix of every unlocked riff i after 33 * i ms, each its own undo step. */
+    void remixAll();
 
     /** Opens the chooser of a pack archive to import; its answer goes to importPackFile. */
     void importPack();
@@ -63,6 +67,9 @@ public:
     std::unique_ptr<ZLSearchBox> searchBox;
     std::unique_ptr<GenreFilterButton> genreFilterButton;
     std::unique_ptr<ZLPresetGenreFilterPopup> genreFilterPopup;
+    std::unique_ptr<RemixAllButton> remixAllButton;
+    /** Lane i shows riff i. */
+    std::array<std::unique_ptr<RiffLane>, 6> riffLanes;
     /** Genre filter tags handed to the list; 0 is an empty slot. */
     std::array<uint8_t, 3> genreTags{0, 0, 0};
     std::unique_ptr<PackHeader> packHeader;

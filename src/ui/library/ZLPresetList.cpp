@@ -2,6 +2,7 @@
 
 #include "engine/ZLManager.h"
 #include "ui/library/ZLPresetListItem.h"
+#include "ui/library/ZLViewportDragScroller.h"
 
 #include <algorithm>
 
@@ -45,6 +46,7 @@ ZLPresetList::ZLPresetList (ZLManager& m) : manager (m), presetManager (&m.getPr
     setColour (juce::TreeView::backgroundColourId, juce::Colour (0xff1f222c));
     getViewport()->setScrollBarsShown (true, false);
     getViewport()->getVerticalScrollBar().setLookAndFeel (&scrollBarLook());
+    dragScroller = std::make_unique<ZLViewportDragScroller> (*getViewport());
     presetManager->addListener (this);
 }
 
@@ -54,6 +56,7 @@ ZLPresetList::~ZLPresetList()
     getViewport()->getVerticalScrollBar().setLookAndFeel (nullptr);
     setRootItem (nullptr);
     root.reset();
+    dragScroller.reset();
 }
 
 bool ZLPresetList::passesFilters (const juce::String& presetId) const

@@ -9,6 +9,7 @@
 #include <memory>
 
 class ZLManager;
+class ZLViewportDragScroller;
 
 /** The library's scrolling list of presets: one row per preset of the preset manager's filter,
     narrowed by the search text and the genre tags the library panel hands over. Reads the preset
@@ -52,6 +53,8 @@ public:
 
     ZLManager& manager;
     ZLPresetManager* const presetManager;
+    /** Momentum drag-scrolling of the viewport, engaged by a row under a second pointer. */
+    std::unique_ptr<ZLViewportDragScroller> dragScroller;
 
 private:
     class RootItem;

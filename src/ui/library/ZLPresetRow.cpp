@@ -5,6 +5,7 @@
 #include "engine/ZLConstants.h"
 #include "engine/ZLManager.h"
 #include "ui/library/ZLFileNameFilter.h"
+#include "ui/library/ZLViewportDragScroller.h"
 
 namespace
 {
@@ -364,17 +365,56 @@ bool ZLPresetList::PresetItem::PresetComponent::keyPressed (const juce::KeyPress
 
 void ZLPresetList::PresetItem::PresetComponent::mouseDown (const juce::MouseEvent& e)
 {
-    if (e.source.getIndex() != 0)
-        return;
-    if (e.mods.isShiftDown() && item.getOwnerView() != nullptr && item.getOwnerView()->getNumSelectedItems() > 0)
-        item.setSelected (true, false, juce::sendNotification);
-    else
+    auto* view = item.getOwnerView();
+    const bool extend = e.mods.isShiftDown() && view != nullptr && view->getNumSelectedItems() > 0;
+    if (e.source.getIndex() == 0 && !extend)
         selectAlone();
+
+    pressCount = static_cast<uint8_t> (juce::jmin (255, pressCount + 1));
+    if (pressCount == 1)
+    {
+        if (extend)
+            extendSelectionToThis();
+        return;
+    }
+    // A further pointer while the primary one is down scrolls the list instead.
+    item.list.dragScroller->engage();
+    dragStarted = true;
+}
+
+void ZLPresetList::PresetItem::PresetComponent::extendSelectionToThis()
+{
+    auto* parent = item.getParentItem();
+    if (parent == nullptr)
+        return;
+    int first = -1;
+    int self = -1;
+    for (int i = 0; i < parent->getNumSubItems(); ++i)
+    {
+        auto* sub = parent->getSubItem (i);
+        if (first < 0 && sub->isSelected())
+            first = i;
+        if (sub == &item)
+            self = i;
+    }
+    if (first < 0 || self < 0)
+        return;
+    // From the first selected row (excluded) to this one (included), in either direction.
+    const auto step = self >= first ? 1 : -1;
+    for (int i = first + step; i != self + step; i += step)
+    {
+        auto* sub = parent->getSubItem (i);
+        if (sub->canBeSelected() && !sub->isSelected())
+        {
+            sub->setSelected (true, false, juce::sendNotification);
+            sub->repaintItem();
+        }
+    }
 }
 
 void ZLPresetList::PresetItem::PresetComponent::mouseDrag (const juce::MouseEvent& e)
 {
-    if (e.source.getIndex() != 0 || dragStarted)
+    if (e.source.getIndex() != 0 || pressCount != 1 || dragStarted)
         return;
     auto& list = item.list;
     const auto d = e.getOffsetFromDragStart();
@@ -425,8 +465,9 @@ void ZLPresetList::PresetItem::PresetComponent::mouseUp (const juce::MouseEvent&
 {
     if (e.source.getIndex() != 0)
         return;
-    const bool wasDragging = dragStarted;
+    const bool wasDragging = dragStarted && pressCount == 1;
     dragStarted = false;
+    pressCount = 0;
     if (!wasDragging)
         return;
 

@@ -47,13 +47,16 @@ private:
     void showTagChooser (int box);
     void showTags();
     void selectAlone();
+    void extendSelectionToThis();
     void askToErase();
     juce::String presetName() const { return item.presetId.substring (1); }
     int closedRowHeight() const;
 
     ZLPlainButtonLAF tagLook;
-    /** A preset drag was started by the current press. */
+    /** A preset drag or drag-scrolling was started by the current press. */
     bool dragStarted = false;
+    /** Presses since the last release of the primary pointer. */
+    uint8_t pressCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE (PresetComponent)
 };
