@@ -38,6 +38,12 @@ protected:
     {
         panel.reset();
         pumpFor (10);
+        // Later suites share the user folder: a damaged preset or many rows must not reach them.
+        for (const auto& id : std::vector<juce::String> (presets().userPresets.begin(), presets().userPresets.end()))
+            presets().deletePreset (id, false);
+        while (!presets().packs.empty())
+            presets().deletePack (0, false);
+        presets().writeLibrary();
     }
 
     ZLPresetManager& presets() { return harness.manager().getPresetManager(); }
