@@ -340,6 +340,23 @@ TEST (EndToEnd, MainRoad)
     EXPECT_NE (riffsOf (session.hook ("undo-state")), dicedAgain);
     EXPECT_EQ (session.hook ("current-preset"), "UJourney Riffs");
 
+    // A factory preset found by its name loads with a double click and plays.
+    ASSERT_TRUE (session.click (pointOf (session.hook ("place download"))));
+    EXPECT_EQ (session.waitForHookAnswer ("open-panel", "2"), "2");
+    ASSERT_TRUE (session.click (pointOf (session.hook ("place search"))));
+    ASSERT_TRUE (session.type ("Bass Hooks 01"));
+    const auto factoryRow = session.hook ("place row FKestro Bass Hooks 01");
+    ASSERT_NE (factoryRow, "none");
+    session.screenshot ("07-library-factory");
+    ASSERT_TRUE (session.doubleClick (pointOf (factoryRow)));
+    EXPECT_EQ (session.waitForHookAnswer ("current-preset", "FKestro Bass Hooks 01"), "FKestro Bass Hooks 01");
+    EXPECT_EQ (session.waitForHookAnswer ("open-panel", "0"), "0");
+    ASSERT_TRUE (session.key ("space"));
+    const auto factoryPlayed = session.hook ("render 3");
+    EXPECT_GT (rmsOf (factoryPlayed), 0.005f) << factoryPlayed;
+    session.keepRender ("factory-preset");
+    ASSERT_TRUE (session.key ("space"));
+
     // A close request quits within a second.
     ASSERT_TRUE (session.requestClose());
     const auto exitCode = session.process().waitForExit (1000);

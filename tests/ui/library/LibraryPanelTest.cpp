@@ -378,6 +378,9 @@ TEST_F (LibraryPanelTest, Picture)
     if (folder.isEmpty())
         GTEST_SKIP() << "KESTRO_SHOTS_DIR is not set";
 
+    // Riffs with notes, so that the lanes name the preset they came from.
+    for (int r = 0; r < ZLManager::numRiffs; r += 2)
+        harness.manager().getRiff (r).generateSequence (5);
     for (const auto* name : {"Neon Riff 42", "Preset 2", "Preset 10"})
         saveUser (name);
     ASSERT_TRUE (presets().savePreset ("UCosmic Groove", {38, 17, 0}));
