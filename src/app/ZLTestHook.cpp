@@ -313,7 +313,7 @@ void ZLTestHook::addProgramCommands (ZLStandaloneHolder& holder)
                 [h] (const juce::StringArray& arguments)
                 {
                     // The centre of a control in editor coordinates: "download", "search", "name" (the
-                    // save form's) or "row <preset id>"
+                    // save form's), "source <k>" (the library tree's root row k) or "row <preset id>"
                     // (scrolled into view); "none" when it is not showing.
                     auto* editor = h->getEditor();
                     if (editor == nullptr)
@@ -327,6 +327,16 @@ void ZLTestHook::addProgramCommands (ZLStandaloneHolder& holder)
                         target = library.searchBox.get();
                     else if (arguments[0] == "name")
                         target = library.savePresetPanel->nameEditor.get();
+                    else if (arguments[0] == "source")
+                    {
+                        auto* root = library.sourceTree->getRootItem();
+                        const int k = arguments[1].getIntValue();
+                        if (root != nullptr && k >= 0 && k < root->getNumSubItems())
+                        {
+                            target = library.sourceTree.get();
+                            area = root->getSubItem (k)->getItemPosition (true);
+                        }
+                    }
                     else if (auto* row = library.presetList->findRow (arguments.joinIntoString (" ", 1)))
                     {
                         library.presetList->scrollToKeepItemVisible (row);
