@@ -288,6 +288,7 @@ TEST_F (UndoTest, UndoAndRedoPutBackTheSharedLanesWithTheRiffs)
         manager.removeListener (&log);
         manager.undo();
     }
+}
 
 TEST_F (UndoTest, EachRiffRemixIsItsOwnUndoStepAndALockedRiffIsLeftAlone)
 {
