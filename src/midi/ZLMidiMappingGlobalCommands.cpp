@@ -45,6 +45,32 @@ bool ZLMidiMapping::runGlobalKey (ZLMidiCommandId id)
         case C::openInstrumentUi:
             manager.invokeInstrumentUI();
             return true;
+        case C::remixesGenerate:
+            manager.getPerformanceManager().generateRemixes();
+            return true;
+        case C::remixesClear:
+            manager.getPerformanceManager().clearUnlockedRemixes();
+            return true;
+        case C::remixesQuantize:
+            return true;
+        case C::riffsHold:
+        {
+            auto& performance = manager.getPerformanceManager();
+            performance.setRiffsHold (!performance.getRiffsHold());
+            return true;
+        }
+        case C::sequencerHold:
+        {
+            auto& performance = manager.getPerformanceManager();
+            performance.setSequencerHold (!performance.getSequencerHold());
+            return true;
+        }
+        case C::remixesHold:
+        {
+            auto& performance = manager.getPerformanceManager();
+            performance.setRemixesHold (!performance.getRemixesHold());
+            return true;
+        }
         default:
             return false;
     }
@@ -82,6 +108,18 @@ bool ZLMidiMapping::runGlobalController (ZLMidiCommandId id, const ZLMidiCommand
         case C::gategridComplexity:
             manager.setGategridComplexity (
                 static_cast<ZLManager::GategridComplexity> (std::min (value.scaled (3.0f), 2)));
+            return true;
+        case C::remixesQuantize:
+            manager.getPerformanceManager().setQuantizeRemixes (value.on);
+            return true;
+        case C::riffsHold:
+            manager.getPerformanceManager().setRiffsHold (value.on);
+            return true;
+        case C::sequencerHold:
+            manager.getPerformanceManager().setSequencerHold (value.on);
+            return true;
+        case C::remixesHold:
+            manager.getPerformanceManager().setRemixesHold (value.on);
             return true;
         case C::synthVolume:
         {

@@ -2,24 +2,157 @@
 
 #include "engine/ZLManager.h"
 #include "engine/ZLPlayhead.h"
+#include "engine/ZLUndoHistory.h"
+#include "sequencer/ZLSequencer.h"
 #include "vorn/Fnv1a.h"
+
+#include <algorithm>
 
 namespace
 {
 constexpr uint32_t triggerModeId = vorn::fnv1a ("trigger-mode");
+
+// Riff key of a pitch class: C is every riff, D..B riffs 1..6, black keys none.
+constexpr std::array<int, 12> keyOfPitchClass{
+    ZLPerformanceManager::allRiffsKey, -1, 0, -1, 1, 2, -1, 3, -1, 4, -1, 5};
 } // namespace
 
 ZLPerformanceManager::ZLPerformanceManager (ZLManager& m)
     : manager (m)
+    , liveness (std::make_shared<ZLPerformanceManager*> (this))
 {
 }
 
-bool ZLPerformanceManager::handleMidiMessage (const juce::MidiMessage&)
+ZLPerformanceManager::~ZLPerformanceManager()
 {
-    // No keyboard zone is laid out yet, so no note is taken.
+    liveness.reset();
+}
+
+void ZLPerformanceManager::pressRemixKey (int slot)
+{
+    if (getRemixFlags (slot).active)
+        recallRemix (slot);
+    else
+        storeRemix (static_cast<uint32_t> (slot));
+}
+
+//==============================================================================
+bool ZLPerformanceManager::handleMidiMessage (const juce::MidiMessage& message, bool fromAudioThread)
+{
+    if (!message.isNoteOnOrOff())
+        return false;
+
+    const int note = message.getNoteNumber();
+    const int channel = message.getChannel();
+    const bool press = message.isNoteOn();
+
+    for (int z = 0; z < 3; ++z)
+    {
+        const auto zone = getKeyZone (static_cast<PerformanceFeature> (z));
+        if (note < zone.startNote || note >= zone.startNote + zone.length)
+            continue;
+        if (zone.channel != 0 && zone.channel != channel)
+            continue;
+
+        if (z == 0)
+            return handleRiffZone (riffKeys, riffsHold.load(), note, press);
+        if (z == 1)
+            return handleRiffZone (sequencerKeys, sequencerHold.load(), note, press);
+        return handleRemixZone (note - zone.startNote, press, fromAudioThread);
+    }
     return false;
 }
 
+bool ZLPerformanceManager::handleRiffZone (std::array<std::atomic<bool>, numZoneKeys>& keys, bool hold,
+                                           int note, bool press)
+{
+    const int key = keyOfPitchClass[static_cast<size_t> (note % 12)];
+    if (key < 0)
+        return true;
+
+    auto anyHeld = [&keys]
+    {
+        for (auto& k : keys)
+            if (k.load())
+                return true;
+        return false;
+    };
+
+    const bool wasAnyHeld = anyHeld();
+    auto& flag = keys[static_cast<size_t> (key)];
+    if (hold)
+    {
+        if (press)
+            flag = !flag.load();
+    }
+    else
+    {
+        flag = press;
+    }
+
+    if (getTriggerMode() == ZLSequencerMode::Keyboard)
+    {
+        auto& playhead = manager.getPlayhead();
+        if (!wasAnyHeld)
+            playhead.setPosition (0);
+        playhead.setKeyboardPlaying (anyHeld());
+    }
+
+    notifyKeyStatesChanged();
+    return true;
+}
+
+bool ZLPerformanceManager::handleRemixZone (int slot, bool press, bool fromAudioThread)
+{
+    if (slot < 0 || slot >= numRemixSlots)
+        return true;
+
+    {
+        // The on-screen keyboard calls in on the message thread; the flags and the keyboard's play
+        // state belong to the audio thread, so they change under the callback lock.
+        const juce::ScopedLock sl (manager.getCallbackLock());
+        const bool wasAnyHeld = remixKeys[anyRemixKey].load();
+        auto& flag = remixKeys[static_cast<size_t> (slot)];
+        if (remixesHold.load())
+        {
+            if (press)
+                flag = !flag.load();
+        }
+        else
+        {
+            flag = press;
+        }
+
+        bool any = false;
+        for (int s = 0; s < numRemixSlots; ++s)
+            any = any || remixKeys[static_cast<size_t> (s)].load();
+        remixKeys[anyRemixKey] = any;
+
+        if (getTriggerMode() == ZLSequencerMode::Keyboard)
+        {
+            auto& playhead = manager.getPlayhead();
+            if (!wasAnyHeld)
+                playhead.setPosition (0);
+            playhead.setKeyboardPlaying (any);
+        }
+    }
+
+    if (press)
+    {
+        // Copying a slot is too much for one block and would allocate there: the message thread
+        // stores or recalls a moment later.
+        if (fromAudioThread)
+            manager.postToMessageThread ([slot] (ZLManager& m)
+                                         { m.getPerformanceManager().pressRemixKey (slot); });
+        else
+            pressRemixKey (slot);
+    }
+
+    notifyKeyStatesChanged();
+    return true;
+}
+
+//==============================================================================
 void ZLPerformanceManager::setTriggerMode (ZLSequencerMode mode)
 {
     if (mode == triggerMode.load())
@@ -32,6 +165,105 @@ void ZLPerformanceManager::setTriggerMode (ZLSequencerMode mode)
     manager.notifyParameterChanged (triggerModeId);
 }
 
+void ZLPerformanceManager::setHold (std::atomic<bool>& flag, bool on, void (Listener::*method) (bool))
+{
+    if (flag.load() == on)
+        return;
+
+    bool keyboardMode = false;
+    {
+        const juce::ScopedLock sl (lock);
+        flag = on;
+        listeners.call (method, on);
+        keyboardMode = getTriggerMode() == ZLSequencerMode::Keyboard;
+    }
+    resetKeyStates (keyboardMode);
+}
+
+void ZLPerformanceManager::setRiffsHold (bool on)
+{
+    setHold (riffsHold, on, &Listener::riffsHoldChanged);
+}
+
+void ZLPerformanceManager::setSequencerHold (bool on)
+{
+    setHold (sequencerHold, on, &Listener::sequencerHoldChanged);
+}
+
+void ZLPerformanceManager::setRemixesHold (bool on)
+{
+    setHold (remixesHold, on, &Listener::remixesHoldChanged);
+}
+
+void ZLPerformanceManager::resetKeyStates (bool stopPlayback)
+{
+    {
+        // The audio thread holds the callback lock when it reaches the performance lock, so the
+        // callback lock comes first here too.
+        const juce::ScopedLock callback (manager.getCallbackLock());
+        const juce::ScopedLock sl (lock);
+        for (auto& key : riffKeys)
+            key = false;
+        for (auto& key : sequencerKeys)
+            key = false;
+        for (auto& key : remixKeys)
+            key = false;
+        if (stopPlayback)
+            manager.getPlayhead().setKeyboardPlaying (false);
+    }
+    notifyKeyStatesChanged();
+}
+
+//==============================================================================
+void ZLPerformanceManager::setKeyZoneStart (PerformanceFeature zone, int start)
+{
+    const auto given = static_cast<size_t> (zone) % featureRootNotes.size();
+    auto z = featureRootNotes;
+    const auto newStart = static_cast<uint8_t> (start);
+
+    for (size_t i = 0; i < z.size(); ++i)
+        if (i != given && z[i].startNote == newStart)
+        {
+            z[i].startNote = z[given].startNote;
+            break;
+        }
+    z[given].startNote = newStart;
+
+    std::array<size_t, 3> order{0, 1, 2};
+    std::stable_sort (order.begin(), order.end(),
+                      [&z] (size_t a, size_t b) { return z[a].startNote < z[b].startNote; });
+
+    // Overlaps push a zone up by octaves, and the push carries on to every zone above it.
+    int offset = 0;
+    for (size_t k = 1; k < order.size(); ++k)
+    {
+        const auto& before = z[order[k - 1]];
+        auto& zoneHere = z[order[k]];
+        while (zoneHere.startNote + offset < before.startNote + before.length)
+            offset += 12;
+        zoneHere.startNote = static_cast<uint8_t> (zoneHere.startNote + offset);
+    }
+
+    setZones (z);
+    listeners.call (&Listener::keyZonesChanged);
+}
+
+void ZLPerformanceManager::setKeyZoneChannel (PerformanceFeature zone, uint8_t channel)
+{
+    auto z = featureRootNotes;
+    z[static_cast<size_t> (zone) % z.size()].channel = std::min<uint8_t> (channel, 16);
+    setZones (z);
+    listeners.call (&Listener::keyZonesChanged);
+}
+
+void ZLPerformanceManager::setZones (const std::array<ZLKeyZone, 3>& zones)
+{
+    // Three bytes per zone: the audio thread must never see a zone half moved.
+    const juce::ScopedLock sl (manager.getCallbackLock());
+    featureRootNotes = zones;
+}
+
+//==============================================================================
 bool ZLPerformanceManager::isRiffKeyHeld (int riff) const noexcept
 {
     if (riffKeys[allRiffsKey].load())
@@ -47,12 +279,20 @@ bool ZLPerformanceManager::isAnyRiffKeyHeld() const noexcept
     return false;
 }
 
+bool ZLPerformanceManager::isAnySequencerKeyHeld() const noexcept
+{
+    for (int r = 0; r < allRiffsKey; ++r)
+        if (sequencerKeys[static_cast<size_t> (r)].load())
+            return true;
+    return false;
+}
+
 ZLTriggerKeys ZLPerformanceManager::getTriggerKeys() const noexcept
 {
     ZLTriggerKeys keys;
     keys.riffsAll = riffKeys[allRiffsKey].load();
     keys.sequencerAll = sequencerKeys[allRiffsKey].load();
-    keys.remixAny = remixKeys[numRemixKeys - 1].load();
+    keys.remixAny = remixKeys[anyRemixKey].load();
     for (size_t r = 0; r < keys.riffs.size(); ++r)
     {
         keys.riffs[r] = riffKeys[r].load();
@@ -65,118 +305,4 @@ ZLTriggerKeys ZLPerformanceManager::getTriggerKeys() const noexcept
 bool ZLPerformanceManager::triggersRiff (int riff) const noexcept
 {
     return getTriggerKeys().triggers (getTriggerMode(), static_cast<uint8_t> (juce::jlimit (0, 255, riff)));
-}
-
-void ZLPerformanceManager::setHold (std::atomic<bool>& hold, bool value, void (Listener::*method) (bool))
-{
-    if (hold.load() == value)
-        return;
-
-    bool keyboardMode = false;
-    {
-        const juce::ScopedLock sl (lock);
-        hold = value;
-        listeners.call (method, value);
-        keyboardMode = getTriggerMode() == ZLSequencerMode::Keyboard;
-    }
-    resetKeyStates (keyboardMode);
-}
-
-void ZLPerformanceManager::setRiffsHold (bool hold)
-{
-    setHold (riffsHold, hold, &Listener::riffsHoldChanged);
-}
-
-void ZLPerformanceManager::setSequencerHold (bool hold)
-{
-    setHold (sequencerHold, hold, &Listener::sequencerHoldChanged);
-}
-
-void ZLPerformanceManager::setRemixesHold (bool hold)
-{
-    setHold (remixesHold, hold, &Listener::remixesHoldChanged);
-}
-
-void ZLPerformanceManager::resetKeyStates (bool stopPlayback)
-{
-    {
-        const juce::ScopedLock sl (lock);
-        for (auto& key : riffKeys)
-            key = false;
-        for (auto& key : sequencerKeys)
-            key = false;
-        for (auto& key : remixKeys)
-            key = false;
-        if (stopPlayback)
-            manager.getPlayhead().setKeyboardPlaying (false);
-    }
-    notifyKeyStatesChanged();
-}
-
-void ZLPerformanceManager::setQuantizeRemixes (bool quantize)
-{
-    if (quantizeRemixes.exchange (quantize) == quantize)
-        return;
-    listeners.call (&Listener::remixesQuantizeChanged, quantize);
-}
-
-void ZLPerformanceManager::emptySlot (ZLRemixSlot& slot, int index)
-{
-    slot.active = slot.user = slot.fullState = false;
-    slot.snapshots.fill (ZLRiffSnapshot{});
-    if (selectedRemix.load() == index)
-        selectedRemix = -1;
-    listeners.call (&Listener::remixCleared, manager.getSelectedRiff(), index);
-}
-
-void ZLPerformanceManager::clearRemix (int slot)
-{
-    if (slot < 0 || slot >= numRemixSlots)
-        return;
-
-    auto& target = remixes[(size_t) slot];
-    if (target.locked)
-    {
-        target.locked = false;
-        listeners.call (&Listener::remixStateChanged, manager.getSelectedRiff());
-        return;
-    }
-
-    if (target.active)
-        emptySlot (target, slot);
-}
-
-void ZLPerformanceManager::clearUnlockedRemixes()
-{
-    for (int i = 0; i < numRemixSlots; ++i)
-    {
-        auto& slot = remixes[(size_t) i];
-        if (slot.active && !slot.locked)
-            emptySlot (slot, i);
-    }
-}
-
-void ZLPerformanceManager::storeRemix (uint32_t slot)
-{
-    if (slot >= (uint32_t) numRemixSlots || remixes[slot].locked)
-        return;
-
-    auto& target = remixes[slot];
-    for (size_t r = 0; r < target.snapshots.size(); ++r)
-    {
-        auto& riff = manager.getRiff ((int) r);
-        const juce::ScopedLock sl (riff.getLock());
-        target.snapshots[r] = ZLRiffSnapshot::capture (manager, riff);
-    }
-    target.active = target.user = target.fullState = true;
-    listeners.call (&Listener::remixStored, manager.getSelectedRiff(), (int) slot);
-}
-
-void ZLPerformanceManager::toggleRemixLock (int slot)
-{
-    if (slot < 0 || slot >= numRemixSlots)
-        return;
-
-    remixes[(size_t) slot].locked = !remixes[(size_t) slot].locked;
-    listeners.call (&Listener::remixStateChanged, manager.getSelectedRiff());
 }

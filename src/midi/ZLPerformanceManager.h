@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <memory>
 
 class ZLManager;
 
@@ -19,9 +20,10 @@ class Writer;
 class Reader;
 } // namespace vorn
 
-/** The performance keyboard: the on-screen keyboard state, the trigger mode and the key
-    flags of the Riffs, Sequencer and Remixes zones. Until zones are played it claims no
-    incoming message, so every key flag stays clear. */
+/** The performance keyboard: three key zones (Riffs, Sequencer, Remixes) whose notes start, hold and
+    latch riffs or store and recall the 24 remix slots, the trigger mode and the three hold switches.
+    Key flags are single atomics written whole, so the riffs read them on the audio thread without a
+    lock. */
 class ZLPerformanceManager
 {
 public:
@@ -29,11 +31,12 @@ public:
     static constexpr int numZoneKeys = 7;
     /** Index of the all-riffs key in a zone. */
     static constexpr int allRiffsKey = 6;
-    /** Remix keys; the last counts as an all-riffs key. */
-    static constexpr int numRemixKeys = 25;
-
     /** The remix slots. */
     static constexpr int numRemixSlots = 24;
+    /** Remix keys: one per slot, then the flag that some slot key is held. */
+    static constexpr int numRemixKeys = numRemixSlots + 1;
+    /** Index of the any-remix-held flag in `remixKeys`. */
+    static constexpr int anyRemixKey = numRemixSlots;
 
     /** A key zone, also the index into featureRootNotes. */
     enum class PerformanceFeature : uint8_t
@@ -63,13 +66,18 @@ public:
     };
 
     explicit ZLPerformanceManager (ZLManager& manager);
+    ~ZLPerformanceManager();
 
     ZLPerformanceManager (const ZLPerformanceManager&) = delete;
     ZLPerformanceManager& operator= (const ZLPerformanceManager&) = delete;
 
-    /** True when a keyboard zone used the message (note-ons and note-offs only).
-        Audio thread, inside the processor's callback lock. */
-    bool handleMidiMessage (const juce::MidiMessage& message);
+    //==============================================================================
+    // Keys
+    /** True when a zone claimed the note (it must then not sound). Audio thread inside the callback
+        lock; the on-screen remixes keyboard calls it on the message thread with fromAudioThread false.
+        A remix key pressed on the audio thread is stored or recalled a moment later on the message
+        thread. */
+    bool handleMidiMessage (const juce::MidiMessage& message, bool fromAudioThread = true);
 
     /** Stores the mode, notifies and pushes "trigger-mode"; nothing when unchanged. */
     void setTriggerMode (ZLSequencerMode mode);
@@ -90,29 +98,71 @@ public:
         keyboard's playing state goes off. Notifies keyStatesChanged. */
     void resetKeyStates (bool stopPlayback);
 
+    /** A zone's start note, channel and length. Message thread, or inside the callback lock. */
+    ZLKeyZone getKeyZone (PerformanceFeature zone) const noexcept
+    {
+        return featureRootNotes[(size_t) zone % 3];
+    }
+    /** Moves the zone's start; a zone already there takes the old start, and overlapping zones are
+        pushed up by octaves in note order. Notifies keyZonesChanged. Message thread. */
+    void setKeyZoneStart (PerformanceFeature zone, int start);
+    /** 0 = any channel, 1..16 that channel. Notifies keyZonesChanged. Message thread. */
+    void setKeyZoneChannel (PerformanceFeature zone, uint8_t channel);
+
+    /** Whether the riff's key in the Riffs zone, or the zone's all-riffs key, is held. */
+    bool isRiffKeyHeld (int riff) const noexcept;
+    /** Whether any of the six riff keys of the Riffs zone is held. */
+    bool isAnyRiffKeyHeld() const noexcept;
+    /** Whether any of the six riff keys of the Sequencer zone is held. */
+    bool isAnySequencerKeyHeld() const noexcept;
+    /** Whether the keyboard triggers the riff now (see the trigger mode). */
+    bool triggersRiff (int riff) const noexcept;
+    /** The key flags as one record; safe from any thread. */
+    ZLTriggerKeys getTriggerKeys() const noexcept;
+
+    /** Sends keyStatesChanged to the listeners; any thread (posted, without allocating, from the
+        audio thread). */
+    void notifyKeyStatesChanged() { listeners.call (&Listener::keyStatesChanged); }
+
+    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+
+    //==============================================================================
+    // Remix slots (message thread unless noted)
+    /** Stores the live riffs into a slot as the user's remix; slots above 23 and locked slots are
+        left alone. */
+    void storeRemix (uint32_t slot);
+    /** Locks or unlocks a slot 0..23, filled or not. */
+    void toggleRemixLock (int slot);
+    /** Erases a slot: a locked one is only unlocked, a filled one emptied. Slots outside 0..23 are
+        ignored. */
+    void clearRemix (int slot);
+    /** Empties every filled slot that is not locked, in slot order. */
+    void clearUnlockedRemixes();
+    /** Moves a filled slot onto another, whatever was there; a locked target refuses. */
+    void moveRemix (int from, int to);
+
     /** Recalls wait for the selected riff's next step when on. Nothing when unchanged. */
     void setQuantizeRemixes (bool quantize);
     bool getQuantizeRemixes() const noexcept { return quantizeRemixes.load(); }
 
     /** The slot last recalled, -1 for none. */
     int32_t getSelectedRemix() const noexcept { return selectedRemix.load(); }
+    /** Whether the slot is the one last recalled and the riffs still equal it. */
+    bool isRemixCurrent (int slot) const;
 
-    /** Stores the live riffs into a slot as the user's remix; slots above 23 and locked slots are
-        left alone. */
-    void storeRemix (uint32_t slot);
-    /** Locks or unlocks a slot 0..23, filled or not. */
-    void toggleRemixLock (int slot);
+    /** A slot 0..23 by reference, for readers on the message thread, where every slot writer runs. */
+    const ZLRemixSlot& getRemixSlot (int slot) const noexcept
+    {
+        return remixes[(size_t) slot % remixes.size()];
+    }
+    /** A copy of the slot, taken under the callback lock; empty outside 0..23. */
+    ZLRemixSlot getRemix (int slot) const;
+    /** The slot's four flags only (active, locked, user, fullState), for painting; empty outside 0..23. */
+    ZLRemixSlot::Flags getRemixFlags (int slot) const;
 
-    /** Erases a slot: a locked one is only unlocked, a filled one emptied. Slots outside 0..23 are
-        ignored. */
-    void clearRemix (int slot);
-    /** Empties every filled slot that is not locked, in slot order. */
-    void clearUnlockedRemixes();
-
-    /** A slot 0..23 (read access for the panels). */
-    const ZLRemixSlot& getRemixSlot (int slot) const noexcept { return remixes[(size_t) slot % remixes.size()]; }
-    /** A zone's start note, channel and length. */
-    ZLKeyZone getKeyZone (PerformanceFeature zone) const noexcept { return featureRootNotes[(size_t) zone % 3]; }
+    /** Fills every unlocked slot: slot 0 with the live riffs, the others with remixed variations, slot s
+        arriving s x 15 ms later on the message thread. Message thread or audio thread. */
+    void generateRemixes();
 
     /** Writes the element `performanceManager`: trigger mode and holds, the 24 slots, the quantize
         setting, the current remix and the three zones. */
@@ -123,35 +173,36 @@ public:
         required. Slot numbers and zone values outside the model are skipped or limited. */
     void deserialize_V2 (const vorn::Reader& reader);
 
-    /** Whether the riff's key in the Riffs zone, or the zone's all-riffs key, is held. */
-    bool isRiffKeyHeld (int riff) const noexcept;
-    /** Whether any of the six riff keys of the Riffs zone is held. */
-    bool isAnyRiffKeyHeld() const noexcept;
-    /** Whether the keyboard triggers the riff now (see the trigger mode). */
-    bool triggersRiff (int riff) const noexcept;
-
-    /** Sends keyStatesChanged to the listeners; any thread. */
-    void notifyKeyStatesChanged() { listeners.call (&Listener::keyStatesChanged); }
-
-    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
-
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 
     /** Key flags of the Riffs and Sequencer zones (riff keys 0..5, then the all-riffs key). */
     std::array<std::atomic<bool>, numZoneKeys> riffKeys{};
     std::array<std::atomic<bool>, numZoneKeys> sequencerKeys{};
-    /** Key flags of the Remixes zone. */
+    /** Key flags of the Remixes zone, then whether any of them is set. */
     std::array<std::atomic<bool>, numRemixKeys> remixKeys{};
     /** On while the transport plays in the Playback mode with no riff key held; kept by block processing. */
     std::atomic<bool> playbackTriggersAll{false};
 
-    /** The key flags as one record; safe from any thread. */
-    ZLTriggerKeys getTriggerKeys() const noexcept;
-
 private:
+    bool handleRiffZone (std::array<std::atomic<bool>, numZoneKeys>& keys, bool hold, int note, bool press);
+    bool handleRemixZone (int slot, bool press, bool fromAudioThread);
     void setHold (std::atomic<bool>& hold, bool value, void (Listener::*method) (bool));
-    void emptySlot (ZLRemixSlot& slot, int index);
+    /** Writes the zones while the audio thread, which reads them, waits. */
+    void setZones (const std::array<ZLKeyZone, 3>& zones);
+    void recallRemix (int slot);
+    void applyRemix (int slot);
+    /** Recalls the content as one undo step and makes the slot the current remix. */
+    void applyRecall (const ZLRemixSlot& content, int slot);
+    /** Empties the slot, handing its content to `old` so that it is freed after the lock; the caller
+        holds the callback lock. True when it held something. */
+    bool emptySlot (int slot, ZLRemixSlot& old);
+    bool isRemixLocked (int slot) const;
+    /** A remix key pressed on the audio thread, run on the message thread: stores or recalls. */
+    void pressRemixKey (int slot);
+    /** A quantized recall whose step came: applies the content copied at the press. */
+    void applyPendingRecall (int slot);
+    void completeGeneratedRemix (int slot, std::array<ZLRiffSnapshot, 6>& content);
 
     ZLManager& manager;
     juce::MidiKeyboardState keyboardState;
@@ -160,10 +211,16 @@ private:
     std::atomic<bool> riffsHold{false};
     std::atomic<bool> sequencerHold{false};
     std::atomic<bool> remixesHold{false};
+    /** Written under the callback lock, read by the audio thread inside it. */
     std::array<ZLKeyZone, 3> featureRootNotes{{{36, 0, 12}, {48, 0, 12}, {60, 0, 24}}};
     std::array<ZLRemixSlot, numRemixSlots> remixes;
+    /** The content a quantized recall applies at the next step (last press wins). */
+    ZLRemixSlot pendingRecall;
     std::atomic<int32_t> selectedRemix{-1};
     std::atomic<bool> quantizeRemixes{false};
     juce::CriticalSection lock;
+    /** Generated remixes still on their way hold this weakly: once the manager is gone they reach no
+        one. */
+    std::shared_ptr<ZLPerformanceManager*> liveness;
     ZLListenerList<Listener> listeners;
 };

@@ -250,18 +250,20 @@ void ZLPerformanceManager::deserialize_V2 (const vorn::Reader& reader)
     }
     selectedRemix = current >= 0 && current < numRemixSlots ? current : -1;
 
+    auto zones = featureRootNotes;
     reader.readTupleList<uint8_t, uint8_t, uint8_t> (
         ids::featureRootNotes,
-        [this] (size_t zone, std::tuple<uint8_t, uint8_t, uint8_t> stored)
+        [&zones] (size_t zone, std::tuple<uint8_t, uint8_t, uint8_t> stored)
         {
-            if (zone >= featureRootNotes.size())
+            if (zone >= zones.size())
                 return;
 
-            auto& target = featureRootNotes[zone];
+            auto& target = zones[zone];
             target.startNote = std::get<0> (stored);
             if (std::get<1> (stored) <= 16)
                 target.channel = std::get<1> (stored);
             // A Remixes key is note - start: a zone longer than the slots would address none.
             target.length = static_cast<uint8_t> (std::min<int> (std::get<2> (stored), maxZoneLength));
         });
+    setZones (zones);
 }

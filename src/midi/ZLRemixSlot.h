@@ -17,4 +17,11 @@ struct ZLRemixSlot
     /** The snapshots are complete; otherwise only their steps and notes mean something. */
     bool fullState = false;
     std::array<ZLRiffSnapshot, 6> snapshots;
+
+    /** The four flags alone, for painting. */
+    struct Flags
+    {
+        bool active = false, locked = false, user = false, fullState = false;
+    };
+    Flags getFlags() const noexcept { return {active, locked, user, fullState}; }
 };

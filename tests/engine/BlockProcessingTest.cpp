@@ -105,9 +105,10 @@ TEST (BlockProcessing, UnclaimedNotesMoveIntoTheSelectedRiffsScale)
     m.getRiff (2).setScaleType (3); // C major
     m.getRiff (0).setScaleType (1); // another riff's scale does not count
 
+    // Above the performance keyboard's zones, which claim notes 36..83.
     juce::MidiBuffer in;
     int position = 0;
-    for (int note : {61, 63, 70, 60})
+    for (int note : {85, 87, 94, 84})
     {
         in.addEvent (juce::MidiMessage::noteOn (1, note, (uint8_t) 90), position);
         in.addEvent (juce::MidiMessage::noteOff (1, note), position + 1);
@@ -123,7 +124,7 @@ TEST (BlockProcessing, UnclaimedNotesMoveIntoTheSelectedRiffsScale)
         else if (message.isNoteOff())
             offs.push_back (message.getNoteNumber());
     }
-    EXPECT_EQ (ons, (std::vector<int>{62, 64, 71, 60}));
+    EXPECT_EQ (ons, (std::vector<int>{86, 88, 95, 84}));
     EXPECT_EQ (offs, ons);
 }
 

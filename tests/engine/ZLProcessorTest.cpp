@@ -104,12 +104,12 @@ TEST (ZLProcessor, PositionMovesOnlyWhilePlayingWithOrWithoutMidi)
 TEST (ZLProcessor, UnclaimedIncomingEventsPassOnAtTheirPositionsInOrder)
 {
     ProcessorHarness harness;
-    harness.manager().getRiff (0).setScaleType (1); // chromatic: unclaimed notes keep their pitch
-    const std::vector<TimedMidiEvent> in{{0, juce::MidiMessage::noteOn (1, 60, 0.5f)},
-                                         {100, juce::MidiMessage::noteOff (1, 60)},
+    harness.manager().getRiff (0).setScaleType (1); // chromatic: unclaimed notes keep their pitch; notes above the key zones
+    const std::vector<TimedMidiEvent> in{{0, juce::MidiMessage::noteOn (1, 96, 0.5f)},
+                                         {100, juce::MidiMessage::noteOff (1, 96)},
                                          {100, juce::MidiMessage::controllerEvent (1, 7, 10)},
                                          {511, juce::MidiMessage::pitchWheel (2, 9000)},
-                                         {512 + 3, juce::MidiMessage::noteOn (3, 64, 0.25f)}};
+                                         {512 + 3, juce::MidiMessage::noteOn (3, 100, 0.25f)}};
 
     const auto out = harness.run (2, in);
 
@@ -301,8 +301,8 @@ TEST (ZLProcessor, EventsOutsideTheBlockAreKeptInsideIt)
     harness.manager().forEachRiff ([] (ZLSequencer& riff) { riff.setRiffMute (true); }); // only what came in
     harness.playhead().setPlaying (true, true);
     juce::MidiBuffer in;
-    in.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), -5);
-    in.addEvent (juce::MidiMessage::noteOff (1, 60), 600);
+    in.addEvent (juce::MidiMessage::noteOn (1, 96, 0.5f), -5);
+    in.addEvent (juce::MidiMessage::noteOff (1, 96), 600);
 
     std::vector<int> positions;
     for (const auto m : harness.runBlock (in))

@@ -7,6 +7,8 @@
 
 #include "support/engine/ProcessorHarness.h"
 
+#include "midi/ZLPerformanceManager.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -266,4 +268,35 @@ TEST_F (ProcessBlockAllocation, UserActionsOnTheMessageThreadDuringPlay)
         EXPECT_GE (presses, 10) << c.what;
     }
     exportFile.deleteFile();
+}
+
+TEST_F (ProcessBlockAllocation, RemixKeysDuringPlay)
+{
+    // Every slot filled and quantized: keys from the device store or recall, and the on-screen
+    // keyboard's recalls come due at the selected riff's steps, while the audio thread plays on.
+    loadWorstCase (processor);
+    auto& pm = manager.getPerformanceManager();
+    for (uint32_t s = 0; s < (uint32_t) ZLPerformanceManager::numRemixSlots; ++s)
+        pm.storeRemix (s);
+    pm.setQuantizeRemixes (true);
+    harness.playhead().setPlaying (true, false);
+
+    const int start = pm.getKeyZone (ZLPerformanceManager::PerformanceFeature::remixes).startNote;
+    const auto keys = [start] (int block, juce::MidiBuffer& midi)
+    {
+        midi.addEvent (juce::MidiMessage::noteOn (1, start + block % 8, (uint8_t) 100), 0);
+        midi.addEvent (juce::MidiMessage::noteOff (1, start + block % 8), 256);
+    };
+
+    int presses = 0;
+    const auto press = [&] (int)
+    {
+        const int note = start + 8 + presses++ % 8;
+        pm.handleMidiMessage (juce::MidiMessage::noteOn (1, note, (uint8_t) 100), false);
+        pm.handleMidiMessage (juce::MidiMessage::noteOff (1, note), false);
+    };
+
+    expectNoAllocation (rig.run (200, keys, {10, press, 10}), "remix keys");
+    EXPECT_GE (presses, 10);
+    EXPECT_GE (pm.getSelectedRemix(), 0);
 }

@@ -72,11 +72,11 @@ TEST (MidiManager, RiffsPlayOnTheirOutputChannels)
     EXPECT_EQ (m.getRiff (2).getOutputChannel(), 1);
 }
 
-TEST (MidiManager, NothingIsClaimedYetAndTheTriggerModeNotifiesOnChange)
+TEST (MidiManager, NotesOutsideTheZonesAreNotClaimedAndTheTriggerModeNotifiesOnChange)
 {
     ProcessorHarness harness;
     auto& m = harness.manager();
-    const auto note = juce::MidiMessage::noteOn (1, 60, (uint8_t) 100);
+    const auto note = juce::MidiMessage::noteOn (1, 100, (uint8_t) 100);
     EXPECT_FALSE (m.getMidiManager().getMapping().processMidiMessage (note));
     EXPECT_FALSE (m.getPerformanceManager().handleMidiMessage (note));
 
@@ -108,4 +108,32 @@ TEST (MidiManager, PlaybackIndicatorFollowsTheTransport)
     harness.runBlock ({});
     EXPECT_FALSE (performance.playbackTriggersAll.load());
     EXPECT_FALSE (harness.manager().getRiff (0).isTriggerActive());
+}
+
+TEST (MidiManager, OnlyASequencerKeyHoldsThePlaybackIndicatorBack)
+{
+    struct Case
+    {
+        const char* held;
+        int note; // in the default zones: Riffs 36.., Sequencer 48.., Remixes 60..
+        bool indicator;
+    };
+    const Case cases[] = {
+        {"nothing", -1, true},
+        {"a Riffs key", 38, true},
+        {"the Riffs all key", 36, true},
+        {"a Sequencer key", 50, false},
+    };
+    for (const auto& c : cases)
+    {
+        ProcessorHarness harness;
+        auto& performance = harness.manager().getPerformanceManager();
+        juce::MidiBuffer incoming;
+        if (c.note >= 0)
+            incoming.addEvent (juce::MidiMessage::noteOn (1, c.note, (uint8_t) 100), 0);
+        harness.runBlock (incoming);
+        harness.playhead().setPlaying (true, false);
+        harness.runBlock ({});
+        EXPECT_EQ (performance.playbackTriggersAll.load(), c.indicator) << c.held;
+    }
 }

@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include "MidiTestSupport.h"
+#include "engine/ZLPlayhead.h"
+#include "engine/ZLUndoHistory.h"
+#include "midi/ZLPerformanceManager.h"
+#include "sequencer/ZLRiffSnapshot.h"
+#include "sequencer/ZLSequencer.h"
+#include "support/MessagePump.h"
+#include "support/engine/ProcessorHarness.h"
+
+#include <memory>
+
+using namespace kestro::test;
+
+namespace
+{
+struct Log : ZLPerformanceManager::Listener
+{
+    int keyStates = 0;
+    int zones = 0;
+    std::vector<int> stored, cleared;
+    int stateChanges = 0;
+    void keyStatesChanged() override { ++keyStates; }
+    void keyZonesChanged() override { ++zones; }
+    void remixStored (uint8_t, int slot) override { stored.push_back (slot); }
+    void remixCleared (uint8_t, int slot) override { cleared.push_back (slot); }
+    void remixStateChanged (uint8_t) override { ++stateChanges; }
+};
+
+struct Rig
+{
+    ProcessorHarness harness;
+    ZLManager& manager = harness.manager();
+    ZLPerformanceManager& pm = manager.getPerformanceManager();
+    Log log;
+
+    Rig() { pm.addListener (&log); }
+    ~Rig() { pm.removeListener (&log); }
+
+    // As the on-screen remixes keyboard hands notes over: on the message thread, at once.
+    bool note (int number, bool on, int channel = 1, int velocity = 100)
+    {
+        return pm.handleMidiMessage (on ? juce::MidiMessage::noteOn (channel, number, (uint8_t) velocity)
+                                        : juce::MidiMessage::noteOff (channel, number),
+                                     false);
+    }
+    void tap (int number)
+    {
+        note (number, true);
+        note (number, false);
+    }
+    std::vector<ZLRiffSnapshot> live()
+    {
+        std::vector<ZLRiffSnapshot> s;
+        for (int r = 0; r < 6; ++r)
+            s.push_back (manager.getRiff (r).captureSnapshot());
+        return s;
+    }
+    void generateAll()
+    {
+        for (int r = 0; r < 6; ++r)
+            manager.getRiff (r).generateSequence (5);
+    }
+};
+
+std::vector<ZLRiffSnapshot> snapshotsOf (const ZLRemixSlot& slot)
+{
+    return {slot.snapshots.begin(), slot.snapshots.end()};
+}
+
+std::tuple<int, int, int> zoneOf (ZLPerformanceManager& pm, ZLPerformanceManager::PerformanceFeature f)
+{
+    const auto z = pm.getKeyZone (f);
+    return {z.startNote, z.channel, z.length};
+}
+} // namespace
+
+TEST (PerformanceZones, DefaultsAndWhatEachNoteDoes)
+{
+    Rig rig;
+    EXPECT_EQ (zoneOf (rig.pm, ZLPerformanceManager::PerformanceFeature::riffs), std::make_tuple (36, 0, 12));
+    EXPECT_EQ (zoneOf (rig.pm, ZLPerformanceManager::PerformanceFeature::sequencer),
+               std::make_tuple (48, 0, 12));
+    EXPECT_EQ (zoneOf (rig.pm, ZLPerformanceManager::PerformanceFeature::remixes),
+               std::make_tuple (60, 0, 24));
+
+    {
+        const juce::ScopedLock sl (rig.manager.getCallbackLock());
+        EXPECT_FALSE (rig.pm.handleMidiMessage (juce::MidiMessage::controllerEvent (1, 1, 64)));
+        EXPECT_FALSE (rig.pm.handleMidiMessage (juce::MidiMessage::pitchWheel (1, 9000)));
+    }
+    EXPECT_FALSE (rig.note (35, true)) << "below every zone";
+    EXPECT_FALSE (rig.note (84, true)) << "above every zone";
+
+    EXPECT_TRUE (rig.note (37, true)) << "a black key is claimed";
+    EXPECT_EQ (rig.log.keyStates, 0) << "and changes nothing";
+    for (const auto& k : rig.pm.riffKeys)
+        EXPECT_FALSE (k.load());
+
+    // The key follows the pitch class: C all, D..B riffs 1..6.
+    const std::pair<int, int> keys[] = {
+        {36, ZLPerformanceManager::allRiffsKey}, {38, 0}, {40, 1}, {41, 2}, {43, 3}, {45, 4}, {47, 5}};
+    for (const auto& [noteNumber, key] : keys)
+    {
+        EXPECT_TRUE (rig.note (noteNumber, true));
+        EXPECT_TRUE (rig.pm.riffKeys[(size_t) key].load()) << noteNumber;
+        rig.note (noteNumber, true, 1, 0);
+        EXPECT_FALSE (rig.pm.riffKeys[(size_t) key].load()) << "velocity 0 releases " << noteNumber;
+    }
+    rig.note (50, true);
+    EXPECT_TRUE (rig.pm.sequencerKeys[0].load()) << "D of the Sequencer zone";
+    EXPECT_FALSE (rig.pm.riffKeys[0].load());
+}
+
+TEST (PerformanceZones, ChannelsAndHolds)
+{
+    Rig rig;
+    rig.pm.setKeyZoneChannel (ZLPerformanceManager::PerformanceFeature::riffs, 5);
+    EXPECT_FALSE (rig.note (38, true, 4)) << "another channel";
+    EXPECT_TRUE (rig.note (38, true, 5));
+    EXPECT_TRUE (rig.pm.riffKeys[0].load());
+    rig.note (38, false, 5);
+
+    rig.pm.setRiffsHold (true);
+    rig.note (40, true, 5);
+    rig.note (40, false, 5);
+    EXPECT_TRUE (rig.pm.riffKeys[1].load()) << "latched over the release";
+    rig.note (40, true, 5);
+    EXPECT_FALSE (rig.pm.riffKeys[1].load()) << "the second press lets go";
+
+    rig.note (40, true, 5);
+    rig.pm.setRiffsHold (false);
+    EXPECT_FALSE (rig.pm.riffKeys[1].load()) << "a hold change clears every key";
+}
+
+TEST (PerformanceZones, MovingAZoneSwapsAndPushesTheOthersUpByOctaves)
+{
+    Rig rig;
+    rig.pm.setKeyZoneStart (ZLPerformanceManager::PerformanceFeature::remixes, 48);
+    EXPECT_EQ (rig.pm.getKeyZone (ZLPerformanceManager::PerformanceFeature::riffs).startNote, 36);
+    EXPECT_EQ (rig.pm.getKeyZone (ZLPerformanceManager::PerformanceFeature::remixes).startNote, 48);
+    EXPECT_EQ (rig.pm.getKeyZone (ZLPerformanceManager::PerformanceFeature::sequencer).startNote, 72);
+    EXPECT_EQ (rig.log.zones, 1);
+
+    // The push carries on: Riffs onto 60 overlaps the Remixes zone (48..71) and moves to 72, which
+    // pushes the Sequencer zone an octave further.
+    rig.pm.setKeyZoneStart (ZLPerformanceManager::PerformanceFeature::riffs, 60);
+    EXPECT_EQ (rig.pm.getKeyZone (ZLPerformanceManager::PerformanceFeature::remixes).startNote, 48);
+    EXPECT_EQ (rig.pm.getKeyZone (ZLPerformanceManager::PerformanceFeature::riffs).startNote, 72);
+    EXPECT_EQ (rig.pm.getKeyZone (ZLPerformanceManager::PerformanceFeature::sequencer).startNote, 84);
+}
+
+TEST (PerformanceZones, KeyboardModeRunsTheTransportWhileARiffsKeyIsHeld)
+{
+    Rig rig;
+    auto& playhead = rig.manager.getPlayhead();
+    rig.pm.setTriggerMode (ZLSequencerMode::Keyboard);
+    playhead.setPosition (12345);
+
+    rig.note (38, true);
+    EXPECT_EQ (playhead.getPositionSamples(), 0);
+    EXPECT_TRUE (playhead.isKeyboardPlaying());
+    playhead.setPosition (777);
+    rig.note (40, true);
+    EXPECT_EQ (playhead.getPositionSamples(), 777) << "only the first key starts from zero";
+
+    rig.note (50, true); // a Sequencer key does not keep the Riffs zone going
+    rig.note (38, false);
+    EXPECT_TRUE (playhead.isKeyboardPlaying());
+    rig.note (40, false);
+    EXPECT_FALSE (playhead.isKeyboardPlaying()) << "the last Riffs key stops it";
+
+    rig.pm.setTriggerMode (ZLSequencerMode::Playback);
+    rig.note (38, true);
+    EXPECT_FALSE (playhead.isKeyboardPlaying()) << "Playback mode leaves the transport alone";
+}
+
+TEST (RemixSlots, AnEmptyKeyStoresAndTheNextPressRecalls)
+{
+    Rig rig;
+    rig.generateAll();
+    const auto arrangement = rig.live();
+
+    rig.tap (60 + 4);
+    EXPECT_EQ (rig.log.stored, std::vector<int> ({4}));
+    auto slot = rig.pm.getRemix (4);
+    EXPECT_TRUE (slot.active && slot.user && slot.fullState);
+    EXPECT_EQ (snapshotsOf (slot), arrangement);
+    EXPECT_EQ (rig.pm.getSelectedRemix(), -1) << "a store selects nothing";
+
+    rig.generateAll();
+    ASSERT_NE (rig.live(), arrangement);
+    EXPECT_FALSE (rig.pm.isRemixCurrent (4));
+    auto& undo = rig.manager.getUndoHistory();
+    const auto undoBefore = undo.getNumUndoEntries();
+    rig.tap (64);
+    EXPECT_EQ (rig.live(), arrangement);
+    EXPECT_EQ (rig.pm.getSelectedRemix(), 4);
+    EXPECT_TRUE (rig.pm.isRemixCurrent (4));
+    EXPECT_EQ (undo.getNumUndoEntries(), undoBefore + 1) << "one undo step";
+
+    rig.manager.getRiff (2).generateSequence (5);
+    EXPECT_FALSE (rig.pm.isRemixCurrent (4)) << "any change of a riff ends it";
+}
+
+TEST (RemixSlots, AKeyFromTheAudioThreadStoresAndRecallsOnTheMessageThreadAfterwards)
+{
+    Rig rig;
+    rig.generateAll();
+    const auto arrangement = rig.live();
+    rig.harness.run (
+        1, {{0, juce::MidiMessage::noteOn (1, 61, (uint8_t) 100)}, {10, juce::MidiMessage::noteOff (1, 61)}});
+    EXPECT_FALSE (rig.pm.getRemix (1).active) << "no slot copy inside the block";
+    pumpFor (20);
+    EXPECT_TRUE (rig.pm.getRemix (1).active);
+    EXPECT_EQ (snapshotsOf (rig.pm.getRemix (1)), arrangement);
+
+    rig.generateAll();
+    rig.harness.run (
+        1, {{0, juce::MidiMessage::noteOn (1, 61, (uint8_t) 100)}, {10, juce::MidiMessage::noteOff (1, 61)}});
+    pumpFor (20);
+    EXPECT_EQ (rig.live(), arrangement);
+    EXPECT_EQ (rig.pm.getSelectedRemix(), 1);
+}
+
+TEST (RemixSlots, LocksClearsAndMoves)
+{
+    Rig rig;
+    rig.generateAll();
+
+    rig.pm.toggleRemixLock (2);
+    rig.tap (62);
+    EXPECT_FALSE (rig.pm.getRemix (2).active) << "a locked empty slot refuses the store";
+
+    rig.pm.toggleRemixLock (2);
+    rig.pm.storeRemix (2);
+    rig.pm.toggleRemixLock (2);
+    rig.pm.clearRemix (2);
+    EXPECT_TRUE (rig.pm.getRemix (2).active) << "erasing a locked slot only unlocks it";
+    EXPECT_FALSE (rig.pm.getRemix (2).locked);
+    rig.pm.clearRemix (2);
+    EXPECT_FALSE (rig.pm.getRemix (2).active);
+    EXPECT_EQ (rig.log.cleared, std::vector<int> ({2}));
+
+    // Move 3 onto a filled 7: 7 takes 3's content, 3 ends empty and unlocked, the selection follows.
+    rig.pm.storeRemix (3);
+    const auto content = snapshotsOf (rig.pm.getRemix (3));
+    rig.tap (63); // recall: selects 3
+    rig.pm.toggleRemixLock (3);
+    rig.generateAll();
+    rig.pm.storeRemix (7);
+    rig.pm.moveRemix (3, 7);
+    EXPECT_EQ (snapshotsOf (rig.pm.getRemix (7)), content);
+    EXPECT_TRUE (rig.pm.getRemix (7).locked);
+    EXPECT_FALSE (rig.pm.getRemix (3).active || rig.pm.getRemix (3).locked);
+    EXPECT_EQ (rig.pm.getSelectedRemix(), 7);
+
+    // Nothing lands on a locked slot.
+    rig.pm.storeRemix (9);
+    const auto nine = snapshotsOf (rig.pm.getRemix (9));
+    rig.pm.moveRemix (9, 7);
+    EXPECT_EQ (snapshotsOf (rig.pm.getRemix (7)), content);
+    EXPECT_EQ (snapshotsOf (rig.pm.getRemix (9)), nine);
+
+    rig.pm.storeRemix (10);
+    rig.pm.clearUnlockedRemixes();
+    EXPECT_TRUE (rig.pm.getRemix (7).active) << "locked slots survive clearing";
+    EXPECT_FALSE (rig.pm.getRemix (9).active || rig.pm.getRemix (10).active);
+}
+
+TEST (RemixSlots, AQuantizedRecallWaitsForTheNextStepAndTheLastPressWins)
+{
+    Rig rig;
+    rig.generateAll();
+    rig.pm.storeRemix (0);
+    const auto first = rig.live();
+    rig.generateAll();
+    rig.pm.storeRemix (1);
+    const auto second = rig.live();
+    rig.generateAll();
+    const auto playing = rig.live();
+
+    rig.pm.setQuantizeRemixes (true);
+    rig.harness.playhead().setPlaying (true, false);
+    rig.harness.run (4);
+    ASSERT_TRUE (rig.manager.getRiff (rig.manager.getSelectedRiff()).running);
+
+    rig.tap (60);
+    rig.tap (61);
+    EXPECT_EQ (rig.live(), playing) << "nothing until the next step";
+    rig.harness.run (40);
+    pumpFor (20); // the step hands the recall to the message thread
+    const auto after = rig.live();
+    // Only the step content is compared: the riffs go on playing after the recall.
+    for (size_t r = 0; r < 6; ++r)
+    {
+        EXPECT_TRUE (after[r].steps == second[r].steps) << r;
+        EXPECT_TRUE (after[r].notes == second[r].notes) << r;
+    }
+    EXPECT_EQ (rig.pm.getSelectedRemix(), 1);
+    (void) first;
+}
+
+TEST (RemixGeneration, SlotZeroIsTheLiveArrangementAndLockedSlotsStay)
+{
+    auto rig = std::make_unique<Rig>();
+    rig->generateAll();
+    const auto arrangement = rig->live();
+    rig->pm.storeRemix (5);
+    rig->tap (65);
+    ASSERT_EQ (rig->pm.getSelectedRemix(), 5);
+    const auto kept = snapshotsOf (rig->pm.getRemix (5));
+    rig->pm.storeRemix (6);
+    rig->tap (66);
+    ASSERT_EQ (rig->pm.getSelectedRemix(), 6);
+    rig->pm.toggleRemixLock (5);
+    rig->manager.getRiff (0).generateSequence (5);
+    const auto source = rig->live();
+
+    rig->pm.generateRemixes();
+    EXPECT_EQ (rig->pm.getSelectedRemix(), -1) << "the current slot is being regenerated";
+    EXPECT_TRUE (rig->log.stored.size() == 2u) << "nothing arrives during the call";
+
+    // Slot 1 is due after 15 ms and slot 23 after 345 ms; wait for all of them.
+    for (int i = 0; i < 200 && rig->log.stored.size() < 2u + 23u; ++i)
+        pumpFor (10);
+    ASSERT_EQ (rig->log.stored.size(), 2u + 23u);
+    EXPECT_EQ (rig->log.stored[2], 0) << "the lowest slot arrives first";
+
+    const auto zero = rig->pm.getRemix (0);
+    EXPECT_TRUE (zero.active && !zero.user && zero.fullState);
+    EXPECT_EQ (snapshotsOf (zero), source);
+    EXPECT_EQ (snapshotsOf (rig->pm.getRemix (5)), kept) << "locked";
+    int varied = 0;
+    for (int s = 1; s < 24; ++s)
+        if (s != 5)
+        {
+            const auto slot = rig->pm.getRemix (s);
+            EXPECT_TRUE (slot.active && !slot.user) << s;
+            varied += snapshotsOf (slot) != source ? 1 : 0;
+        }
+    EXPECT_GT (varied, 0);
+    (void) arrangement;
+}
+
+TEST (RemixGeneration, LateCompletionsReachNobodyAndSpareSlotsLockedMeanwhile)
+{
+    {
+        auto rig = std::make_unique<Rig>();
+        rig->generateAll();
+        rig->pm.generateRemixes();
+        rig->pm.toggleRemixLock (20);
+        for (int i = 0; i < 200 && rig->log.stored.size() < 23u; ++i)
+            pumpFor (10);
+        EXPECT_EQ (rig->log.stored.size(), 23u);
+        EXPECT_FALSE (rig->pm.getRemix (20).active) << "locked while its remix was on the way";
+    }
+    {
+        auto rig = std::make_unique<Rig>();
+        rig->generateAll();
+        rig->pm.generateRemixes();
+        rig.reset();
+        pumpFor (400); // every completion is due now and finds no manager
+    }
+}
+
+TEST (RemixGeneration, BlocksSetByHandKeepTheirContentAndRandomLinkDecidesTheGates)
+{
+    Rig rig;
+    rig.manager.setGategridBlockCount (4);
+    rig.generateAll();
+    auto& riff = rig.manager.getRiff (0);
+    riff.setGategridBlockLocked (0, true);
+    const auto before = riff.captureSnapshot();
+    rig.manager.setRandomLink (false);
+
+    rig.pm.generateRemixes();
+    for (int i = 0; i < 200 && rig.log.stored.size() < 24u; ++i)
+        pumpFor (10);
+    ASSERT_EQ (rig.log.stored.size(), 24u);
+
+    for (int s = 1; s < 24; ++s)
+    {
+        const auto snap = rig.pm.getRemix (s).snapshots[0];
+        for (int step = 0; step < before.stepsCount / 4; ++step)
+            EXPECT_TRUE (snap.steps[(size_t) step] == before.steps[(size_t) step]) << s << " " << step;
+        for (size_t r = 0; r < 6; ++r)
+            EXPECT_EQ (rig.pm.getRemix (s).snapshots[r].gategridBlocks,
+                       rig.manager.getRiff ((int) r).captureSnapshot().gategridBlocks)
+                << "random link off keeps the gates";
+    }
+}
