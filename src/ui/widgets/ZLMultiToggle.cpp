@@ -78,7 +78,9 @@ void ZLMultiToggle::addTextOption (const juce::String& label, ZLRelativeSize fon
 
 void ZLMultiToggle::setSelectedIndex (int index, bool sendNotification)
 {
-    if (index == previousIndex || (isTimerRunning() && index == selectedIndex))
+    // Compared with where the highlight is going: during a slide a model change back to where it
+    // started must still land.
+    if (index == selectedIndex)
         return;
 
     // A running timer is left to end on its next tick, which then finds the indices equal.

@@ -324,10 +324,18 @@ TEST_F (MultiToggle, SetSelectedIndexDuringASlide)
     click (2);
     takeCalls();
 
-    toggle.setSelectedIndex (0, true); // where the slide started
-    toggle.setSelectedIndex (2, true); // where it goes
+    toggle.setSelectedIndex (2, true); // where it goes: nothing
     EXPECT_EQ (toggle.getSelectedIndex(), 2);
     EXPECT_TRUE (takeCalls().empty());
+
+    // Back to where the slide started, as a model change right after the click: it lands.
+    toggle.setSelectedIndex (0, true);
+    EXPECT_EQ (toggle.getSelectedIndex(), 0);
+    EXPECT_EQ (toggle.getPreviousIndex(), 0);
+    EXPECT_EQ (takeCalls(), changed (0));
+
+    click (2);
+    takeCalls();
 
     toggle.setSelectedIndex (1, true);
     EXPECT_EQ (toggle.getSelectedIndex(), 1);
