@@ -136,7 +136,7 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
         performance.notifyKeyStatesChanged();
     }
     else if (playing && performance.getTriggerMode() != ZLSequencerMode::Keyboard &&
-             !performance.isAnyRiffKeyHeld() && !performance.playbackTriggersAll.load())
+             !performance.isAnySequencerKeyHeld() && !performance.playbackTriggersAll.load())
     {
         performance.playbackTriggersAll = true;
         performance.notifyKeyStatesChanged();

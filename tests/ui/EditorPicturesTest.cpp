@@ -4,6 +4,8 @@
 #include "ui/panels/ZLGenrePanel.h"
 #include "ui/editor/ZLPopupComponent.h"
 #include "ui/editor/ZLWarningComponent.h"
+#include "midi/ZLPerformanceManager.h"
+#include "ui/panels/ZLBottomPanel.h"
 #include "ui/panels/ZLHeaderPanel.h"
 #include "ui/riffeditor/ZLRiffViewOverlay.h"
 #include "ui/sequencer/ZLSequencerPanel.h"
@@ -30,6 +32,18 @@ protected:
     {
         pumpFor (50);
         const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
+        const auto file = folder.getChildFile (name + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk());
+        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    }
+
+    void shootBottomPanel (const juce::String& name)
+    {
+        pumpFor (50);
+        const auto area = editor->getBottomPanel().getBoundsInParent();
+        const auto image = editor->createComponentSnapshot (area, true, 2.0f);
         const auto file = folder.getChildFile (name + ".png");
         file.deleteFile();
         juce::FileOutputStream out (file);
@@ -89,4 +103,33 @@ TEST_F (EditorPictures, EditorAndOverlays)
 
     editor->setSize (640, 480);
     shoot ("editor-640");
+}
+
+TEST_F (EditorPictures, BottomPanel)
+{
+    // Generated slots (blue), the user's own (green), a locked one, and keys held in every zone.
+    auto& pm = manager().getPerformanceManager();
+    struct Stored : ZLPerformanceManager::Listener
+    {
+        int count = 0;
+        void remixStored (uint8_t, int) override { ++count; }
+    } stored;
+    pm.addListener (&stored);
+    pm.generateRemixes();
+    for (int i = 0; i < 100 && stored.count < ZLPerformanceManager::numRemixSlots; ++i)
+        pumpFor (10);
+    pm.removeListener (&stored);
+    for (int slot = 10; slot < ZLPerformanceManager::numRemixSlots; ++slot)
+        pm.clearRemix (slot);
+    pm.storeRemix (10);
+    pm.storeRemix (11);
+    pm.toggleRemixLock (4);
+    pm.setRemixesHold (true); // clears the keys: they are held after it
+    pm.riffKeys[1] = true;
+    pm.sequencerKeys[3] = true;
+    pm.remixKeys[2] = true;
+    pm.remixKeys[ZLPerformanceManager::anyRemixKey] = true;
+    pm.notifyKeyStatesChanged();
+    editor->getBottomPanel().repaint();
+    shootBottomPanel ("bottom-panel");
 }

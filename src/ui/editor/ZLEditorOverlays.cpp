@@ -1,5 +1,7 @@
 #include "ui/editor/OverlayBackdrop.h"
 #include "ui/editor/ZLEditor.h"
+
+#include "ui/panels/ZLBottomPanel.h"
 #include "ui/editor/ZLInfoPanel.h"
 #include "ui/editor/ZLMidiMappingPanel.h"
 #include "ui/editor/ZLSettingsPanel.h"
@@ -7,6 +9,7 @@
 #include "ui/library/ZLLibraryPanel.h"
 #include "ui/library/ZLPresetController.h"
 #include "ui/library/ZLSavePresetPanel.h"
+#include "ui/panels/ZLBottomPanel.h"
 #include "ui/panels/ZLControlPanel.h"
 #include "ui/panels/ZLGenrePanel.h"
 #include "ui/panels/ZLHeaderPanel.h"
@@ -181,8 +184,11 @@ void ZLEditor::closeOpenPanel()
             break;
 
         case OpenPanel::none:
-            break;
+            return;
     }
+
+    if (bottomPanel != nullptr)
+        bottomPanel->editorPanelClosed();
 }
 
 void ZLEditor::showLibraryPanel (bool saveMode)
