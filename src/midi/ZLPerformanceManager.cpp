@@ -28,6 +28,39 @@ ZLPerformanceManager::~ZLPerformanceManager()
     liveness.reset();
 }
 
+void ZLPerformanceManager::notifyKeyStatesChanged()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+    {
+        listeners.call (&Listener::keyStatesChanged);
+        return;
+    }
+
+    // Every key of a block would post its own call; one waiting call tells the same.
+    if (keyStatesPosted.exchange (true))
+        return;
+    manager.postToMessageThread (
+        [] (ZLManager& m)
+        {
+            auto& performance = m.getPerformanceManager();
+            performance.keyStatesPosted = false;
+            performance.listeners.call (&Listener::keyStatesChanged);
+        });
+}
+
+void ZLPerformanceManager::runPressedRemixKeys()
+{
+    pressesPosted = false;
+    std::array<int, 64> slots{};
+    int count = 0;
+    {
+        const auto scope = pressedRemixFifo.read (pressedRemixFifo.getNumReady());
+        scope.forEach ([&] (int index) { slots[(size_t) count++] = pressedRemixKeys[(size_t) index]; });
+    }
+    for (int i = 0; i < count; ++i)
+        pressRemixKey (slots[(size_t) i]);
+}
+
 void ZLPerformanceManager::pressRemixKey (int slot)
 {
     if (getRemixFlags (slot).active)
@@ -142,8 +175,14 @@ bool ZLPerformanceManager::handleRemixZone (int slot, bool press, bool fromAudio
         // Copying a slot is too much for one block and would allocate there: the message thread
         // stores or recalls a moment later.
         if (fromAudioThread)
-            manager.postToMessageThread ([slot] (ZLManager& m)
-                                         { m.getPerformanceManager().pressRemixKey (slot); });
+        {
+            // A flood that fills the queue loses its latest presses, never a block.
+            const auto scope = pressedRemixFifo.write (1);
+            scope.forEach ([this, slot] (int index) { pressedRemixKeys[(size_t) index] = slot; });
+            if (!pressesPosted.exchange (true))
+                manager.postToMessageThread ([] (ZLManager& m)
+                                             { m.getPerformanceManager().runPressedRemixKeys(); });
+        }
         else
             pressRemixKey (slot);
     }

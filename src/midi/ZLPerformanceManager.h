@@ -120,9 +120,9 @@ public:
     /** The key flags as one record; safe from any thread. */
     ZLTriggerKeys getTriggerKeys() const noexcept;
 
-    /** Sends keyStatesChanged to the listeners; any thread (posted, without allocating, from the
-        audio thread). */
-    void notifyKeyStatesChanged() { listeners.call (&Listener::keyStatesChanged); }
+    /** Sends keyStatesChanged to the listeners: at once on the message thread; from another thread
+        it is posted without allocating, at most one waiting at a time. */
+    void notifyKeyStatesChanged();
 
     juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
 
@@ -198,8 +198,10 @@ private:
         holds the callback lock. True when it held something. */
     bool emptySlot (int slot, ZLRemixSlot& old);
     bool isRemixLocked (int slot) const;
-    /** A remix key pressed on the audio thread, run on the message thread: stores or recalls. */
+    /** A remix key press on the message thread: stores or recalls. */
     void pressRemixKey (int slot);
+    /** Runs the remix keys pressed on the audio thread since the last call. Message thread. */
+    void runPressedRemixKeys();
     /** A quantized recall whose step came: applies the content copied at the press. */
     void applyPendingRecall (int slot);
     void completeGeneratedRemix (int slot, std::array<ZLRiffSnapshot, 6>& content);
@@ -222,5 +224,11 @@ private:
     /** Generated remixes still on their way hold this weakly: once the manager is gone they reach no
         one. */
     std::shared_ptr<ZLPerformanceManager*> liveness;
+    /** Remix keys pressed on the audio thread wait here for the message thread: a slot copy is too
+        much for one block and would allocate there. One wake-up serves every press waiting. */
+    std::array<int, 64> pressedRemixKeys{};
+    juce::AbstractFifo pressedRemixFifo{64};
+    std::atomic<bool> pressesPosted{false};
+    std::atomic<bool> keyStatesPosted{false};
     ZLListenerList<Listener> listeners;
 };
