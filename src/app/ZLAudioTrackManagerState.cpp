@@ -56,7 +56,11 @@ void ZLAudioTrackManager::saveInstrument (vorn::Writer& writer) const
         return;
 
     auto element = writer.element ({ids::instrument});
-    if (auto xml = plugin->getPluginDescription().createXml())
+    // The instance's description says it was updated "now": saving the same instrument twice must
+    // give the same bytes.
+    auto description = plugin->getPluginDescription();
+    description.lastInfoUpdateTime = juce::Time();
+    if (auto xml = description.createXml())
         element.writeProperty ({ids::desc}, xml->toString());
 
     juce::MemoryBlock state;

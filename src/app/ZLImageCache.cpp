@@ -114,7 +114,7 @@ void ZLImageCache::loadImages (DrawableMap& map, const char* const* names, int c
 
     for (int i = 0; i < count; ++i)
     {
-        const juce::String name (juce::CharPointer_UTF8 (names[i]));
+        const juce::String name { juce::CharPointer_UTF8 (names[i]) };
         const auto isSvg = hasSuffix (name, "_svg");
 
         if (!isSvg && !hasSuffix (name, "_png"))

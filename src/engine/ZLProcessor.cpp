@@ -4,7 +4,6 @@
 #include "app/ZLPluginManager.h"
 #include "app/ZLWrapperType.h"
 #include "engine/ZLMidiMerge.h"
-#include "ui/editor/ZLEditor.h"
 #include "vorn/Reader.h"
 #include "vorn/Writer.h"
 
@@ -393,11 +392,6 @@ void ZLProcessor::updatePlayhead()
 
     if (resync)
         ++hostResyncCount;
-}
-
-juce::AudioProcessorEditor* ZLProcessor::createEditor()
-{
-    return new ZLEditor (*this);
 }
 
 void ZLProcessor::getStateInformation (juce::MemoryBlock& destination)

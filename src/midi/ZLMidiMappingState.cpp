@@ -61,6 +61,17 @@ void ZLMidiMapping::deserialize_V2 (const vorn::Reader& reader)
     resetAllMappings();
     {
         const juce::ScopedLock sl (tableLock());
+
+        // The element replaces every binding: entries of ids outside the command table come only
+        // from stored states, so those of an earlier (or failed) load go, and the element's own come
+        // back below. The table's entries stay, so learning never allocates.
+        for (auto it = tables->entries.begin(); it != tables->entries.end();)
+        {
+            if (!isMidiCommandInTable (it->first))
+                it = tables->entries.erase (it);
+            else
+                ++it;
+        }
         reader.readTupleList<uint32_t, bool, uint8_t> (
             midiMappingsId,
             [this] (size_t, std::tuple<uint32_t, bool, uint8_t> record)

@@ -210,9 +210,17 @@ public:
         calling thread. */
     bool loadRiffFromPreset (uint8_t riff, std::optional<uint8_t> tag);
 
-    /** Receives the loader of a picked library riff on the message thread; calling it loads the riff
-        into the given sequencer and answers whether it did. */
-    using LaterRiffHandler = std::function<void (const std::function<bool (ZLSequencer&)>& load)>;
+    /** The loader of a picked library riff: calling it loads the riff into the given sequencer
+        (reporting a damaged file) and answers whether it did. */
+    using RiffLoader = std::function<bool (ZLSequencer&)>;
+
+    /** The pick of loadRiffFromPreset, with the files read on the calling thread before anything is
+        loaded, so that no riff's lock is held while they are read; empty when no preset qualifies.
+        Message thread. */
+    RiffLoader pickRiffFromPreset (uint8_t riff, std::optional<uint8_t> tag);
+
+    /** Receives the loader of a picked library riff on the message thread. */
+    using LaterRiffHandler = std::function<void (const RiffLoader& load)>;
 
     /** The same pick for a riff generated off the message thread: the ids are copied on the message
         thread, the files are read on the pool, and the handler gets the loader on the message thread.

@@ -98,11 +98,16 @@ bool ZLPresetManager::reportRiffLoad (RiffLoadResult result, const juce::String&
 
 bool ZLPresetManager::loadRiffFromPreset (uint8_t riff, std::optional<uint8_t> tag)
 {
-    if (riff >= ZLManager::numRiffs)
-        return false;
+    const auto load = pickRiffFromPreset (riff, tag);
+    return load != nullptr && load (manager.getRiff (riff));
+}
 
-    auto& target = manager.getRiff (riff);
-    const auto level = levelForComplexity (target.getDice().getComplexity());
+ZLPresetManager::RiffLoader ZLPresetManager::pickRiffFromPreset (uint8_t riff, std::optional<uint8_t> tag)
+{
+    if (riff >= ZLManager::numRiffs)
+        return {};
+
+    const auto level = levelForComplexity (manager.getRiff (riff).getDice().getComplexity());
 
     LevelLists levels;
     for (const auto& id : libraryIdsForPick())
@@ -111,11 +116,14 @@ bool ZLPresetManager::loadRiffFromPreset (uint8_t riff, std::optional<uint8_t> t
 
     const auto chosen = chooseFromLevels (levels, level);
     if (!chosen.has_value())
-        return false;
+        return {};
 
     const auto bytes = readPresetBytes (*chosen);
-    const auto result = bytes.has_value() ? loadRiffElement (*bytes, riff, target) : RiffLoadResult::unreadable;
-    return reportRiffLoad (result, *chosen);
+    return [this, riff, chosen = *chosen, bytes] (ZLSequencer& target)
+    {
+        const auto result = bytes.has_value() ? loadRiffElement (*bytes, riff, target) : RiffLoadResult::unreadable;
+        return reportRiffLoad (result, chosen);
+    };
 }
 
 void ZLPresetManager::loadRiffFromPresetLater (uint8_t riff, std::optional<uint8_t> tag, LaterRiffHandler onPicked)

@@ -489,8 +489,9 @@ private:
 
     /** The library path of a whole-riff generation: a riff of a library preset with one of the
         selected smart tags, in a scale of its own unless the scale lock is on. On the message thread
-        the riff is loaded at once (true when it was); elsewhere the files are read on the pool and the
-        riff changes later on the message thread (false now). Called with this riff's lock held. */
+        the files are read first and the riff is then loaded under its lock (true when it was), so
+        there it is called without the lock; elsewhere the files are read on the pool and the riff
+        changes later on the message thread (false now). */
     bool generateFromPresetLibrary();
     /** Loads the library riff that arrived for this riff, then finishes it as the library path
         does, keeping the locked blocks. Message thread. */

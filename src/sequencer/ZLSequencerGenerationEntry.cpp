@@ -168,6 +168,17 @@ void ZLSequencer::generateSequence (uint8_t what)
     // The listeners run once the locks are released.
     const ZLNotificationDeferral deferral;
 
+    // The library path of a whole riff on the message thread reads preset files: it takes the riff's
+    // lock only once they are read. The audio thread's pick is deferred by the path itself.
+    const auto diceMode = manager.getDiceMode();
+    if (!isWorkspace && what == (uint8_t) ZLMode::wholeRiff && diceMode != 1 && diceMode != 2 &&
+        ZLGlobalSettingsManager::getInstance().randomizationEngine.load() != 0 &&
+        manager.getPresetManager().getSmartTagSelection().count > 0 && juce::MessageManager::existsAndIsCurrentThread())
+    {
+        generateFromPresetLibrary();
+        return;
+    }
+
     if (generatesInWorkspace (what))
         generateInWorkspace (what);
     else

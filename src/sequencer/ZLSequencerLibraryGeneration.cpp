@@ -28,9 +28,17 @@ bool ZLSequencer::generateFromPresetLibrary()
 
     if (juce::MessageManager::existsAndIsCurrentThread())
     {
-        if (!presets.loadRiffFromPreset (riffIndex, tag))
+        // The files are read before the riff's lock is taken: the audio thread never waits on them.
+        const auto load = presets.pickRiffFromPreset (riffIndex, tag);
+        if (load == nullptr)
             return false;
-        dice.randomizeGenrePattern (root, type);
+        finishLibraryRiff (
+            [&load] (ZLSequencer& target)
+            {
+                target.manualVolumeOverrides.fill (0);
+                return load (target);
+            },
+            root, type);
         return true;
     }
 

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <thread>
 
 using namespace kestro::test;
@@ -208,6 +212,52 @@ TEST_F (RiffPick, GenerationWithASelectedSmartTagTakesALibraryRiff)
     EXPECT_TRUE (pitchesOf (target).empty());
     EXPECT_TRUE (pumpUntil ([&] { return pitchesOf (target).size() == 3; }, 5000));
 
+    settings.randomizationEngine = engine;
+}
+
+TEST_F (RiffPick, OnTheMessageThreadTheLibraryIsReadBeforeTheRiffIsLocked)
+{
+    // Another thread holds the riff's lock until the preset file is opened: the generation can only
+    // open it when it reads before it locks. Otherwise the holder gives up after a long while.
+    ProcessorHarness harness;
+    auto& m = harness.manager();
+    auto& presets = m.getPresetManager();
+
+    makeRiffTwo (m, {50, 62, 74}, true);
+    ASSERT_TRUE (presets.savePreset ("UOnly", {205, 0, 0}));
+    presets.rescanUserPresets();
+    presets.selectSmartTag (205);
+    const auto file = presets.getPresetFile ("UOnly");
+    ASSERT_TRUE (file.existsAsFile());
+
+    auto& settings = ZLGlobalSettingsManager::getInstance();
+    const auto engine = settings.randomizationEngine.load();
+    settings.randomizationEngine = 1;
+
+    auto& target = m.getRiff (2);
+    target.clearNotesAndSilence();
+
+    std::atomic<bool> holding{false};
+    bool openedWhileHeld = false;
+    std::thread holder (
+        [&]
+        {
+            const juce::ScopedLock sl (target.getLock());
+            const int fd = inotify_init1 (IN_CLOEXEC);
+            inotify_add_watch (fd, file.getFullPathName().toRawUTF8(), IN_OPEN);
+            holding = true;
+            pollfd p{fd, POLLIN, 0};
+            openedWhileHeld = poll (&p, 1, 20000) == 1;
+            close (fd);
+        });
+    while (!holding)
+        std::this_thread::yield();
+
+    target.generateSequence (5);
+    holder.join();
+
+    EXPECT_TRUE (openedWhileHeld);
+    EXPECT_EQ (pitchesOf (target).size(), 3u);
     settings.randomizationEngine = engine;
 }
 

@@ -142,6 +142,29 @@ TEST_F (BrokenState, AMalformedValueDeepInsideAlsoLeavesNothingBehind)
     Snapshot::of (target.manager()).expectSameAs (before, "wrong size in riff 6");
 }
 
+TEST_F (BrokenState, BindingsOfUnknownCommandsFromAFailedLoadDoNotStay)
+{
+    // The bindings keep every id a stored state names, table or not; one the load named before it
+    // failed would otherwise be written into every later state.
+    auto doc = document();
+    auto midi = StateDocument::fromNested (doc.get (ids::midiManager));
+    midi.replaceWith (
+        [] (vorn::Writer& w)
+        {
+            const std::tuple<uint32_t, bool, uint8_t> records[] = {{0x13572468u, true, 61}, {0x2468ACE0u, false, 7}};
+            w.writeTupleList<uint32_t, bool, uint8_t> (ZLStoredIds::midi::midiMappings, std::size (records),
+                                                       [&records] (size_t i) { return records[i]; });
+        });
+    doc.replace (ids::midiManager, midi.toNested (ids::midiManager));
+    doc.remove (ids::selectedSmartTags); // read after the bindings
+    const auto beforeBytes = stateOf (target.processor());
+
+    EXPECT_THROW (loadState (target.manager(), doc.toBlob(), false), vorn::SerializationError);
+    EXPECT_TRUE (stateOf (target.processor()) == beforeBytes);
+    EXPECT_EQ (target.manager().getMidiManager().getMapping().getMapping ((ZLMidiCommandId) 0x13572468u).number,
+               ZLMidiMappingEntry::unmapped);
+}
+
 TEST_F (BrokenState, APresetThatFailsLeavesTheRiffsAsTheyWere)
 {
     auto doc = StateDocument::fromBlob (writeState (source.manager(), true));
