@@ -9,6 +9,7 @@
 #include "ui/editor/settings/MidiInputsModel.h"
 #include "ui/editor/settings/MidiMappingsModel.h"
 #include "ui/editor/settings/MidiOutputComponent.h"
+#include "ui/editor/settings/PerformanceKeyboardMappingComponent.h"
 #include "ui/editor/settings/SettingsPanelLAF.h"
 
 namespace
@@ -71,6 +72,12 @@ ZLSettingsPanel::ZLSettingsPanel (ZLManager& m)
     addAndMakeVisible (*pluginOutputBox);
 
     keyboardMappings = std::make_unique<LayoutComponent>();
+    using Feature = ZLPerformanceManager::PerformanceFeature;
+    for (const auto& [feature, title] : {std::pair<Feature, const char*>{Feature::riffs, "Riffs"},
+                                         std::pair<Feature, const char*>{Feature::sequencer, "Sequencer"},
+                                         std::pair<Feature, const char*>{Feature::remixes, "Remixes"}})
+        keyboardMappings->add (std::make_unique<PerformanceKeyboardMappingComponent> (
+            manager.getPerformanceManager(), feature, title));
     addAndMakeVisible (*keyboardMappings);
 
     deviceTabs = std::make_unique<juce::TabbedComponent> (juce::TabbedButtonBar::TabsAtTop);
