@@ -152,7 +152,11 @@ TEST_F (KeyZoneRows, TitleOnTheLeftAndTwoBoxesSharingTheRestUnderTheirCaptions)
         ASSERT_FALSE (captions.empty());
         for (const auto& g : captions)
             EXPECT_LT (g.bounds.getY(), (float) y) << c.w;
-        const auto titles = rec.glyphs (juce::Colour (0xFFC9CCDB));
+        // The boxes' own texts share the title's colour; the title is told by its font height.
+        std::vector<kestro::test::PaintRecording::Op> titles;
+        for (const auto& g : rec.glyphs (juce::Colour (0xFFC9CCDB)))
+            if (std::abs (g.fontHeight - 0.22f * (float) c.h) < 0.5f)
+                titles.push_back (g);
         ASSERT_FALSE (titles.empty());
         for (const auto& g : titles)
             EXPECT_LT (g.bounds.getX(), (float) x) << c.w;
