@@ -1,5 +1,6 @@
 #include "persistence/ImportPackJob.h"
 
+#include "app/platform/ZLStoredFile.h"
 #include "engine/ZLManager.h"
 #include "persistence/ZLLegacyConversion.h"
 #include "persistence/ZLPackArchive.h"
@@ -35,6 +36,13 @@ juce::ThreadPoolJob::JobStatus ImportPackJob::runJob()
     setProgress (0.1);
     if (snapshot.onStarted)
         snapshot.onStarted();
+
+    // A FIFO or a device picked in the chooser would block this thread when opened.
+    if (source.isLocalFile() && !ZLStoredFile::isRegularFile (source.getLocalFile()))
+    {
+        fail (ZLPopupType::packImportFailed, {});
+        return jobHasFinished;
+    }
 
     const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
                              .withConnectionTimeoutMs (1000);

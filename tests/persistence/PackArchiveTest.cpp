@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace kestro::test;
 
 namespace
@@ -289,6 +293,27 @@ TEST_F (PackArchive, ImportFailuresReportTheirPopupAndChangeNothing)
     const auto notZip = work.getChildFile ("text.ktpack");
     notZip.replaceWithText ("plain text");
     ASSERT_TRUE (importAndWait (presets, notZip));
+    const auto popups = takePopups (harness.manager());
+    ASSERT_EQ (popups.size(), 1u);
+    EXPECT_EQ (popups[0].type, ZLPopupType::packImportFailed);
+}
+
+TEST_F (PackArchive, AFifoPickedAsTheArchiveIsRefusedWithoutOpeningIt)
+{
+    ProcessorHarness harness;
+    auto& presets = harness.manager().getPresetManager();
+    const auto fifo = work.getChildFile ("pipe.ktpack");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    const bool finished = importAndWait (presets, fifo);
+    if (!finished)
+    {
+        // The import sits in open(): a writer that comes and goes lets it return.
+        const int fd = open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            close (fd);
+    }
+    ASSERT_TRUE (finished);
     const auto popups = takePopups (harness.manager());
     ASSERT_EQ (popups.size(), 1u);
     EXPECT_EQ (popups[0].type, ZLPopupType::packImportFailed);

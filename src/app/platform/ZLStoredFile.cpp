@@ -465,6 +465,14 @@ int ZLStoredFile::removeStaleTemporaryFiles (const juce::File& folder, Depth dep
     return removeStaleIn (folder, depth, frameworkNames, 0);
 }
 
+bool ZLStoredFile::isRegularFile (const juce::File& file)
+{
+    struct stat info
+    {
+    };
+    return file != juce::File() && ::stat (pathOf (file), &info) == 0 && S_ISREG (info.st_mode);
+}
+
 bool ZLStoredFile::isTemporaryFileName (const juce::String& name)
 {
     const auto marker = name.lastIndexOf (temporaryMarker);

@@ -97,6 +97,10 @@ public:
     static int removeStaleTemporaryFiles (const juce::File& folder, Depth depth,
                                           FrameworkNames frameworkNames = FrameworkNames::no);
 
+    /** True when the path names a regular file (symbolic links followed): a FIFO or a device
+        would block or have effects when opened. */
+    static bool isRegularFile (const juce::File& file);
+
     /** True when the name is one this class gives its temporary files. */
     static bool isTemporaryFileName (const juce::String& name);
 
