@@ -60,7 +60,7 @@ std::vector<ZLGrooveHit> parseGroovePattern (std::string_view pattern, double gr
     for (size_t i = 0; i < count; ++i)
     {
         const char c = pattern[i];
-        if (c != 'x' && c != 'X' && c != 'O' && c != 'o')
+        if (c != 'h' && c != 'H' && c != 'O' && c != 'o')
             continue;
 
         double pos = double (i) * 0.25;
@@ -71,7 +71,7 @@ std::vector<ZLGrooveHit> parseGroovePattern (std::string_view pattern, double gr
         }
         pos = std::max (pos, 0.0);
 
-        const bool accent = c == 'X' || c == 'O';
+        const bool accent = c == 'H' || c == 'O';
         const bool tie = c == 'O' || c == 'o';
 
         if (auto* existing = findHit (hits, pos))

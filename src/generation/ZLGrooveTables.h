@@ -8,7 +8,7 @@
 #include <vector>
 
 /** One rhythm groove of a genre. A pattern holds one character per sixteenth
-    of a 4-beat bar: "X" accented hit, "x" hit, "O" accented tied hit,
+    of a 4-beat bar: "H" accented hit, "h" hit, "O" accented tied hit,
     "o" tied hit, anything else a rest. */
 struct ZLGroove
 {

@@ -254,7 +254,7 @@ TEST (GenreGenerator, HitsOnBarHalvesTakeTheAccentDraw)
     for (uint32_t seed = 0; seed < 20; ++seed)
     {
         p.seed = seed;
-        const auto r = generateGenreRiff (p, genreOptions (8, 3)); // italo_04: "Xx-x-x-xx-Xx-x-x"
+        const auto r = generateGenreRiff (p, genreOptions (8, 3)); // italo_04: "Hh-h-h-hh-Hh-h-h"
         ASSERT_EQ (r.notes.size(), 10u);
         for (const auto& n : r.notes)
         {

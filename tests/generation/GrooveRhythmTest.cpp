@@ -91,7 +91,7 @@ TEST (GrooveRhythm, OnBarHalfCountsBeatsZeroAndTwo)
 TEST (GrooveRhythm, ParsesPatternsOntoTheGrid)
 {
     // techno_01 pattern A on a one-beat grid: steps 7 and 8 merge at 2.0, steps 10, 12, 14, 15 at 3.0.
-    expectHits (parseGroovePattern ("X-x-xx-xX-x-x-xx", 1.0),
+    expectHits (parseGroovePattern ("H-h-hh-hH-h-h-hh", 1.0),
                 { { 0.0, 0, true, false },
                   { 1.0, 2, false, false },
                   { 2.0, 7, true, false },
@@ -99,24 +99,24 @@ TEST (GrooveRhythm, ParsesPatternsOntoTheGrid)
 
     EXPECT_TRUE (parseGroovePattern ("", 0.25).empty());
     EXPECT_TRUE (parseGroovePattern ("----------------", 0.25).empty());
-    EXPECT_TRUE (parseGroovePattern ("----------------X", 0.25).empty()); // only 16 characters count
-    expectHits (parseGroovePattern ("X", 0.25), { { 0.0, 0, true, false } });
-    expectHits (parseGroovePattern ("--x-", 1.0), { { 1.0, 2, false, false } });
-    expectHits (parseGroovePattern ("---x", 1.0), { { 1.0, 3, false, false } });
-    expectHits (parseGroovePattern ("--------------x-", 1.0), { { 3.0, 14, false, false } });
-    expectHits (parseGroovePattern ("---------------x", 1.0), { { 3.0, 15, false, false } });
-    expectHits (parseGroovePattern ("x-o-O", 0.125),
+    EXPECT_TRUE (parseGroovePattern ("----------------H", 0.25).empty()); // only 16 characters count
+    expectHits (parseGroovePattern ("H", 0.25), { { 0.0, 0, true, false } });
+    expectHits (parseGroovePattern ("--h-", 1.0), { { 1.0, 2, false, false } });
+    expectHits (parseGroovePattern ("---h", 1.0), { { 1.0, 3, false, false } });
+    expectHits (parseGroovePattern ("--------------h-", 1.0), { { 3.0, 14, false, false } });
+    expectHits (parseGroovePattern ("---------------h", 1.0), { { 3.0, 15, false, false } });
+    expectHits (parseGroovePattern ("h-o-O", 0.125),
                 { { 0.0, 0, false, false }, { 0.5, 2, false, true }, { 1.0, 4, true, true } });
 
     // Merging: "x" into "O" keeps accent and tie; "O" into "x" makes the hit accented and tied.
-    expectHits (parseGroovePattern ("Ox", 1.0), { { 0.0, 0, true, true } });
-    expectHits (parseGroovePattern ("xO", 1.0), { { 0.0, 0, true, true } });
+    expectHits (parseGroovePattern ("Oh", 1.0), { { 0.0, 0, true, true } });
+    expectHits (parseGroovePattern ("hO", 1.0), { { 0.0, 0, true, true } });
 }
 
 TEST (GrooveRhythm, MorphAtTheExtremesGivesEitherPattern)
 {
-    const auto a = parseGroovePattern ("X-x-xx-xX-x-x-xx", 0.25);
-    const auto b = parseGroovePattern ("X-xx-x-xX-xx-x-x", 0.25);
+    const auto a = parseGroovePattern ("H-h-hh-hH-h-h-hh", 0.25);
+    const auto b = parseGroovePattern ("H-hh-h-hH-hh-h-h", 0.25);
 
     for (uint32_t seed = 0; seed < 20; ++seed)
     {
@@ -181,10 +181,10 @@ TEST (GrooveRhythm, DensityTargetsThinAndFill)
         float density, energy;
         size_t expected;
     } cases[] = {
-        { "xxxxxxxxxxxxxxxx", 1.0f, 1.0f, 16 }, // 22 wanted, 16 fit
-        { "x---x---x---x---", 0.0f, 0.0f, 2 },
-        { "x---------------", 0.0f, 0.0f, 1 },
-        { "x---x---x---x---", 1.0f, 1.0f, 5 },
+        { "hhhhhhhhhhhhhhhh", 1.0f, 1.0f, 16 }, // 22 wanted, 16 fit
+        { "h---h---h---h---", 0.0f, 0.0f, 2 },
+        { "h---------------", 0.0f, 0.0f, 1 },
+        { "h---h---h---h---", 1.0f, 1.0f, 5 },
     };
 
     for (const auto& c : cases)
@@ -278,7 +278,7 @@ TEST (GrooveRhythm, PickupsLieAnEighthBeforeAHitOnCoarseGridsOnly)
     int pickups = 0;
     for (uint32_t seed = 0; seed < 200; ++seed)
     {
-        auto hits = parseGroovePattern ("X---x---X---x---", 0.25);
+        auto hits = parseGroovePattern ("H---h---H---h---", 0.25);
         uint64_t state = splitMixSeedState (seed);
         fitGrooveDensity (hits, 0, false, params, withPickups, state);
         expectWellFormed (hits);
@@ -301,7 +301,7 @@ TEST (GrooveRhythm, PickupsLieAnEighthBeforeAHitOnCoarseGridsOnly)
     params.gridBeats = 0.125;
     for (uint32_t seed = 0; seed < 20; ++seed)
     {
-        auto with = parseGroovePattern ("X---x---X---x---", 0.125);
+        auto with = parseGroovePattern ("H---h---H---h---", 0.125);
         auto without = with;
         uint64_t stateWith = splitMixSeedState (seed), stateWithout = splitMixSeedState (seed);
         fitGrooveDensity (with, 0, false, params, withPickups, stateWith);

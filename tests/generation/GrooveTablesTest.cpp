@@ -13,7 +13,7 @@ const char* kGenrePrefixes[] = { "house_", "techhouse_", "techno_",  "acid_",   
 
 bool isHitCharacter (char c)
 {
-    return c == 'x' || c == 'X' || c == 'O' || c == 'o';
+    return c == 'h' || c == 'H' || c == 'O' || c == 'o';
 }
 } // namespace
 
@@ -37,8 +37,8 @@ TEST (GrooveTables, HoldsFourGroovesPerGenreInGenreOrder)
             EXPECT_TRUE (isHitCharacter (c) || c == '-');
     }
 
-    EXPECT_EQ (table[8].patternA, "X-x-xx-xX-x-x-xx");
-    EXPECT_EQ (table[51].patternB, "O--x----O------x");
+    EXPECT_EQ (table[8].patternA, "H-h-hh-hH-h-h-hh");
+    EXPECT_EQ (table[51].patternB, "O--h----O------h");
 }
 
 TEST (GrooveTables, GroovesOfGenreSelectsByIdInTableOrder)
