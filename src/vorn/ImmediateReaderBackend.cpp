@@ -15,6 +15,7 @@ namespace
 {
 constexpr uint64_t maxStreamPosition = static_cast<uint64_t> (std::numeric_limits<int64_t>::max());
 constexpr size_t sortedIndexThreshold = 8;
+constexpr size_t maxListedChildren = 4096;
 
 uint64_t littleEndianAt (const uint8_t* bytes, size_t width)
 {
@@ -50,6 +51,28 @@ ImmediateReaderBackend::ImmediateReaderBackend (juce::InputStream& source, uint6
     , payloadPosition (position)
     , payloadSize (size)
 {
+    if (auto* inMemory = dynamic_cast<juce::MemoryInputStream*> (&source))
+    {
+        memory = static_cast<const uint8_t*> (inMemory->getData());
+        memorySize = inMemory->getDataSize();
+    }
+
+    // a view that reaches past the bytes is read through the stream, which reports the shortfall
+    if (memory != nullptr && (position > memorySize || size > memorySize - position))
+    {
+        memory = nullptr;
+        memorySize = 0;
+    }
+}
+
+ImmediateReaderBackend::ImmediateReaderBackend (juce::InputStream& source, const uint8_t* bytes,
+                                                uint64_t bytesSize, uint64_t position, uint64_t size) noexcept
+    : stream (&source)
+    , payloadPosition (position)
+    , payloadSize (size)
+    , memory (bytes)
+    , memorySize (bytesSize)
+{
 }
 
 ImmediateReaderBackend ImmediateReaderBackend::openDocument (juce::InputStream& in)
@@ -76,52 +99,114 @@ ImmediateReaderBackend ImmediateReaderBackend::openDocument (juce::InputStream& 
     return {in, position, size};
 }
 
-ElementLookup ImmediateReaderBackend::findElement (uint32_t id) const
+ElementLookup ImmediateReaderBackend::readChildHeader (uint64_t position, uint64_t end) const
+{
+    const auto remaining = end - position;
+    if (remaining < 5)
+        throw SerializationFormatError();
+
+    uint8_t head[5 + 9];
+    if (memory != nullptr)
+    {
+        std::memcpy (head, memory + position, 5);
+    }
+    else
+    {
+        seekTo (*stream, position);
+        readExact (*stream, head, 5);
+    }
+    if (!isValidElementType (head[4]))
+        throw SerializationElementTypeError();
+
+    const auto type = static_cast<ElementType> (head[4]);
+    const auto restSize = headerRestSize (type);
+    if (remaining - 5 < restSize)
+        throw SerializationFormatError();
+
+    if (memory != nullptr)
+        std::memcpy (head + 5, memory + position + 5, restSize);
+    else
+        readExact (*stream, head + 5, restSize);
+
+    ElementLookup child;
+    child.id = static_cast<uint32_t> (littleEndianAt (head, 4));
+    child.type = type;
+    child.rest = decodeHeaderRest (type, head + 5);
+    child.payloadPosition = position + 5 + restSize;
+
+    if (child.payloadSize() > end - child.payloadPosition)
+        throw SerializationFormatError();
+    return child;
+}
+
+ElementLookup ImmediateReaderBackend::scanFrom (uint64_t position, uint32_t id) const
 {
     const auto end = payloadPosition + payloadSize;
-    auto position = payloadPosition;
-    seekTo (*stream, position);
-
     while (position < end)
     {
-        const auto remaining = end - position;
-        if (remaining < 5)
-            throw SerializationFormatError();
-
-        uint8_t head[5];
-        readExact (*stream, head, sizeof (head));
-        if (!isValidElementType (head[4]))
-            throw SerializationElementTypeError();
-
-        const auto type = static_cast<ElementType> (head[4]);
-        const auto restSize = headerRestSize (type);
-        if (remaining - 5 < restSize)
-            throw SerializationFormatError();
-
-        uint8_t restBytes[9];
-        readExact (*stream, restBytes, restSize);
-
-        ElementLookup child;
-        child.id = static_cast<uint32_t> (littleEndianAt (head, 4));
-        child.type = type;
-        child.rest = decodeHeaderRest (type, restBytes);
-        child.payloadPosition = position + 5 + restSize;
-
-        const auto childSize = child.payloadSize();
-        if (childSize > end - child.payloadPosition)
-            throw SerializationFormatError();
-
+        auto child = readChildHeader (position, end);
         if (child.id == id)
         {
             child.found = true;
             return child;
         }
+        position = child.payloadPosition + child.payloadSize();
+    }
+    return {};
+}
 
-        position = child.payloadPosition + childSize;
-        if (position < end)
+const ImmediateReaderBackend::ChildList& ImmediateReaderBackend::childList() const
+{
+    if (children != nullptr)
+        return *children;
+
+    auto list = std::make_shared<ChildList>();
+    const auto end = payloadPosition + payloadSize;
+    auto position = payloadPosition;
+    try
+    {
+        if (memory == nullptr)
             seekTo (*stream, position);
+
+        while (position < end)
+        {
+            // an element of countless tiny children is listed in part and scanned beyond
+            if (list->children.size() == maxListedChildren)
+            {
+                list->resumePosition = position;
+                break;
+            }
+            auto child = readChildHeader (position, end);
+            position = child.payloadPosition + child.payloadSize();
+            list->children.push_back (child);
+        }
+    }
+    catch (...)
+    {
+        list->failure = std::current_exception();
     }
 
+    children = std::move (list);
+    return *children;
+}
+
+ElementLookup ImmediateReaderBackend::findElement (uint32_t id) const
+{
+    const auto& list = childList();
+    for (const auto& child : list.children)
+    {
+        if (child.id == id)
+        {
+            auto found = child;
+            found.found = true;
+            return found;
+        }
+    }
+
+    if (list.failure != nullptr)
+        std::rethrow_exception (list.failure);
+    if (list.resumePosition != 0)
+        return scanFrom (list.resumePosition, id);
     return {};
 }
 
@@ -138,19 +223,39 @@ ElementLookup ImmediateReaderBackend::requireElement (uint32_t id, ElementType t
 ImmediateReaderBackend ImmediateReaderBackend::elementById (uint32_t id) const
 {
     auto found = requireElement (id, ElementType::nested);
-    return {*stream, found.payloadPosition, found.payloadSize()};
+    return {*stream, memory, memorySize, found.payloadPosition, found.payloadSize()};
 }
 
 void ImmediateReaderBackend::readRecordArray (
     uint32_t id, const std::function<void (size_t, const RecordReader&)>& consumer) const
 {
+    readRecordArray (id, FixedRecordView{}, {}, consumer);
+}
+
+void ImmediateReaderBackend::readRecordArray (uint32_t id, const FixedRecordView& layout,
+                                              const std::function<void (size_t, const uint8_t*)>& fixedConsumer,
+                                              const std::function<void (size_t, const RecordReader&)>& consumer) const
+{
     auto found = requireElement (id, ElementType::recordArray);
     const auto length = found.payloadSize();
     SubregionStream window (*stream, static_cast<juce::int64> (found.payloadPosition),
                             static_cast<juce::int64> (length));
+    const uint8_t* bytes = memory != nullptr ? memory + found.payloadPosition : nullptr;
+
+    // the array's payload lies within the element, so in memory it is read in place
+    const auto fetch = [&window, bytes] (uint64_t position, uint8_t* destination, size_t size)
+    {
+        if (bytes != nullptr)
+        {
+            std::memcpy (destination, bytes + position, size);
+            return;
+        }
+        window.setPosition (static_cast<juce::int64> (position));
+        readExact (window, destination, size);
+    };
 
     FieldIndex index;
-    RecordReader record (index, window);
+    RecordReader record (index, window, bytes);
     uint64_t position = 0;
 
     for (size_t recordIndex = 0; position < length; ++recordIndex)
@@ -158,8 +263,18 @@ void ImmediateReaderBackend::readRecordArray (
         if (length - position < 8)
             throw SerializationFormatError();
 
-        window.setPosition (static_cast<juce::int64> (position));
-        const auto recordLength = readLittleEndian (window, 8);
+        // the layout's length prefix is among its fixed bytes, so a match is a whole record
+        if (bytes != nullptr && layout.size > 0 && length - position >= layout.size
+            && layout.matches (bytes + position))
+        {
+            fixedConsumer (recordIndex, bytes + position);
+            position += layout.size;
+            continue;
+        }
+
+        uint8_t lengthBytes[8];
+        fetch (position, lengthBytes, sizeof (lengthBytes));
+        const auto recordLength = littleEndianAt (lengthBytes, 8);
         const auto fieldsStart = position + 8;
         if (recordLength > length - fieldsStart)
             throw SerializationFormatError();
@@ -172,8 +287,7 @@ void ImmediateReaderBackend::readRecordArray (
                 throw SerializationFormatError();
 
             uint8_t head[fieldHeaderSize];
-            window.setPosition (static_cast<juce::int64> (fieldPosition));
-            readExact (window, head, sizeof (head));
+            fetch (fieldPosition, head, sizeof (head));
 
             FieldEntry entry;
             entry.id = static_cast<uint32_t> (littleEndianAt (head, 4));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vorn/FixedRecord.h"
 #include "vorn/Format.h"
 #include "vorn/PropertyCodec.h"
 #include "vorn/RecordReader.h"
@@ -11,14 +12,20 @@
 
 #include <array>
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <tuple>
+#include <vector>
 
 namespace vorn::SerializationV2Detail
 {
-/** One element on the reading side: a cheap view (stream, payload position, payload size). Nothing
-    is loaded; every lookup scans the element's children from the start of its payload. Any number
-    of views may share a stream, but they share its read position and are used one at a time.
+/** One element on the reading side: a cheap view (stream, payload position, payload size). The
+    first lookup reads the headers of the element's children once and keeps them with the view (and
+    its copies); later lookups search that list and find what a scan from the start of the payload
+    would find, raising what that scan would raise. Any number of views may share a stream, but they
+    share its read position and are used one at a time. When the stream is a juce::MemoryInputStream
+    its bytes are read in place.
 
     Sizes read from the stream are outside input: a child that runs past its element, or a document
     that runs past its stream, is a SerializationFormatError. */
@@ -109,6 +116,12 @@ public:
     void readRecordArray (uint32_t id,
                           const std::function<void (size_t, const RecordReader&)>& consumer) const;
 
+    /** As above, except that a record whose bytes lie in memory and match `layout` goes to
+        `fixedConsumer` with the record's bytes (length prefix included) instead. */
+    void readRecordArray (uint32_t id, const FixedRecordView& layout,
+                          const std::function<void (size_t, const uint8_t*)>& fixedConsumer,
+                          const std::function<void (size_t, const RecordReader&)>& consumer) const;
+
     /** The bytes of a blob; missing or of another type raises as readTupleArray does. */
     juce::MemoryBlock readBlob (uint32_t id) const;
 
@@ -122,8 +135,26 @@ public:
     uint64_t getPayloadSize() const noexcept { return payloadSize; }
 
 private:
+    /** The children's headers in document order, as far as the first one a scan would refuse. */
+    struct ChildList
+    {
+        std::vector<ElementLookup> children;
+        std::exception_ptr failure;  // what a scan past the listed children raises
+        uint64_t resumePosition = 0; // where a scan past a list cut at its limit goes on
+    };
+
+    ImmediateReaderBackend (juce::InputStream& stream, const uint8_t* memory, uint64_t memorySize,
+                            uint64_t payloadPosition, uint64_t payloadSize) noexcept;
+
+    ElementLookup readChildHeader (uint64_t position, uint64_t end) const;
+    ElementLookup scanFrom (uint64_t position, uint32_t id) const;
+    const ChildList& childList() const;
+
     juce::InputStream* stream;
     uint64_t payloadPosition;
     uint64_t payloadSize;
+    const uint8_t* memory = nullptr; // the whole stream when it lies in memory
+    uint64_t memorySize = 0;
+    mutable std::shared_ptr<const ChildList> children;
 };
 } // namespace vorn::SerializationV2Detail

@@ -2,13 +2,14 @@
 
 #include "vorn/StreamIo.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace vorn::SerializationV2Detail
 {
 namespace
 {
-void writeNestedHeaderPlaceholder (juce::OutputStream& out, uint32_t id)
+void writeNestedHeaderPlaceholder (OutputBuffer& out, uint32_t id)
 {
     uint8_t bytes[nestedHeaderSize] = {};
     for (int i = 0; i < 4; ++i)
@@ -16,12 +17,18 @@ void writeNestedHeaderPlaceholder (juce::OutputStream& out, uint32_t id)
     out.write (bytes, sizeof (bytes));
 }
 
+uint64_t positionOf (OutputBuffer& out)
+{
+    return static_cast<uint64_t> (out.getPosition());
+}
+
 // Patches a u64 length field and returns to the end.
-void patchLength (juce::OutputStream& out, uint64_t fieldPosition, uint64_t length, const uint8_t* extra,
+void patchLength (OutputBuffer& out, uint64_t fieldPosition, uint64_t length, const uint8_t* extra,
                   size_t extraSize)
 {
     auto end = positionOf (out);
-    if (!seekTo (out, fieldPosition))
+    if (fieldPosition > static_cast<uint64_t> (std::numeric_limits<juce::int64>::max())
+        || !out.setPosition (static_cast<juce::int64> (fieldPosition)))
         return;
 
     uint8_t bytes[9];
@@ -30,14 +37,16 @@ void patchLength (juce::OutputStream& out, uint64_t fieldPosition, uint64_t leng
     for (size_t i = 0; i < extraSize; ++i)
         bytes[8 + i] = extra[i];
     out.write (bytes, 8 + extraSize);
-    seekTo (out, end);
+    out.setPosition (static_cast<juce::int64> (end));
 }
 } // namespace
 
-ImmediateWriterBackend::ImmediateWriterBackend (juce::OutputStream& out)
-    : stream (&out)
+ImmediateWriterBackend::ImmediateWriterBackend (juce::OutputStream& target)
+    : ownBuffer (std::make_unique<OutputBuffer> (target))
+    , stream (ownBuffer.get())
 {
-    writeBytes (out, documentTag, tagSize);
+    auto& out = *stream;
+    out.write (documentTag, tagSize);
     sizeFieldPosition = positionOf (out) + 5;
     writeNestedHeaderPlaceholder (out, 0);
     payloadPosition = positionOf (out);
@@ -71,7 +80,8 @@ ImmediateWriterBackend::ImmediateWriterBackend (ImmediateWriterBackend& p, uint3
 }
 
 ImmediateWriterBackend::ImmediateWriterBackend (ImmediateWriterBackend&& other) noexcept
-    : stream (other.stream)
+    : ownBuffer (std::move (other.ownBuffer))
+    , stream (other.stream)
     , parent (other.parent)
     , header (other.header)
     , sizeFieldPosition (other.sizeFieldPosition)
@@ -111,6 +121,17 @@ void ImmediateWriterBackend::close (ImmediateWriterBackend& element) noexcept
         // a stream that throws leaves the element unpatched; closing itself must not throw
     }
 
+    if (element.ownBuffer != nullptr)
+    {
+        try
+        {
+            element.ownBuffer->flush();
+        }
+        catch (...)
+        {
+        }
+    }
+
     if (auto* p = element.parent)
     {
         p->stream = element.stream;
@@ -126,14 +147,14 @@ void ImmediateWriterBackend::close (ImmediateWriterBackend& element) noexcept
     element.stream = nullptr;
 }
 
-juce::OutputStream& ImmediateWriterBackend::beginWriteKeepingChain()
+OutputBuffer& ImmediateWriterBackend::beginWriteKeepingChain()
 {
     if (stream == nullptr)
         throw std::logic_error ("vorn: writing into an element that has an open child or was closed");
     return *stream;
 }
 
-juce::OutputStream& ImmediateWriterBackend::beginWrite()
+OutputBuffer& ImmediateWriterBackend::beginWrite()
 {
     auto& out = beginWriteKeepingChain();
     reopenChain.clear();
@@ -174,7 +195,8 @@ void ImmediateWriterBackend::writePropertyBytes (uint32_t id, ElementType type, 
     }
 
     out.write (bytes, headerLength);
-    writeBytes (out, payload, size);
+    if (size > 0)
+        out.write (payload, size);
 }
 
 uint64_t ImmediateWriterBackend::beginArray (ElementType type, uint32_t id)
@@ -224,7 +246,8 @@ void ImmediateWriterBackend::writeRecordArray (uint32_t id, size_t count,
         for (size_t i = 0; i < count; ++i)
         {
             recordStart = positionOf (out);
-            writeLittleEndian (out, 0, 8);
+            const uint8_t placeholder[8] = {};
+            out.write (placeholder, sizeof (placeholder));
             fieldsStart = positionOf (out);
             recordOpen = true;
             writeRecord (record, i);
@@ -250,6 +273,32 @@ void ImmediateWriterBackend::writeRecordArray (uint32_t id, size_t count,
     endArray (payloadStart);
 }
 
+void ImmediateWriterBackend::writeEncodedRecordArray (uint32_t id, size_t count, size_t recordSize,
+                                                     const std::function<void (size_t, uint8_t*)>& encode)
+{
+    constexpr size_t maxRecordSize = 2048;
+    if (recordSize > maxRecordSize || recordSize < 8)
+        throw std::length_error ("vorn: an encoded record must hold its length and fit 2048 bytes");
+
+    auto payloadStart = beginArray (ElementType::recordArray, id);
+    auto& out = *stream;
+    try
+    {
+        uint8_t record[maxRecordSize];
+        for (size_t i = 0; i < count; ++i)
+        {
+            encode (i, record);
+            out.write (record, recordSize);
+        }
+    }
+    catch (...)
+    {
+        endArray (payloadStart);
+        throw;
+    }
+    endArray (payloadStart);
+}
+
 void ImmediateWriterBackend::writeBlob (uint32_t id, const void* data, size_t size)
 {
     auto& out = beginWrite();
@@ -260,6 +309,7 @@ void ImmediateWriterBackend::writeBlob (uint32_t id, const void* data, size_t si
     for (int i = 0; i < 8; ++i)
         bytes[5 + i] = static_cast<uint8_t> (static_cast<uint64_t> (size) >> (8 * i));
     out.write (bytes, sizeof (bytes));
-    writeBytes (out, data, size);
+    if (size > 0)
+        out.write (data, size);
 }
 } // namespace vorn::SerializationV2Detail

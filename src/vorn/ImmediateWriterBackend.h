@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorn/Format.h"
+#include "vorn/OutputBuffer.h"
 #include "vorn/PropertyCodec.h"
 #include "vorn/RecordWriter.h"
 #include "vorn/TupleCodec.h"
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <tuple>
 
 namespace vorn::SerializationV2Detail
@@ -124,6 +126,12 @@ public:
     void writeRecordArray (uint32_t id, size_t count,
                            const std::function<void (RecordWriter&, size_t)>& writeRecord);
 
+    /** Writes a record array of `count` records of `recordSize` bytes each (length prefix
+        included, at most 2048 bytes), which `encode` makes whole for the indices 0 to count - 1:
+        for records of fixed fields, one copy instead of a call per field. */
+    void writeEncodedRecordArray (uint32_t id, size_t count, size_t recordSize,
+                                  const std::function<void (size_t, uint8_t*)>& encode);
+
     /** Writes a blob: the raw bytes behind a header with their length. */
     void writeBlob (uint32_t id, const void* data, size_t size);
 
@@ -142,14 +150,16 @@ public:
 private:
     ImmediateWriterBackend (ImmediateWriterBackend& parent, uint32_t id);
 
-    juce::OutputStream& beginWrite();
-    juce::OutputStream& beginWriteKeepingChain();
+    OutputBuffer& beginWrite();
+    OutputBuffer& beginWriteKeepingChain();
     uint64_t beginArray (ElementType type, uint32_t id);
     void endArray (uint64_t payloadStart) noexcept;
     void writePropertyBytes (uint32_t id, ElementType type, ValueKind kind, const std::byte* payload,
                              size_t size);
 
-    juce::OutputStream* stream = nullptr;
+    // the root owns the window every element of the document writes through
+    std::unique_ptr<OutputBuffer> ownBuffer;
+    OutputBuffer* stream = nullptr;
     ImmediateWriterBackend* parent = nullptr;
     ElementHeader header;
     uint64_t sizeFieldPosition = 0;

@@ -128,6 +128,24 @@ void readByteBlockPayload (juce::InputStream& in, uint64_t available, juce::Memo
     block.replaceAll (bytes.data(), bytes.size());
 }
 
+void readByteBlockPayload (const uint8_t* payload, uint64_t available, juce::MemoryBlock& block)
+{
+    // the checks of readCompressedLength and readCountWithin, on bytes in place
+    if (available < 1)
+        throw SerializationFormatError();
+    const uint64_t width = payload[0];
+    if (!isValidWidth (width) || width > available - 1)
+        throw SerializationFormatError();
+
+    uint64_t count = 0;
+    for (uint64_t i = 0; i < width; ++i)
+        count |= static_cast<uint64_t> (payload[1 + i]) << (8 * i);
+    if (count > available - 1 - width)
+        throw SerializationFormatError();
+
+    block.replaceAll (payload + 1 + width, static_cast<size_t> (count));
+}
+
 juce::String decodeUtf8 (const uint8_t* data, size_t size)
 {
     std::vector<juce::juce_wchar> text;

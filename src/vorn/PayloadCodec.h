@@ -58,6 +58,9 @@ juce::String readStringPayload (juce::InputStream& in, uint64_t available);
     a count that runs past the payload is a SerializationFormatError. */
 void readByteBlockPayload (juce::InputStream& in, uint64_t available, juce::MemoryBlock& block);
 
+/** The same as above for a payload that lies in memory. */
+void readByteBlockPayload (const uint8_t* payload, uint64_t available, juce::MemoryBlock& block);
+
 /** Decodes UTF-8 up to `size` bytes or the first 0 byte, replacing malformed sequences by U+FFFD. */
 juce::String decodeUtf8 (const uint8_t* data, size_t size);
 } // namespace vorn::SerializationV2Detail

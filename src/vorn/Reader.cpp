@@ -39,6 +39,8 @@ Reader::Backend Reader::parentOf (const Key& key) const
 
 Reader Reader::element (const Key& key) const
 {
+    if (key.size() == 1)
+        return elementById (key.last());
     auto parent = parentOf (key);
     return Reader (parent.elementById (key.last()));
 }
@@ -50,13 +52,13 @@ Reader Reader::elementById (uint32_t id) const
 
 bool Reader::hasElement (const Key& key) const
 {
-    auto found = parentOf (key).findElement (key.last());
+    auto found = key.size() == 1 ? backend().findElement (key.last()) : parentOf (key).findElement (key.last());
     return found.found && found.type == ElementType::nested;
 }
 
 bool Reader::hasProperty (const Key& key) const
 {
-    auto found = parentOf (key).findElement (key.last());
+    auto found = key.size() == 1 ? backend().findElement (key.last()) : parentOf (key).findElement (key.last());
     return found.found &&
            (found.type == ElementType::shortProperty || found.type == ElementType::longProperty);
 }

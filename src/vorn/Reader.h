@@ -56,6 +56,9 @@ public:
     template <typename T>
     T readProperty (const Key& key, const T& defaultValue) const
     {
+        // the element's own view keeps the child list it builds; a copy would build it anew
+        if (key.size() == 1)
+            return backend().readProperty<T> (key.last(), defaultValue);
         auto parent = parentOf (key);
         return parent.readProperty<T> (key.last(), defaultValue);
     }
@@ -72,6 +75,15 @@ public:
     /** Calls the consumer once per record of the record array with the id. */
     void readRecordArray (uint32_t id,
                           const std::function<void (size_t, const RecordReader&)>& consumer) const;
+
+    /** Calls one of the consumers once per record of the record array with the id: records that
+        match the fixed layout go to `fixedConsumer` as bytes when they can be read in place. */
+    void readRecordArray (uint32_t id, const FixedRecordView& layout,
+                          const std::function<void (size_t, const uint8_t*)>& fixedConsumer,
+                          const std::function<void (size_t, const RecordReader&)>& consumer) const
+    {
+        backend().readRecordArray (id, layout, fixedConsumer, consumer);
+    }
 
     /** The bytes of the blob with the id. */
     juce::MemoryBlock readBlob (uint32_t id) const;

@@ -7,6 +7,7 @@
 #include "vorn/SubregionStream.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vorn
 {
@@ -23,9 +24,10 @@ SubregionStream fieldWindow (juce::InputStream& payload, const FieldEntry& field
 }
 } // namespace
 
-RecordReader::RecordReader (const FieldIndex& index, juce::InputStream& arrayPayload)
+RecordReader::RecordReader (const FieldIndex& index, juce::InputStream& arrayPayload, const uint8_t* arrayBytes)
     : fields (index)
     , payload (arrayPayload)
+    , bytes (arrayBytes)
 {
 }
 
@@ -62,6 +64,11 @@ void RecordReader::readField<uint8_t> (const Key& key, uint8_t& value, const uin
     if (field->length != 1)
         throwWrongPropertySize();
 
+    if (bytes != nullptr)
+    {
+        value = bytes[field->position];
+        return;
+    }
     auto window = fieldWindow (payload, *field);
     value = static_cast<uint8_t> (readLittleEndian (window, 1));
 }
@@ -78,6 +85,11 @@ void RecordReader::readField<uint16_t> (const Key& key, uint16_t& value, const u
     if (field->length != 2)
         throwWrongPropertySize();
 
+    if (bytes != nullptr)
+    {
+        value = static_cast<uint16_t> (bytes[field->position] | bytes[field->position + 1] << 8);
+        return;
+    }
     auto window = fieldWindow (payload, *field);
     value = static_cast<uint16_t> (readLittleEndian (window, 2));
 }
@@ -92,6 +104,11 @@ void RecordReader::readField<bool> (const Key& key, bool& value, const bool& def
         return;
     }
 
+    if (bytes != nullptr)
+    {
+        value = bytes[field->position] != 0;
+        return;
+    }
     auto window = fieldWindow (payload, *field);
     value = readLittleEndian (window, 1) != 0;
 }
@@ -108,6 +125,11 @@ void RecordReader::readField<juce::MemoryBlock> (const Key& key, juce::MemoryBlo
         return;
     }
 
+    if (bytes != nullptr)
+    {
+        readByteBlockPayload (bytes + field->position, field->length, value);
+        return;
+    }
     auto window = fieldWindow (payload, *field);
     readByteBlockPayload (window, field->length, value);
 }
@@ -125,6 +147,11 @@ void RecordReader::readField<std::array<uint8_t, 128>> (const Key& key, std::arr
     if (field->length != value.size())
         throwWrongPropertySize();
 
+    if (bytes != nullptr)
+    {
+        std::memcpy (value.data(), bytes + field->position, value.size());
+        return;
+    }
     auto window = fieldWindow (payload, *field);
     readExact (window, value.data(), value.size());
 }

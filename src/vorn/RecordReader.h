@@ -28,8 +28,9 @@ using FieldIndex = boost::container::small_vector<FieldEntry, 32>;
 class RecordReader
 {
 public:
-    /** Reads fields through the given index and array window, both owned by the array reader. */
-    RecordReader (const FieldIndex& index, juce::InputStream& arrayPayload);
+    /** Reads fields through the given index and array window, both owned by the array reader; when
+        the array's payload lies in memory, `arrayBytes` points at its start and fields are read there. */
+    RecordReader (const FieldIndex& index, juce::InputStream& arrayPayload, const uint8_t* arrayBytes = nullptr);
 
     /** Reads one field by the key's last id into `value`, or stores the default when the record has
         no such field. Instances: uint8_t (length must be 1), uint16_t (length must be 2), bool (first
@@ -48,6 +49,7 @@ private:
 
     const FieldIndex& fields;
     juce::InputStream& payload;
+    const uint8_t* bytes;
 };
 
 template <>

@@ -19,7 +19,7 @@ uint32_t fieldId (const Key& key)
 }
 } // namespace
 
-RecordWriter::RecordWriter (juce::OutputStream& out)
+RecordWriter::RecordWriter (OutputBuffer& out)
     : stream (out)
 {
 }
@@ -40,21 +40,23 @@ template <>
 void RecordWriter::writeField<uint8_t> (const Key& key, const uint8_t& value)
 {
     writeFieldHeader (fieldId (key), 1, static_cast<uint8_t> (ValueKind::unsignedInteger));
-    writeLittleEndian (stream, value, 1);
+    stream.write (&value, 1);
 }
 
 template <>
 void RecordWriter::writeField<uint16_t> (const Key& key, const uint16_t& value)
 {
     writeFieldHeader (fieldId (key), 2, static_cast<uint8_t> (ValueKind::unsignedInteger));
-    writeLittleEndian (stream, value, 2);
+    const uint8_t bytes[2] = {static_cast<uint8_t> (value), static_cast<uint8_t> (value >> 8)};
+    stream.write (bytes, sizeof (bytes));
 }
 
 template <>
 void RecordWriter::writeField<bool> (const Key& key, const bool& value)
 {
     writeFieldHeader (fieldId (key), 1, static_cast<uint8_t> (ValueKind::boolean));
-    writeLittleEndian (stream, value ? 1u : 0u, 1);
+    const uint8_t byte = value ? 1 : 0;
+    stream.write (&byte, 1);
 }
 
 template <>
@@ -75,6 +77,6 @@ template <>
 void RecordWriter::writeField<std::array<uint8_t, 128>> (const Key& key, const std::array<uint8_t, 128>& value)
 {
     writeFieldHeader (fieldId (key), value.size(), static_cast<uint8_t> (ValueKind::byteArray));
-    writeBytes (stream, value.data(), value.size());
+    stream.write (value.data(), value.size());
 }
 } // namespace vorn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vorn/Key.h"
+#include "vorn/OutputBuffer.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,7 +16,7 @@ class RecordWriter
 {
 public:
     /** Writes to the stream of the array being written. */
-    explicit RecordWriter (juce::OutputStream& stream);
+    explicit RecordWriter (SerializationV2Detail::OutputBuffer& stream);
 
     /** Writes one field. Instances: uint8_t (1 byte), uint16_t (always 2 bytes), bool (1 byte) and
         juce::MemoryBlock (width-prefixed bytes) and std::array<uint8_t, 128> (a byte array of exactly
@@ -29,7 +30,7 @@ public:
 private:
     void writeFieldHeader (uint32_t id, uint64_t length, uint8_t kind);
 
-    juce::OutputStream& stream;
+    SerializationV2Detail::OutputBuffer& stream;
 };
 
 template <>

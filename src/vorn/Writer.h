@@ -88,6 +88,13 @@ public:
     void writeRecordArray (uint32_t id, size_t count,
                            const std::function<void (RecordWriter&, size_t)>& writeRecord);
 
+    /** Writes a record array with the id from records encoded whole (see the backend). */
+    void writeEncodedRecordArray (uint32_t id, size_t count, size_t recordSize,
+                                  const std::function<void (size_t, uint8_t*)>& encode)
+    {
+        backend().writeEncodedRecordArray (id, count, recordSize, encode);
+    }
+
     /** Writes a blob with the id. */
     void writeBlob (uint32_t id, const juce::MemoryBlock& data);
 

@@ -203,3 +203,94 @@ TEST (StepNoteArrays, NotesPastTheModelsLimitAreIgnored)
     EXPECT_EQ (notes.size(), 128u);
     EXPECT_EQ (notes[127].pitch, 127);
 }
+
+TEST (StepNoteArrays, WholeRecordsReadAsFieldByField)
+{
+    // Records in the writer's exact layout are read whole when the bytes lie in memory; every
+    // other record, and every record behind another kind of stream, is read field by field.
+    const auto note = [] (Bytes start, Bytes pitch, uint8_t pitchKind, uint8_t locked, const Bytes& extra)
+    {
+        return record (concat ({field (0xC7441A0Fu, 2, start), field (0x83D03615u, 2, {0x34, 0x12}),
+                                field (0xBD324AB1u, pitchKind, pitch), field (0x18A7BEEEu, 0, {0}),
+                                field (0xCE164093u, 0, {locked}), field (0x449788A4u, 0, {1}), extra}));
+    };
+    const auto pitchFirst = record (concat ({field (0xBD324AB1u, 2, {70}), field (0xC7441A0Fu, 2, {0xFF, 0xFF}),
+                                             field (0x83D03615u, 2, {1, 0})}));
+
+    struct Case
+    {
+        const char* name;
+        Bytes records;
+        ZLNote expected;
+    };
+    const std::vector<Case> cases{
+        {"the writer's layout", note ({0xFF, 0xFF}, {127}, 2, 1, {}), {0xFFFF, 0x1234, 127, 0, 1, 1}},
+        {"any non-zero flag byte", note ({5, 1}, {60}, 2, 7, {}), {0x0105, 0x1234, 60, 0, 1, 1}},
+        {"another kind byte", note ({5, 1}, {61}, 1, 0, {}), {0x0105, 0x1234, 61, 0, 0, 1}},
+        {"a field more", note ({5, 1}, {62}, 2, 0, field (0x1234u, 2, {9})), {0x0105, 0x1234, 62, 0, 0, 1}},
+        {"fields in another order", pitchFirst, {0xFFFF, 1, 70, 0, 0, 0}},
+    };
+
+    for (const auto& c : cases)
+    {
+        // the same record twice, after one in the writer's layout, so a record read whole never
+        // leaves the next one misplaced
+        const auto bytes = notesElement (concat (
+            {shortProperty (0xE2DC4DB6u, 2, {2}),
+             arrayElement (0x873D0129u, 24, concat ({note ({1, 0}, {2}, 2, 0, {}), c.records, c.records}))}));
+
+        const auto inMemory = readNotesOf (bytes);
+        StreamOnly stream (bytes);
+        vorn::NoteList throughStream;
+        vorn::readNotes (throughStream, vorn::Reader (stream).element ({notesElementId}));
+
+        ASSERT_EQ (inMemory.size(), 3u) << c.name;
+        EXPECT_EQ (inMemory[0], (ZLNote{1, 0x1234, 2, 0, 0, 1})) << c.name;
+        EXPECT_EQ (inMemory[1], c.expected) << c.name;
+        EXPECT_EQ (inMemory[2], c.expected) << c.name;
+        EXPECT_EQ (throughStream, inMemory) << c.name;
+    }
+}
+
+TEST (StepNoteArrays, StepsAndShapesReadTheSameInPlaceAndThroughAStream)
+{
+    std::array<ZLStep, 128> steps{};
+    std::vector<ZLBend> shapes;
+    for (size_t i = 0; i < steps.size(); ++i)
+    {
+        steps[i] = {static_cast<uint8_t> (i), static_cast<uint8_t> (1 + i % 8), i % 3 == 0, i % 5 == 0};
+        shapes.push_back ({static_cast<uint8_t> (i), static_cast<uint8_t> (255 - i), static_cast<uint8_t> (i % 13),
+                           static_cast<uint8_t> (i % 12)});
+    }
+    auto bytes = writeDocument (
+        [&] (vorn::Writer& w)
+        {
+            auto element = w.element ({stepsElementId});
+            vorn::writeStepsArray (element, vorn::patternArrayId, steps.data(), steps.size());
+            vorn::writePitchShapeArray (element, vorn::patternArrayId + 1, shapes.data(), shapes.size());
+        });
+
+    // one record in another layout among them: its volume field comes last
+    const auto pattern = rootPayload (bytes);
+    auto odd = record (concat ({field (0x72B9059Bu, 2, {4}), field (0xC1C42804u, 0, {1}), field (0x06004226u, 0, {0}),
+                                field (0x2EE0698Fu, 2, {99})}));
+    const auto stepsPayloadStart = bytes.begin() + 18 + 14 + 13;
+    bytes.erase (stepsPayloadStart + 48 * 5, stepsPayloadStart + 48 * 6);
+    bytes.insert (bytes.begin() + 18 + 14 + 13 + 48 * 5, odd.begin(), odd.end());
+    steps[5] = {99, 4, true, false};
+    ASSERT_EQ (pattern.size() + 18, bytes.size()) << "the record in the other layout has the same size";
+
+    StreamOnly stream (bytes);
+    const vorn::Reader throughStream (stream);
+    OpenDocument inMemory (bytes);
+    for (const auto* reader : {static_cast<const vorn::Reader*> (&inMemory.reader), &throughStream})
+    {
+        std::array<ZLStep, 128> readSteps{};
+        std::vector<ZLBend> readShapes;
+        const auto element = reader->element ({stepsElementId});
+        vorn::readStepsArray (element, vorn::patternArrayId, readSteps);
+        vorn::readPitchShapeArray (element, vorn::patternArrayId + 1, readShapes);
+        EXPECT_EQ (readSteps, steps) << (reader == &throughStream ? "through the stream" : "in memory");
+        EXPECT_EQ (readShapes, shapes) << (reader == &throughStream ? "through the stream" : "in memory");
+    }
+}

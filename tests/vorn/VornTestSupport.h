@@ -111,6 +111,25 @@ struct OpenDocument
     vorn::Reader reader;
 };
 
+/** The same bytes behind a stream that is not a juce::MemoryInputStream, so that they are read
+    through the stream and never in place. */
+class StreamOnly : public juce::InputStream
+{
+public:
+    explicit StreamOnly (const Bytes& bytes)
+        : inner (bytes.data(), bytes.size(), false)
+    {
+    }
+    juce::int64 getTotalLength() override { return inner.getTotalLength(); }
+    bool isExhausted() override { return inner.isExhausted(); }
+    int read (void* d, int n) override { return inner.read (d, n); }
+    juce::int64 getPosition() override { return inner.getPosition(); }
+    bool setPosition (juce::int64 p) override { return inner.setPosition (p); }
+
+private:
+    juce::MemoryInputStream inner;
+};
+
 /** Runs the call and returns the message of the SerializationError of type E it raises, or a note
     that it raised something else or nothing. */
 template <typename E, typename Fn>
