@@ -9,7 +9,6 @@
 #include <numeric>
 #include <thread>
 #include <time.h>
-#include <thread>
 
 namespace kestro::bench
 {
@@ -136,9 +135,12 @@ BlockTimes runOnAudioThread (ZLProcessor& processor, int blocks, Pace pace, cons
                 if (hooks.fillMidi)
                     hooks.fillMidi (block, midi);
 
+                if (hooks.asking)
+                    hooks.asking();
                 if (hooks.activity != nullptr)
                     ++*hooks.activity;
                 const auto asked = Clock::now();
+                double waitedSeconds = 0.0;
                 {
                     const juce::ScopedLock sl (processor.getCallbackLock());
                     const auto started = Clock::now();
@@ -148,12 +150,14 @@ BlockTimes runOnAudioThread (ZLProcessor& processor, int blocks, Pace pace, cons
                     const auto ended = Clock::now();
 
                     times.seconds[(size_t) block] = std::chrono::duration<double> (ended - started).count();
-                    times.longestCallbackLockWait = std::max (
-                        times.longestCallbackLockWait, std::chrono::duration<double> (started - asked).count());
+                    waitedSeconds = std::chrono::duration<double> (started - asked).count();
+                    times.longestCallbackLockWait = std::max (times.longestCallbackLockWait, waitedSeconds);
                 }
                 if (hooks.activity != nullptr)
                     ++*hooks.activity;
                 benchmark::DoNotOptimize (audio.getReadPointer (0));
+                if (hooks.waited)
+                    hooks.waited (waitedSeconds);
 
                 if (hooks.mark)
                     times.marked[(size_t) block] = hooks.mark (processor) ? 1 : 0;

@@ -62,6 +62,10 @@ struct BlockHooks
     /** Counted up when the audio thread asks for the callback lock and again when it has let go
         of it: odd while a block runs. */
     std::atomic<uint64_t>* activity = nullptr;
+    /** Just before the audio thread asks for the callback lock. */
+    std::function<void()> asking;
+    /** After the block: how long the audio thread waited for the callback lock before it. */
+    std::function<void (double seconds)> waited;
 };
 
 /** Runs the blocks on an audio thread of its own, taking the callback lock as the player does, while

@@ -1,123 +1,312 @@
 // How long the audio thread waits for a lock while the user works: blocks run at the real period on
 // an audio thread while the message thread loops over undo, redo, whole-riff generation, the global
-// dice and MIDI export on six full riffs. Reports the audio thread's longest wait for any lock (the
-// callback lock before a block, a riff's or the MIDI manager's lock inside it) and its worst block;
-// a probe thread that takes every lock over and over reports the longest the message thread held
-// one. Goal: the longest wait under 100 µs.
+// dice (in both randomisation engines) and MIDI export on six full riffs. Reports the audio
+// thread's longest wait for any lock (the callback lock before a block, a riff's or the MIDI
+// manager's lock inside it) and its worst block. The message thread's holds of the callback lock and
+// the riffs' locks are timed exactly, through wrappers of the mutex calls (no other thread takes the
+// locks, so the audio thread waits only for what the product makes it wait for). Waits and holds are
+// told per operation, with the message thread's own processor time during the hold beside the
+// wall-clock time: a hold much longer than that time is the system running something else, not the
+// operation's work.
+// Goal: the longest wait under 100 µs.
 #include "AudioThreadRun.h"
+
+#include "app/ZLGlobalSettingsManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
-#include <chrono>
-#include <thread>
+#include <cstdio>
+#include <dlfcn.h>
+#include <pthread.h>
+#include <string>
+#include <time.h>
 
 using namespace kestro::bench;
 
 namespace
 {
-/** Takes the callback lock and each riff's lock in turn, as fast as it can, and keeps the longest
-    wait that no block overlapped: about the longest time the message thread held one of them. */
-class HoldProbe
+/** What the message thread is doing. */
+enum class Work : int
 {
-public:
-    HoldProbe (ZLProcessor& p, const std::atomic<uint64_t>& audioActivity)
-        : processor (p), activity (audioActivity), thread ([this] { run(); })
-    {
-    }
-    ~HoldProbe()
-    {
-        stop = true;
-        thread.join();
-    }
-    double longestSeconds() const { return longest.load(); }
-
-private:
-    void take (const juce::CriticalSection& lock)
-    {
-        const auto before = activity.load();
-        const auto asked = std::chrono::steady_clock::now();
-        lock.enter();
-        const auto waited = std::chrono::duration<double> (std::chrono::steady_clock::now() - asked).count();
-        lock.exit();
-        // A wait that a block overlapped may have been a wait for the block.
-        if (before % 2 == 0 && activity.load() == before && waited > longest.load())
-            longest = waited;
-    }
-
-    void run()
-    {
-        while (!stop)
-        {
-            take (processor.getCallbackLock());
-            for (int r = 0; r < ZLManager::numRiffs; ++r)
-                take (processor.getManager().getRiff (r).getLock());
-            std::this_thread::yield();
-        }
-    }
-
-    ZLProcessor& processor;
-    const std::atomic<uint64_t>& activity;
-    std::atomic<bool> stop{false};
-    std::atomic<double> longest{0.0};
-    std::thread thread;
+    undo,
+    redo,
+    generation,
+    dice,
+    diceEachRiff,
+    exportMidi,
+    messageLoop,
+    count
 };
 
+constexpr std::array<const char*, (size_t) Work::count> workNames{
+    "undo", "redo", "generation", "dice", "dice_each_riff", "export", "message_loop"};
+
+/** The message thread's current work: a running number in the high bits, so that two runs of the
+    same operation differ, and the kind in the low byte. */
+class WorkTag
+{
+public:
+    void begin (Work w) { tag = ((++sequence) << 8) | (uint64_t) w; }
+    uint64_t current() const { return tag.load(); }
+    static Work kindOf (uint64_t t) { return (Work) (t & 0xff); }
+
+private:
+    uint64_t sequence = 0;
+    std::atomic<uint64_t> tag{(uint64_t) Work::messageLoop};
+};
+
+/** One observed hold: its wall-clock length and the holder's processor time meanwhile. */
+struct Hold
+{
+    double wall = 0.0;
+    double holderCpu = 0.0;
+    Work work = Work::messageLoop;
+    int lockIndex = 0; // 0 the callback lock, 1 to 6 a riff's
+};
+
+/** Exact holds by the message thread: every pthread mutex lock and unlock in this program passes
+    through the wrappers below, which time the watched locks (the callback lock and the riffs')
+    while the message thread holds them, in wall-clock and in the thread's own processor time. */
+namespace exactHolds
+{
+constexpr size_t numWatched = 1 + ZLManager::numRiffs;
+std::atomic<bool> active{false};
+pthread_t messageThread{};
+std::array<const void*, numWatched> watched{};
+const WorkTag* work = nullptr;
+
+// The outermost hold of any watched lock: what the audio thread may wait for. Locks taken inside
+// it are not timed, so the clocks are read twice per hold only.
+int depth = 0;
+int heldIndex = 0;
+double heldWall = 0.0, heldCpu = 0.0;
+Work heldKind = Work::messageLoop;
+std::array<Hold, (size_t) Work::count> longest{};
+std::array<double, (size_t) Work::count> mostCpu{};
+/** Holds per kind, and those in which the holder worked 100 µs or more. */
+std::array<int, (size_t) Work::count> holds{}, longWorkedHolds{};
+
+double clockSeconds (clockid_t clock)
+{
+    timespec ts{};
+    clock_gettime (clock, &ts);
+    return (double) ts.tv_sec + (double) ts.tv_nsec * 1.0e-9;
+}
+
+int indexOf (const void* mutex)
+{
+    if (!active.load (std::memory_order_relaxed) || !pthread_equal (pthread_self(), messageThread))
+        return -1;
+    for (size_t i = 0; i < numWatched; ++i)
+        if (watched[i] == mutex)
+            return (int) i;
+    return -1;
+}
+
+void locked (const void* mutex)
+{
+    const int i = indexOf (mutex);
+    if (i < 0 || depth++ > 0)
+        return;
+    heldIndex = i;
+    heldKind = WorkTag::kindOf (work->current());
+    heldWall = clockSeconds (CLOCK_MONOTONIC);
+    heldCpu = clockSeconds (CLOCK_THREAD_CPUTIME_ID);
+}
+
+void unlocking (const void* mutex)
+{
+    const int i = indexOf (mutex);
+    if (i < 0 || depth == 0 || --depth > 0)
+        return;
+    const Hold h{clockSeconds (CLOCK_MONOTONIC) - heldWall, clockSeconds (CLOCK_THREAD_CPUTIME_ID) - heldCpu,
+                 heldKind, heldIndex};
+    auto& l = longest[(size_t) h.work];
+    if (h.wall > l.wall)
+        l = h;
+    mostCpu[(size_t) h.work] = std::max (mostCpu[(size_t) h.work], h.holderCpu);
+    ++holds[(size_t) h.work];
+    if (h.holderCpu >= 100.0e-6)
+        ++longWorkedHolds[(size_t) h.work];
+}
+
+template <typename Fn>
+Fn next (const char* name)
+{
+    return reinterpret_cast<Fn> (dlsym (RTLD_NEXT, name));
+}
+
+void start (ZLProcessor& processor, const WorkTag& messageWork)
+{
+    messageThread = pthread_self();
+    work = &messageWork;
+    watched[0] = &processor.getCallbackLock();
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+        watched[(size_t) r + 1] = &processor.getManager().getRiff (r).getLock();
+    active = true;
+}
+} // namespace exactHolds
+} // namespace
+
+extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
+{
+    using Fn = int (*) (pthread_mutex_t*);
+    static std::atomic<Fn> real{nullptr};
+    auto fn = real.load (std::memory_order_relaxed);
+    if (fn == nullptr)
+        real = fn = exactHolds::next<Fn> ("pthread_mutex_lock");
+    const int result = fn (mutex);
+    if (result == 0)
+        exactHolds::locked (mutex);
+    return result;
+}
+
+extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex)
+{
+    using Fn = int (*) (pthread_mutex_t*);
+    static std::atomic<Fn> real{nullptr};
+    auto fn = real.load (std::memory_order_relaxed);
+    if (fn == nullptr)
+        real = fn = exactHolds::next<Fn> ("pthread_mutex_trylock");
+    const int result = fn (mutex);
+    if (result == 0)
+        exactHolds::locked (mutex);
+    return result;
+}
+
+extern "C" int pthread_mutex_unlock (pthread_mutex_t* mutex)
+{
+    using Fn = int (*) (pthread_mutex_t*);
+    static std::atomic<Fn> real{nullptr};
+    auto fn = real.load (std::memory_order_relaxed);
+    if (fn == nullptr)
+        real = fn = exactHolds::next<Fn> ("pthread_mutex_unlock");
+    exactHolds::unlocking (mutex);
+    return fn (mutex);
+}
+
+namespace
+{
 void lockWaitWhileTheUserWorks (benchmark::State& state)
 {
     auto processor = makeProcessor();
     loadWorstCase (*processor);
     auto& manager = processor->getManager();
+    auto& settings = ZLGlobalSettingsManager::getInstance();
+    const auto engineBefore = settings.randomizationEngine.load();
     processor->getPlayhead().setPlaying (true, false);
     const auto exportFile = juce::File::createTempFile (".mid");
 
+    WorkTag work;
     int step = 0;
     int operations = 0;
+
+    // The other engine: each riff rolled on its own, in place. Undone at once so the riffs stay full.
+    const auto rollEachRiff = [&]
+    {
+        settings.randomizationEngine.store (1);
+        work.begin (Work::diceEachRiff);
+        manager.rollGlobalDice();
+        work.begin (Work::undo);
+        manager.undo();
+        settings.randomizationEngine.store (engineBefore);
+    };
+
     const auto userWork = [&]
     {
-        switch (step++ % 6)
+        switch (step++ % 7)
         {
             case 0:
+                work.begin (Work::dice);
                 manager.rollGlobalDice();
                 break;
             case 1:
+                work.begin (Work::undo);
                 manager.undo(); // back to the six full riffs
                 break;
             case 2:
+                work.begin (Work::redo);
                 manager.redo();
                 break;
             case 3:
+                work.begin (Work::generation);
                 manager.beginUndoTransaction();
                 manager.getRiff (step % ZLManager::numRiffs).generateSequence (5);
                 manager.endUndoTransaction();
                 break;
             case 4:
+                work.begin (Work::exportMidi);
                 manager.exportAllRiffsToMidiFile (exportFile);
                 break;
+            case 5:
+                rollEachRiff();
+                break;
             default:
+                work.begin (Work::undo);
                 manager.undo();
                 manager.undo();
                 break;
         }
+        work.begin (Work::messageLoop);
         ++operations;
     };
 
     for (auto _ : state)
     {
         processor->resetLockWaitStatistics();
-        std::atomic<uint64_t> audioActivity{0};
+        std::array<double, (size_t) Work::count> longestWaitPerWork{};
+        double longestWait = 0.0;
+        uint64_t askedDuring = 0;
+
         BlockHooks hooks;
-        hooks.activity = &audioActivity;
-        const HoldProbe probe (*processor, audioActivity);
+        hooks.asking = [&] { askedDuring = work.current(); };
+        hooks.waited = [&] (double callbackLockWait)
+        {
+            // The riffs' and the MIDI manager's locks inside the block; the audio thread resets it.
+            const double inside = processor->getLongestLockWaitSeconds();
+            processor->resetLockWaitStatistics();
+            const double w = std::max (callbackLockWait, inside);
+            auto& perWork = longestWaitPerWork[(size_t) WorkTag::kindOf (askedDuring)];
+            perWork = std::max (perWork, w);
+            longestWait = std::max (longestWait, w);
+        };
+
+        exactHolds::start (*processor, work);
         const auto times = runOnAudioThread (*processor, blocksToRun(), Pace::realPeriod, hooks, userWork);
+        exactHolds::active = false;
 
         state.SetIterationTime (times.mean());
         reportFractions (state, times, false);
-        const double longestWait =
-            std::max (times.longestCallbackLockWait, processor->getLongestLockWaitSeconds());
         state.counters["longest_wait_us"] = longestWait * 1.0e6;
-        state.counters["longest_hold_us"] = probe.longestSeconds() * 1.0e6;
         state.counters["user_operations"] = operations;
+
+        // The holds, timed by the message thread itself.
+        double longestHold = 0.0, mostHoldCpu = 0.0;
+        std::printf ("longest hold by the message thread per operation (wall µs / its processor µs in the hold):\n");
+        for (size_t k = 0; k < (size_t) Work::count; ++k)
+        {
+            const auto& h = exactHolds::longest[k];
+            const std::string name (workNames[k]);
+            state.counters["hold_" + name + "_us"] = h.wall * 1.0e6;
+            state.counters["hold_" + name + "_cpu_us"] = exactHolds::mostCpu[k] * 1.0e6;
+            state.counters["wait_" + name + "_us"] = longestWaitPerWork[k] * 1.0e6;
+            longestHold = std::max (longestHold, h.wall);
+            mostHoldCpu = std::max (mostHoldCpu, exactHolds::mostCpu[k]);
+            if (h.wall > 0.0)
+                std::printf ("  %-15s %-9s %9.1f / %9.1f%s; most processor time in one hold %.1f; %d of %d holds "
+                             "worked 100 µs or more\n",
+                             workNames[k],
+                             h.lockIndex == 0 ? "callback" : ("riff " + std::to_string (h.lockIndex)).c_str(),
+                             h.wall * 1.0e6, h.holderCpu * 1.0e6,
+                             h.holderCpu < 0.5 * h.wall ? " (mostly preempted)" : "", exactHolds::mostCpu[k] * 1.0e6,
+                             exactHolds::longWorkedHolds[k], exactHolds::holds[k]);
+        }
+        state.counters["longest_hold_us"] = longestHold * 1.0e6;
+        // The most the message thread worked in one hold: what load does not lengthen.
+        state.counters["longest_hold_cpu_us"] = mostHoldCpu * 1.0e6;
     }
     exportFile.deleteFile();
 }

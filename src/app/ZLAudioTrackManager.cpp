@@ -141,8 +141,12 @@ void ZLAudioTrackManager::renderChunk (juce::AudioBuffer<float>& output, const j
     {
         if (internalInstrument != none)
         {
+            // Every voice adds the same value to both sides, so the sides are equal to the bit: render
+            // one and play it on both.
             const juce::ScopedNoDenormals noDenormals;
-            engine.synthesiser.renderNextBlock (workBuffer, instrumentMidi, 0, numSamples);
+            juce::AudioBuffer<float> oneSide (workBuffer.getArrayOfWritePointers(), 1, numSamples);
+            engine.synthesiser.renderNextBlock (oneSide, instrumentMidi, 0, numSamples);
+            rightSource = 0;
         }
     }
     else if (pluginReady.load())

@@ -1,9 +1,12 @@
-// Riffs as Standard MIDI Files: collected under the callback lock, written after it is released so
-// that the audio thread never waits for the disk.
+// Riffs as Standard MIDI Files: copied under the callback lock, built and written after it is
+// released so that the audio thread never waits for either.
 #include "engine/ZLManager.h"
 #include "engine/ZLMidiFileExport.h"
 #include "engine/ZLPlayhead.h"
+#include "sequencer/ZLMidiExportSource.h"
 #include "sequencer/ZLSequencer.h"
+
+#include <array>
 
 namespace
 {
@@ -14,27 +17,33 @@ struct CollectedRiffs
     bool allSelected = true;
 };
 
-// Collects the chosen riffs under the callback lock; the file is written after it is released.
+// Copies the chosen riffs under the callback lock; their events are built once it is released, and
+// the file is written after that.
 template <typename Choose>
 CollectedRiffs collect (ZLManager& manager, Choose&& choose)
 {
     CollectedRiffs result;
-    const juce::ScopedLock sl (manager.getCallbackLock());
+    std::array<ZLMidiExportSource, ZLManager::numRiffs> sources;
+    size_t count = 0;
+    {
+        const juce::ScopedLock sl (manager.getCallbackLock());
 
-    result.bpm = manager.getPlayhead().getBpm();
-    result.allSelected = manager.isAllMode() || manager.getSelectionMask() == 0;
-    bool anySolo = false;
-    manager.forEachRiff ([&anySolo] (ZLSequencer& riff) { anySolo = anySolo || riff.isRiffSoloed(); });
-    manager.forEachRiff (
-        [&] (ZLSequencer& riff)
-        {
-            const bool sounds = !riff.isRiffMuted() && (riff.isRiffSoloed() || !anySolo);
-            if (choose (riff, sounds))
+        result.bpm = manager.getPlayhead().getBpm();
+        result.allSelected = manager.isAllMode() || manager.getSelectionMask() == 0;
+        bool anySolo = false;
+        manager.forEachRiff ([&anySolo] (ZLSequencer& riff) { anySolo = anySolo || riff.isRiffSoloed(); });
+        manager.forEachRiff (
+            [&] (ZLSequencer& riff)
             {
-                result.tracks.emplace_back();
-                riff.collectMidiExportNotes (result.tracks.back());
-            }
-        });
+                const bool sounds = !riff.isRiffMuted() && (riff.isRiffSoloed() || !anySolo);
+                if (count < sources.size() && choose (riff, sounds))
+                    sources[count++].captureFrom (riff);
+            });
+    }
+
+    result.tracks.resize (count);
+    for (size_t i = 0; i < count; ++i)
+        sources[i].buildTrack (result.tracks[i]);
     return result;
 }
 } // namespace

@@ -43,9 +43,13 @@ struct SmallList
 template <typename T>
 void shuffle (SmallList<T>& list)
 {
-    juce::Random seeder;
-    seeder.setSeedRandomly();
-    std::mt19937 engine (static_cast<std::mt19937::result_type> (seeder.nextInt()));
+    // Seeded once per thread: seeding a twister costs more than the shuffle, under the callback lock.
+    thread_local std::mt19937 engine = []
+    {
+        juce::Random seeder;
+        seeder.setSeedRandomly();
+        return std::mt19937 (static_cast<std::mt19937::result_type> (seeder.nextInt()));
+    }();
     std::shuffle (list.begin(), list.end(), engine);
 }
 

@@ -6,6 +6,9 @@
 
 #include <boost/container/static_vector.hpp>
 
+#include <algorithm>
+#include <array>
+
 namespace
 {
 using BendCopy = boost::container::static_vector<ZLBend, ZLSequencerBase::numSteps>;
@@ -31,6 +34,17 @@ void writeVolume (ZLSequencer& riff, uint8_t step, uint8_t volume)
 void writeStutter (ZLSequencer& riff, uint8_t step, uint8_t stutter)
 {
     writeStep (riff, step, [stutter] (ZLStep& s) { s.stutter = stutter; });
+}
+
+// The whole lane in one hold of the riff's lock, instead of a lock per step: the loop end that
+// rolls the lane runs on the audio thread, and a block then sees the old lane or the new one.
+void writeLane (ZLSequencer& riff, const std::array<uint8_t, ZLSequencerBase::numSteps>& lane,
+                uint8_t ZLStep::*field)
+{
+    const juce::ScopedLock sl (riff.getLock());
+    const int count = std::min<int> (riff.stepsCount, ZLSequencerBase::numSteps);
+    for (int s = 0; s < count; ++s)
+        riff.steps[(size_t) s].*field = lane[(size_t) s];
 }
 
 void clearEditedMarks (ZLSequencer& riff)
@@ -140,8 +154,7 @@ void ZLManager::randomizeVolumeLane()
 
     sharedVolume = lane;
     for (size_t r = 1; r < riffs.size(); ++r)
-        for (size_t s = 0; s < lane.size(); ++s)
-            writeVolume (*riffs[r], (uint8_t) s, lane[s]);
+        writeLane (*riffs[r], lane, &ZLStep::volume);
 
     for (auto& riff : riffs)
         clearEditedMarks (*riff);
@@ -199,8 +212,7 @@ void ZLManager::randomizeStutterLane()
 
     sharedStutter = lane;
     for (size_t r = 1; r < riffs.size(); ++r)
-        for (size_t s = 0; s < lane.size(); ++s)
-            writeStutter (*riffs[r], (uint8_t) s, lane[s]);
+        writeLane (*riffs[r], lane, &ZLStep::stutter);
 
     listeners.call (&Listener::stutterLaneChanged);
 }

@@ -1,6 +1,9 @@
 #include "engine/ZLMidiMerge.h"
 
+#include "sequencer/ZLMidiAppend.h"
+
 #include <array>
+#include <limits>
 
 namespace
 {
@@ -49,22 +52,47 @@ void ZLMidiMerge::addInTimeOrder (juce::MidiBuffer& destination, const juce::Mid
         return;
     }
 
+    // The time of each source's next event, read once per event rather than at every comparison;
+    // a finished source waits at a time no event has.
+    constexpr int finished = std::numeric_limits<int>::max();
+    std::array<int, maxSources> nextTime{};
+    const auto readNextTime = [&] (int s)
+    {
+        const auto i = (size_t) s;
+        nextTime[i] = next[i] != end[i] ? (*next[i]).samplePosition : finished;
+    };
+    for (int s = 0; s < numSources; ++s)
+        readNextTime (s);
+
     // Merged in time order; at equal times the earlier source first.
     std::array<Event, maxEvents> events;
     int count = 0;
     for (;;)
     {
-        int chosen = -1;
-        for (int s = 0; s < numSources; ++s)
-            if (next[(size_t) s] != end[(size_t) s] &&
-                (chosen < 0 || (*next[(size_t) s]).samplePosition < (*next[(size_t) chosen]).samplePosition))
+        int chosen = 0;
+        for (int s = 1; s < numSources; ++s)
+            if (nextTime[(size_t) s] < nextTime[(size_t) chosen])
                 chosen = s;
-        if (chosen < 0)
+        if (nextTime[(size_t) chosen] == finished)
             break;
 
         const auto event = *next[(size_t) chosen];
         events[(size_t) count++] = {event.data, event.numBytes, event.samplePosition + sampleDelta};
         ++next[(size_t) chosen];
+        readNextTime (chosen);
+    }
+
+    // When the destination's events all come first (it is mostly empty), the merged events go at
+    // its end in order, as adding them one by one would put them.
+    int destinationEnd = std::numeric_limits<int>::min();
+    for (const auto event : destination)
+        destinationEnd = event.samplePosition;
+    if (destinationEnd <= events[0].time)
+    {
+        for (int i = 0; i < count; ++i)
+            ZLMidiAppend::appendEvent (destination, events[(size_t) i].data, events[(size_t) i].numBytes,
+                                       events[(size_t) i].time);
+        return;
     }
 
     // From the latest time back: each event's place is then behind the events of its own time

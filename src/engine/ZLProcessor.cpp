@@ -41,6 +41,10 @@ public:
 private:
     const juce::CriticalSection& lock;
 };
+
+// The size of the last state written: the next one is about as large, so its block is taken once
+// instead of growing step by step through fresh memory.
+std::atomic<size_t> lastStateSize{0};
 } // namespace
 
 ZLProcessor::ZLProcessor()
@@ -397,11 +401,13 @@ void ZLProcessor::updatePlayhead()
 void ZLProcessor::getStateInformation (juce::MemoryBlock& destination)
 {
     juce::MemoryOutputStream stream (destination, false);
+    stream.preallocate (lastStateSize.load (std::memory_order_relaxed));
     {
         vorn::Writer writer (stream); // tag and root header; closing patches the root's size
         manager.saveState (writer, false);
     }
     stream.flush();
+    lastStateSize.store (destination.getSize(), std::memory_order_relaxed);
 }
 
 void ZLProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -81,30 +81,49 @@ void ZLUndoHistory::restore (const ZLUndoEntry& entry)
         });
 }
 
+// Undo and redo restore riff by riff through the riffs' own locks, after the callback lock, as a remix
+// recall does: a block may play some riffs restored and the others not yet, each of them whole. Six
+// riffs restored under the callback lock kept the audio thread waiting for a millisecond.
 void ZLUndoHistory::undo()
 {
-    const ZLNotificationDeferral deferral; // the restored riffs are told after the lock
-    const juce::ScopedLock sl (manager.getCallbackLock());
-    depth = 0;
-    if (undoEntries.empty())
-        return;
+    const ZLNotificationDeferral deferral; // the restored riffs are told after the locks
+    // The step being restored leaves the lists first, so that nothing reuses it while it is applied.
+    std::list<ZLUndoEntry> restoring;
+    {
+        // Only the copy of the live state waits for the audio thread: six plain copies.
+        const juce::ScopedLock sl (manager.getCallbackLock());
+        depth = 0;
+        if (undoEntries.empty())
+            return;
+        captureState (takeEntryInto (redoEntries));
+        restoring.splice (restoring.end(), undoEntries, std::prev (undoEntries.end()));
+    }
 
-    captureState (takeEntryInto (redoEntries));
-    restore (undoEntries.back());
-    releaseEntries (undoEntries, std::prev (undoEntries.end()), undoEntries.end());
+    restore (restoring.front());
+
+    const juce::ScopedLock sl (manager.getCallbackLock());
+    spareEntries.splice (spareEntries.end(), restoring);
 }
 
 void ZLUndoHistory::redo()
 {
-    const ZLNotificationDeferral deferral; // the restored riffs are told after the lock
-    const juce::ScopedLock sl (manager.getCallbackLock());
-    depth = 0;
-    if (redoEntries.empty())
-        return;
+    const ZLNotificationDeferral deferral; // the restored riffs are told after the locks
+    // The step being restored leaves the lists first, so that nothing reuses it while it is applied.
+    std::list<ZLUndoEntry> restoring;
+    {
+        // Only the copy of the live state waits for the audio thread: six plain copies.
+        const juce::ScopedLock sl (manager.getCallbackLock());
+        depth = 0;
+        if (redoEntries.empty())
+            return;
+        captureState (takeEntryInto (undoEntries));
+        restoring.splice (restoring.end(), redoEntries, std::prev (redoEntries.end()));
+    }
 
-    captureState (takeEntryInto (undoEntries));
-    restore (redoEntries.back());
-    releaseEntries (redoEntries, std::prev (redoEntries.end()), redoEntries.end());
+    restore (restoring.front());
+
+    const juce::ScopedLock sl (manager.getCallbackLock());
+    spareEntries.splice (spareEntries.end(), restoring);
 }
 
 void ZLUndoHistory::clear()

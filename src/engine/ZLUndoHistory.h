@@ -31,9 +31,10 @@ struct ZLUndoEntry
 /** The undo history of whole arrangements: each step is a copy of all six riffs taken just
     before a user action changed something.
 
-    Every operation takes the processor's callback lock (re-entrant), so the audio thread never
-    processes a block while riffs are captured or restored. push may also be called on the audio
-    thread inside that lock (the performance keyboard).
+    The lists and every capture are kept under the processor's callback lock (re-entrant), so the
+    audio thread never processes a block while riffs are captured. push may also be called on the
+    audio thread inside that lock (the performance keyboard). Undo and redo restore the riffs after
+    that lock, each through the riff's own locks.
 */
 class ZLUndoHistory
 {

@@ -21,6 +21,17 @@ ZLPerformanceManager::ZLPerformanceManager (ZLManager& m)
     : manager (m)
     , liveness (std::make_shared<ZLPerformanceManager*> (this))
 {
+    // Room for a riff's most bends in every slot and in the recall's copy, so that storing,
+    // recalling and moving never take memory while the callback lock is held.
+    const auto prepare = [] (ZLRemixSlot& slot)
+    {
+        for (auto& snapshot : slot.snapshots)
+            snapshot.bends.reserve (ZLSequencerBase::numSteps);
+    };
+    for (auto& staged : stagedRecalls)
+        prepare (staged.content);
+    for (auto& slot : remixes)
+        prepare (slot);
 }
 
 ZLPerformanceManager::~ZLPerformanceManager()

@@ -136,7 +136,8 @@ public:
     /** Erases a slot: a locked one is only unlocked, a filled one emptied. Slots outside 0..23 are
         ignored. */
     void clearRemix (int slot);
-    /** Empties every filled slot that is not locked, in slot order. */
+    /** Empties every filled slot that is not locked, in slot order. Called on another thread (the
+        MIDI command, on the audio thread) it runs a moment later on the message thread. */
     void clearUnlockedRemixes();
     /** Moves a filled slot onto another, whatever was there; a locked target refuses. */
     void moveRemix (int from, int to);
@@ -191,19 +192,21 @@ private:
     /** Writes the zones while the audio thread, which reads them, waits. */
     void setZones (const std::array<ZLKeyZone, 3>& zones);
     void recallRemix (int slot);
-    void applyRemix (int slot);
     /** Recalls the content as one undo step and makes the slot the current remix. */
     void applyRecall (const ZLRemixSlot& content, int slot);
-    /** Empties the slot, handing its content to `old` so that it is freed after the lock; the caller
-        holds the callback lock. True when it held something. */
-    bool emptySlot (int slot, ZLRemixSlot& old);
+    /** Empties the slot in place, keeping its room for the next store; the caller holds the callback
+        lock. True when it held something. */
+    bool emptySlot (int slot);
+    /** Empties every unlocked slot on the calling thread (a state load runs on any thread). */
+    void emptyUnlockedSlots();
     bool isRemixLocked (int slot) const;
     /** A remix key press on the message thread: stores or recalls. */
     void pressRemixKey (int slot);
     /** Runs the remix keys pressed on the audio thread since the last call. Message thread. */
     void runPressedRemixKeys();
-    /** A quantized recall whose step came: applies the content copied at the press. */
-    void applyPendingRecall (int slot);
+    /** Applies the recall of that press: at once, or when its step came. Nothing when a later press
+        has been applied meanwhile. */
+    void applyStagedRecall (uint32_t press);
     void completeGeneratedRemix (int slot, std::array<ZLRiffSnapshot, 6>& content);
 
     ZLManager& manager;
@@ -216,8 +219,21 @@ private:
     /** Written under the callback lock, read by the audio thread inside it. */
     std::array<ZLKeyZone, 3> featureRootNotes{{{36, 0, 12}, {48, 0, 12}, {60, 0, 24}}};
     std::array<ZLRemixSlot, numRemixSlots> remixes;
-    /** The content a quantized recall applies at the next step (last press wins). */
-    ZLRemixSlot pendingRecall;
+    /** A recall as pressed: the slot's content, copied at the press into room prepared at
+        construction (nothing is allocated or freed under the callback lock), its slot and its press
+        number. */
+    struct StagedRecall
+    {
+        ZLRemixSlot content;
+        int slot = -1;
+        uint32_t press = 0;
+    };
+    /** The last two presses by press number: a step that came before a later press still finds its
+        own content when the message thread gets to it. Message thread. */
+    std::array<StagedRecall, 2> stagedRecalls;
+    uint32_t recallPresses = 0;
+    /** The newest press applied; an older one arriving later is dropped (last press wins). */
+    uint32_t appliedPress = 0;
     std::atomic<int32_t> selectedRemix{-1};
     std::atomic<bool> quantizeRemixes{false};
     juce::CriticalSection lock;

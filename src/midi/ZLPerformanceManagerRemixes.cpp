@@ -2,6 +2,7 @@
 #include "midi/ZLPerformanceManager.h"
 
 #include "engine/ZLManager.h"
+#include "engine/ZLNotificationDeferral.h"
 #include "engine/ZLUndoHistory.h"
 #include "generation/ZLDice.h"
 #include "midi/ZLGategridBlockMerge.h"
@@ -25,10 +26,11 @@ bool onMessageThread()
 
 using Snapshots = std::array<ZLRiffSnapshot, 6>;
 
+/** Into the records' own room: with room for a riff's most bends this takes no memory. */
 void captureAll (const ZLManager& manager, Snapshots& into)
 {
     for (int r = 0; r < 6; ++r)
-        into[static_cast<size_t> (r)] = ZLRiffSnapshot::capture (manager, manager.getRiff (r));
+        ZLRiffSnapshot::captureInto (manager, manager.getRiff (r), into[static_cast<size_t> (r)]);
 }
 
 bool sameStepsAndNotes (const ZLRiffSnapshot& a, const ZLRiffSnapshot& b)
@@ -52,7 +54,8 @@ void ZLPerformanceManager::storeRemix (uint32_t slot)
         auto& target = remixes[slot];
         if (target.locked)
             return;
-        // Captured straight into the slot while the audio thread waits: it reads slots when it recalls.
+        // Captured straight into the slot's own room while the audio thread waits: six copies, no
+        // memory taken or given back.
         captureAll (manager, target.snapshots);
         target.active = true;
         target.user = true;
@@ -63,59 +66,49 @@ void ZLPerformanceManager::storeRemix (uint32_t slot)
 
 void ZLPerformanceManager::recallRemix (int slot)
 {
+    const uint32_t press = ++recallPresses;
+    auto& staged = stagedRecalls[press % stagedRecalls.size()];
+    {
+        // The slot is copied at the press: a store or a move before the step does not change what
+        // the press recalls.
+        const juce::ScopedLock sl (manager.getCallbackLock());
+        staged.content = remixes[static_cast<size_t> (slot)];
+    }
+    staged.slot = slot;
+    staged.press = press;
+
     auto& riff = manager.getRiff (manager.getSelectedRiff());
     if (!quantizeRemixes.load() || !riff.running)
     {
-        applyRemix (slot);
+        applyStagedRecall (press);
         return;
     }
 
-    // At the selected riff's next step, on the audio thread; a later press replaces it unrun.
-    {
-        const juce::ScopedLock sl (manager.getCallbackLock());
-        pendingRecall = remixes[static_cast<size_t> (slot)];
-    }
-    // The step only hands the recall over: applying six snapshots with an undo step allocates, which
-    // the audio thread must not do.
+    // At the selected riff's next step; a later press replaces it unrun. The step only hands the
+    // recall over: applying six snapshots with an undo step is far more than a block may take.
     riff.setPendingStepAction (
-        [&m = manager, slot]
+        [&m = manager, press]
         {
-            m.postToMessageThread ([slot] (ZLManager& owner)
-                                   { owner.getPerformanceManager().applyPendingRecall (slot); });
+            m.postToMessageThread ([press] (ZLManager& owner)
+                                   { owner.getPerformanceManager().applyStagedRecall (press); });
         });
 }
 
-void ZLPerformanceManager::applyPendingRecall (int slot)
+void ZLPerformanceManager::applyStagedRecall (uint32_t press)
 {
-    auto copy = std::make_unique<ZLRemixSlot>();
-    {
-        const juce::ScopedLock sl (manager.getCallbackLock());
-        *copy = pendingRecall;
-    }
-    applyRecall (*copy, slot);
-}
-
-void ZLPerformanceManager::applyRemix (int slot)
-{
-    if (onMessageThread())
-    {
-        // Copied under the callback lock so the audio thread never sees a half-written slot; applied
-        // through the riffs' own locks afterwards.
-        auto copy = std::make_unique<ZLRemixSlot>();
-        {
-            const juce::ScopedLock sl (manager.getCallbackLock());
-            *copy = remixes[static_cast<size_t> (slot)];
-        }
-        applyRecall (*copy, slot);
+    const auto& staged = stagedRecalls[press % stagedRecalls.size()];
+    // A later press already took effect, or two more presses reused this one's room.
+    if (press <= appliedPress || staged.press != press)
         return;
-    }
-
-    // Audio thread: the callback lock is held, so the slot stays as it is while it is applied.
-    applyRecall (remixes[static_cast<size_t> (slot)], slot);
+    appliedPress = press;
+    applyRecall (staged.content, staged.slot);
 }
 
 void ZLPerformanceManager::applyRecall (const ZLRemixSlot& content, int slot)
 {
+    // Riff by riff through the riffs' own locks, as undo restores: the audio thread waits for one
+    // riff's copy at most. The riffs' listeners (panels, host parameters) hear of it after the locks.
+    const ZLNotificationDeferral deferral;
     auto& undo = manager.getUndoHistory();
     undo.push();
     for (int r = 0; r < 6; ++r)
@@ -126,15 +119,22 @@ void ZLPerformanceManager::applyRecall (const ZLRemixSlot& content, int slot)
     undo.endTransaction();
 }
 
-bool ZLPerformanceManager::emptySlot (int slot, ZLRemixSlot& old)
+bool ZLPerformanceManager::emptySlot (int slot)
 {
     auto& s = remixes[static_cast<size_t> (slot)];
     if (!s.active)
         return false;
-    // The old content is freed by the caller, after the lock.
-    std::swap (old, s);
-    s.locked = old.locked;
-    old.locked = false;
+    s.active = false;
+    s.user = false;
+    s.fullState = false;
+    for (auto& snapshot : s.snapshots)
+    {
+        // Default content, but the room stays for the next store.
+        auto room = std::move (snapshot.bends);
+        room.clear();
+        snapshot = ZLRiffSnapshot{};
+        snapshot.bends = std::move (room);
+    }
     if (selectedRemix.load() == slot)
         selectedRemix = -1;
     return true;
@@ -145,7 +145,6 @@ void ZLPerformanceManager::clearRemix (int slot)
     if (!validSlot (slot))
         return;
 
-    auto old = std::make_unique<ZLRemixSlot>();
     bool unlocked = false, cleared = false;
     {
         const juce::ScopedLock sl (manager.getCallbackLock());
@@ -157,7 +156,7 @@ void ZLPerformanceManager::clearRemix (int slot)
         }
         else
         {
-            cleared = emptySlot (slot, *old);
+            cleared = emptySlot (slot);
         }
     }
 
@@ -169,14 +168,24 @@ void ZLPerformanceManager::clearRemix (int slot)
 
 void ZLPerformanceManager::clearUnlockedRemixes()
 {
+    if (!onMessageThread())
+    {
+        // The MIDI command runs on the audio thread; the slots are the message thread's.
+        manager.postToMessageThread ([] (ZLManager& m) { m.getPerformanceManager().clearUnlockedRemixes(); });
+        return;
+    }
+    emptyUnlockedSlots();
+}
+
+void ZLPerformanceManager::emptyUnlockedSlots()
+{
     for (int slot = 0; slot < numRemixSlots; ++slot)
     {
         bool cleared = false;
-        auto old = std::make_unique<ZLRemixSlot>();
         {
             const juce::ScopedLock sl (manager.getCallbackLock());
             if (!remixes[static_cast<size_t> (slot)].locked)
-                cleared = emptySlot (slot, *old);
+                cleared = emptySlot (slot);
         }
         if (cleared)
             listeners.call (&Listener::remixCleared, manager.getSelectedRiff(), slot);
@@ -200,7 +209,6 @@ void ZLPerformanceManager::moveRemix (int from, int to)
     if (!validSlot (from) || !validSlot (to) || from == to)
         return;
 
-    auto old = std::make_unique<ZLRemixSlot>();
     {
         const juce::ScopedLock sl (manager.getCallbackLock());
         auto& source = remixes[static_cast<size_t> (from)];
@@ -209,10 +217,13 @@ void ZLPerformanceManager::moveRemix (int from, int to)
         if (!source.active || target.locked)
             return;
 
-        std::swap (*old, target);
-        target = std::move (source);
-        source = ZLRemixSlot{};
-        if (selectedRemix.load() == from)
+        // Copied into the target's room and the source emptied in place: no memory changes hands
+        // under the lock.
+        target = source;
+        const int selected = selectedRemix.load();
+        emptySlot (from);
+        source.locked = false;
+        if (selected == from)
             selectedRemix = to;
     }
     listeners.call (&Listener::remixStateChanged, manager.getSelectedRiff());
@@ -231,6 +242,8 @@ bool ZLPerformanceManager::isRemixCurrent (int slot) const
     if (!validSlot (slot) || selectedRemix.load() != slot)
         return false;
 
+    ZLRiffSnapshot live;
+    live.bends.reserve (ZLSequencerBase::numSteps); // no memory is taken under the lock
     const juce::ScopedLock sl (manager.getCallbackLock());
     const auto& s = remixes[static_cast<size_t> (slot)];
     if (!s.active)
@@ -238,7 +251,7 @@ bool ZLPerformanceManager::isRemixCurrent (int slot) const
 
     for (int r = 0; r < 6; ++r)
     {
-        const auto live = ZLRiffSnapshot::capture (manager, manager.getRiff (r));
+        ZLRiffSnapshot::captureInto (manager, manager.getRiff (r), live);
         const auto& stored = s.snapshots[static_cast<size_t> (r)];
         if (s.fullState ? live != stored : !sameStepsAndNotes (live, stored))
             return false;
@@ -279,6 +292,8 @@ void ZLPerformanceManager::generateRemixes()
     }
 
     auto base = std::make_unique<Snapshots>();
+    for (auto& snapshot : *base)
+        snapshot.bends.reserve (ZLSequencerBase::numSteps);
     {
         const juce::ScopedLock sl (manager.getCallbackLock());
         captureAll (manager, *base);
@@ -358,7 +373,8 @@ void ZLPerformanceManager::completeGeneratedRemix (int slot, Snapshots& content)
         // Locked while the remix was on its way: the slot keeps what it has.
         if (s.locked)
             return;
-        std::swap (s.snapshots, content);
+        // Copied into the slot's room; the generated copy is freed after the lock.
+        s.snapshots = content;
         s.active = true;
         s.user = false;
         s.fullState = true;

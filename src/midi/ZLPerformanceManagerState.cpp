@@ -101,7 +101,7 @@ void readPatternDocument (const juce::MemoryBlock& data, ZLRemixSlot& slot)
     }
 }
 
-void readRemixRecord (const vorn::RecordReader& record, Slots& slots)
+void readRemixRecord (const vorn::RecordReader& record, Slots& slots, juce::MemoryBlock& data)
 {
     uint8_t index = 0;
     record.readField<uint8_t> ({remixIds::remixIndex}, index, 0);
@@ -116,7 +116,6 @@ void readRemixRecord (const vorn::RecordReader& record, Slots& slots)
     if (!slot.active)
         return;
 
-    juce::MemoryBlock data;
     record.readField ({remixIds::snapshotData}, data, juce::MemoryBlock());
     if (readSnapshotDocument (data, slot))
     {
@@ -131,8 +130,9 @@ void readRemixRecord (const vorn::RecordReader& record, Slots& slots)
 
 void ZLPerformanceManager::serialize_V2 (vorn::Writer& writer) const
 {
-    // The keyboard may store a slot on the audio thread: copy the slots while it cannot.
-    auto slots = std::make_unique<Slots>();
+    // The keyboard may store a slot on the audio thread: copy the slots while it cannot. Default
+    // construction is enough: every slot's flags and every active slot's riffs are copied below.
+    std::unique_ptr<Slots> slots (new Slots);
     {
         const juce::ScopedLock sl (manager.getCallbackLock());
         for (size_t i = 0; i < remixes.size(); ++i)
@@ -205,10 +205,10 @@ void ZLPerformanceManager::deserialize_V2 (const vorn::Reader& reader)
     setSequencerHold (element.readProperty (ids::sequencerHold, false));
     setRemixesHold (element.readProperty (ids::remixesHold, false));
 
-    clearUnlockedRemixes();
+    emptyUnlockedSlots();
 
     // Whatever a record leaves out takes the live riffs' values, in every slot.
-    auto slots = std::make_unique<Slots>();
+    std::unique_ptr<Slots> slots (new Slots); // every slot is assigned below
     std::array<ZLRiffSnapshot, 6> live;
     for (size_t r = 0; r < live.size(); ++r)
     {
@@ -226,12 +226,16 @@ void ZLPerformanceManager::deserialize_V2 (const vorn::Reader& reader)
         slot.snapshots = live;
     }
 
-    reader.readRecordArray (ids::remixes,
-                            [&slots] (size_t, const vorn::RecordReader& record) { readRemixRecord (record, *slots); });
+    // one block serves every slot's document in turn, as when they are written
+    juce::MemoryBlock document;
+    reader.readRecordArray (ids::remixes, [&slots, &document] (size_t, const vorn::RecordReader& record)
+                            { readRemixRecord (record, *slots, document); });
 
     {
+        // Copied into the slots' own room (a swap moves three times as much, and gives the room
+        // away); what was read is freed after the lock.
         const juce::ScopedLock sl (manager.getCallbackLock());
-        std::swap (remixes, *slots);
+        remixes = *slots;
     }
     listeners.call (&Listener::remixStateChanged, manager.getSelectedRiff());
 

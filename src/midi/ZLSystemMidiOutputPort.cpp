@@ -2,6 +2,7 @@
 
 ZLSystemMidiOutputPort::ZLSystemMidiOutputPort (std::unique_ptr<juce::MidiOutput> d)
     : device (std::move (d))
+    , queue ([this] (const juce::MidiMessage& message) { device->sendMessageNow (message); })
 {
 }
 
@@ -13,21 +14,20 @@ void ZLSystemMidiOutputPort::sendMessageNow (const juce::MidiMessage& message)
 void ZLSystemMidiOutputPort::sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs,
                                                   double sampleRate)
 {
-    device->sendBlockOfMessages (buffer, startMs, sampleRate);
+    queue.push (buffer, startMs, sampleRate);
 }
 
 void ZLSystemMidiOutputPort::startBackgroundThread()
 {
-    // The framework starts its sender at high priority.
-    device->startBackgroundThread();
+    queue.start();
 }
 
 void ZLSystemMidiOutputPort::stopBackgroundThread()
 {
-    device->stopBackgroundThread();
+    queue.stop();
 }
 
 bool ZLSystemMidiOutputPort::isBackgroundThreadRunning() const
 {
-    return device->isBackgroundThreadRunning();
+    return queue.isRunning();
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "midi/ZLMidiOutputPort.h"
+#include "midi/ZLMidiSendQueue.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
 #include <memory>
 
-/** An open system MIDI output. */
+/** An open system MIDI output. Timed blocks go through a queue of our own, so that the audio
+    thread neither allocates nor waits when it hands them over. */
 class ZLSystemMidiOutputPort : public ZLMidiOutputPort
 {
 public:
@@ -20,4 +22,6 @@ public:
 
 private:
     std::unique_ptr<juce::MidiOutput> device;
+    // Declared after the device: its thread stops before the device closes.
+    ZLMidiSendQueue queue;
 };

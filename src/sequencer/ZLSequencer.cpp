@@ -98,7 +98,7 @@ uint8_t ZLSequencer::getGategridBlockCount()
 void ZLSequencer::addMidiEvent (const juce::MidiMessage& message, int sampleOffset, int blockStart)
 {
     if (outputBuffer != nullptr)
-        outputBuffer->addEvent (message, blockStart + sampleOffset);
+        addToOutput (message, blockStart + sampleOffset);
 }
 
 void ZLSequencer::onProcessMessagesNewStep()

@@ -104,8 +104,9 @@ public:
         +-12 semitone wheel (0.5 is the centre 8192); depths above 12 count as 12. */
     static int pitchWheelFor (float curve, int depth) noexcept;
 
-    /** Forgets what the emission gathered from the notes. The first call of a block does it;
-        whoever changes the notes between two calls of the same block must call it. */
+    /** Makes the emission check the notes against what it gathered from them before it uses that
+        again. Every call of process does it; whoever changes the notes inside one call (the step
+        hook) must call it. */
     void invalidateNoteCache() noexcept;
 
     /** Sends the message only while the current step's block is active. */
@@ -198,6 +199,16 @@ private:
     double stutterCeil = 0.0;
     bool segmentTriggerActive = true;
     int offGridStep = -1;
+    // The notes the off-grid lists were gathered from: a segment compares them with the notes
+    // before it trusts the lists, since the riff's lock is let go between two segments.
+    std::array<ZLNote, maxNotes> gatheredNotes{};
+    size_t gatheredNoteCount = maxNotes + 1;
+    bool gatheredNotesChecked = false;
+    // Where the last event added to outputBuffer starts (-1: unknown), to tell that the buffer still
+    // ends with it.
+    int lastOutputOffset = -1;
+    int lastOutputEnd = -1;
+    int lastOutputTime = 0;
     int64_t cachedCounter = 0;
     int cachedRangeLength = 0;
     int cachedCounterIndex = 0;
@@ -208,16 +219,31 @@ public:
 
 protected:
     std::pair<bool, uint8_t> findNoteAtStepUnlocked (uint8_t step) const noexcept;
+    /** Adds an event to outputBuffer at the time; events come in time order, so a channel message
+        goes at the end without looking for its place. */
+    void addToOutput (const juce::MidiMessage& message, int time);
 
 private:
     bool isPlayingNow();
     void refreshSegmentState();
     void findOffGridStart();
+    void checkGatheredNotes() noexcept;
     void takeAbsoluteStep (uint8_t step);
     void advanceStep();
     void updateBlockGate();
     void lookUpStepNote();
     void checkStutter (double phase);
+    struct SampleTiming
+    {
+        double t;
+        double phase;
+        double share;
+        int64_t n;
+    };
+    SampleTiming timingAt (int sampleOffset) const noexcept;
+    int countedStepFor (int64_t n) noexcept;
+    int positionStepFor (int counted) const noexcept;
+    int passQuietSamples (int from, int to);
     void startStep (int sampleOffset, int blockStart);
     void startNote (uint8_t step, bool gridNote, int sampleOffset, int blockStart);
     void startOffGridNote (int sampleOffset, int blockStart);

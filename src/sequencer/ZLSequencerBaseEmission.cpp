@@ -1,3 +1,4 @@
+#include "sequencer/ZLMidiAppend.h"
 #include "sequencer/ZLPitchShape.h"
 #include "sequencer/ZLSequencerBase.h"
 
@@ -40,6 +41,28 @@ uint8_t ZLSequencerBase::channelByte()
 int ZLSequencerBase::heldNoteNumber() const noexcept
 {
     return soundingNote.message.getNoteNumber();
+}
+
+void ZLSequencerBase::addToOutput (const juce::MidiMessage& message, int time)
+{
+    auto& buffer = *outputBuffer;
+    const auto* data = message.getRawData();
+    const int length = ZLMidiAppend::channelMessageLength (data, message.getRawDataSize());
+    const int size = buffer.data.size();
+    // The buffer still ends with the event added last, or is empty (a new block): the end is the place.
+    const bool atEnd = size == 0 || (size == lastOutputEnd && time >= lastOutputTime &&
+                                     ZLMidiAppend::timeAt (buffer, lastOutputOffset) == lastOutputTime);
+
+    if (length > 0 && atEnd)
+    {
+        lastOutputOffset = ZLMidiAppend::appendEvent (buffer, data, length, time);
+        lastOutputEnd = buffer.data.size();
+        lastOutputTime = time;
+        return;
+    }
+
+    buffer.addEvent (message, time);
+    lastOutputOffset = lastOutputEnd = -1;
 }
 
 void ZLSequencerBase::emitMidiMessage (const juce::MidiMessage& message, int sampleOffset, int blockStart)

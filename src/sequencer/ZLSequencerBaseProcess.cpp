@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
@@ -19,6 +21,21 @@ bool approximatelyEqual (double a, double b) noexcept
 int64_t wrapIndex (int64_t n, int len) noexcept
 {
     return ((n % len) + len) % len;
+}
+
+// The step pair, swing half and phase of one sample, shared by the per-sample timing and the scan
+// over quiet samples so that both work them out with the same operations.
+template <typename Timing>
+inline __attribute__ ((always_inline)) Timing timingOf (double base, double pairDuration, double r,
+                                                        int sampleOffset) noexcept
+{
+    const double t = (base + sampleOffset) / pairDuration;
+    const double pair = ZL::floorOf (t);
+    const double frac = t - pair;
+
+    if (frac > r)
+        return {t, (frac - r) / (1.0 - r), 1.0 - r, static_cast<int64_t> (2.0 * pair) + 1};
+    return {t, frac / r, r, static_cast<int64_t> (2.0 * pair)};
 }
 } // namespace
 
@@ -61,13 +78,18 @@ void ZLSequencerBase::process (int numSamples, int blockStart)
     }
 
     refreshSegmentState();
-    if (blockStart == 0)
-        invalidateNoteCache(); // the notes may have changed between blocks
-    for (int i = 0; i < numSamples; ++i)
+    invalidateNoteCache(); // the notes may have changed since the last segment
+    for (int i = 0; i < numSamples;)
     {
+        if (const int quiet = passQuietSamples (i, numSamples); quiet > 0)
+        {
+            i += quiet;
+            continue;
+        }
         sendDueNoteOffs (i, blockStart);
         advanceTiming (i);
         emitStep (i, blockStart);
+        ++i;
     }
 
     if (segmentPlaying && running)
@@ -91,34 +113,13 @@ void ZLSequencerBase::process (int numSamples, int blockStart)
     }
 }
 
-void ZLSequencerBase::advanceTiming (int sampleOffset)
+ZLSequencerBase::SampleTiming ZLSequencerBase::timingAt (int sampleOffset) const noexcept
 {
-    newStep = positionChanged = started = ratchetDue = false;
-    if (!segmentPlaying)
-        return;
+    return timingOf<SampleTiming> (segmentPositionBase, segmentPairDuration, swingRatio, sampleOffset);
+}
 
-    const double t = (segmentPositionBase + sampleOffset) / segmentPairDuration;
-    const double pair = ZL::floorOf (t);
-    const double frac = t - pair;
-    const double r = swingRatio;
-
-    double phase = 0.0;
-    int64_t n = 0;
-    if (frac > r)
-    {
-        stepShare = 1.0 - r;
-        phase = (frac - r) / (1.0 - r);
-        n = static_cast<int64_t> (2.0 * pair) + 1;
-    }
-    else
-    {
-        stepShare = r;
-        phase = frac / r;
-        n = static_cast<int64_t> (2.0 * pair);
-    }
-
-    newStep = n != static_cast<int64_t> (lastStepCounter) && lastPhase > phase;
-
+int ZLSequencerBase::countedStepFor (int64_t n) noexcept
+{
     const int len = std::max (1, static_cast<int> (static_cast<uint8_t> (range.end - range.start + 1)));
     // n changes once a step: its place in the range is kept instead of dividing at every sample.
     if (n != cachedCounter || len != cachedRangeLength)
@@ -128,14 +129,119 @@ void ZLSequencerBase::advanceTiming (int sampleOffset)
         cachedCounterIndex = static_cast<int> (wrapIndex (n, len));
     }
     const int k = cachedCounterIndex;
-    const auto counted =
-        static_cast<ZLMotion> (motion) == ZLMotion::backwards ? range.end - k : range.start + k;
+    return static_cast<ZLMotion> (motion) == ZLMotion::backwards ? range.end - k : range.start + k;
+}
 
+int ZLSequencerBase::positionStepFor (int counted) const noexcept
+{
     // On Ping Pong's backward leg the counted step runs the other way; the position must be that of
     // the step being played, or the notes of that leg would end early, hang on or fire mirrored.
-    int a = counted;
     if (static_cast<ZLMotion> (motion) == ZLMotion::pingPong && running && pingPongBackward)
-        a = currentStep;
+        return currentStep;
+    return counted;
+}
+
+int ZLSequencerBase::passQuietSamples (int from, int to)
+{
+    // Most samples of a playing riff only count: the step, the position in hundredths and the
+    // stutter slice stay, no note ends and no bend is due. Such a run is passed in one go, with
+    // every sample's timing worked out exactly as advanceTiming would, so the first sample that
+    // does something still goes the whole way.
+    if (!segmentPlaying || !running || resync)
+        return 0;
+
+    int limit = to - from;
+    if (releasedNote.active && releasedUntil <= position)
+        return 0;
+
+    bool soundingCounts = false;
+    if (soundingNote.active)
+    {
+        if (soundingNote.gate >= 0 && position >= soundingNote.end)
+            return 0;
+        if (soundingNote.stepsLeft == 0 && soundingNote.gate >= 1)
+        {
+            soundingCounts = true;
+            limit = std::min (limit, soundingNote.gate - soundingNote.counter - 1);
+        }
+    }
+
+    const bool tailCounts = tailNote.active && tailNote.stepsLeft == 0;
+    if (tailCounts)
+    {
+        if (tailNote.end <= position)
+            return 0;
+        limit = std::min (limit, tailNote.gate - tailNote.counter - 1);
+    }
+
+    if (bendState.active)
+        limit = std::min (limit, bendState.countdown - 1);
+    if (limit <= 0)
+        return 0;
+
+    const auto n = static_cast<int64_t> (lastStepCounter);
+    const int a = positionStepFor (countedStepFor (n));
+    const bool stutterWatched = segmentTriggerActive && soundingNote.active && stutter > 1 && !bypassDensity;
+    double slice = 0.0;
+    if (stutterWatched)
+    {
+        if (stutter != stutterDivisorOf)
+        {
+            stutterDivisorOf = stutter;
+            stutterDivisor = 1.0 / stutter;
+        }
+        slice = ZL::ceilOf (lastPhase / stutterDivisor);
+    }
+
+    int quiet = 0;
+    double phase = lastPhase;
+    double share = stepShare;
+    const double base = segmentPositionBase;
+    const double pairDuration = segmentPairDuration;
+    const double r = swingRatio;
+    for (; quiet < limit; ++quiet)
+    {
+        const auto timing = timingOf<SampleTiming> (base, pairDuration, r, from + quiet);
+        if (timing.n != n || static_cast<uint16_t> (a * 100 + static_cast<int> (timing.phase * 100.0)) != position)
+            break;
+        if (stutterWatched && ZL::ceilOf (timing.phase / stutterDivisor) != slice)
+            break;
+        phase = timing.phase;
+        share = timing.share;
+    }
+
+    if (quiet == 0)
+        return 0;
+
+    if (soundingCounts)
+        soundingNote.counter += quiet;
+    if (tailCounts)
+        tailNote.counter += quiet;
+    if (bendState.active)
+        bendState.countdown -= quiet;
+    newStep = positionChanged = started = ratchetDue = false;
+    previousPosition = position;
+    lastPhase = phase;
+    stepShare = share;
+    return quiet;
+}
+
+void ZLSequencerBase::advanceTiming (int sampleOffset)
+{
+    newStep = positionChanged = started = ratchetDue = false;
+    if (!segmentPlaying)
+        return;
+
+    const auto timing = timingAt (sampleOffset);
+    const double t = timing.t;
+    const double phase = timing.phase;
+    const int64_t n = timing.n;
+    stepShare = timing.share;
+
+    newStep = n != static_cast<int64_t> (lastStepCounter) && lastPhase > phase;
+
+    const int counted = countedStepFor (n);
+    const int a = positionStepFor (counted);
 
     previousPosition = position;
     position = static_cast<uint16_t> (a * 100 + static_cast<int> (phase * 100.0));
@@ -171,6 +277,22 @@ void ZLSequencerBase::advanceTiming (int sampleOffset)
 
 void ZLSequencerBase::invalidateNoteCache() noexcept
 {
+    gatheredNotesChecked = false;
+}
+
+// Compared byte by byte: a note has no padding.
+static_assert (sizeof (ZLNote) == 8 && std::is_trivially_copyable_v<ZLNote>);
+
+void ZLSequencerBase::checkGatheredNotes() noexcept
+{
+    gatheredNotesChecked = true;
+    const auto count = notes.size();
+    if (count == gatheredNoteCount &&
+        (count == 0 || std::memcmp (gatheredNotes.data(), notes.data(), count * sizeof (ZLNote)) == 0))
+        return;
+
+    std::copy (notes.begin(), notes.end(), gatheredNotes.begin());
+    gatheredNoteCount = count;
     offGridStep = -1;
 }
 
@@ -187,6 +309,8 @@ void ZLSequencerBase::findOffGridStart()
     const int step = position / 100;
     if (previousPosition < position && previousPosition / 100 == step)
     {
+        if (!gatheredNotesChecked)
+            checkGatheredNotes();
         if (offGridStep != step)
         {
             offGridStep = step;

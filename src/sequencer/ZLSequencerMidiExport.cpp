@@ -1,5 +1,6 @@
 // The riff's notes as they sound, collected for a MIDI file; and the "reset-locks" command.
 #include "sequencer/ZLSequencer.h"
+#include "sequencer/ZLMidiExportSource.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,14 +17,40 @@ struct Piece
 constexpr double ticksPerWholeNote = 3840.0;
 } // namespace
 
+void ZLMidiExportSource::captureFrom (ZLSequencer& riff)
+{
+    const juce::ScopedLock sl (riff.getLock());
+    steps = riff.steps;
+    generatedVolumes = riff.generatedVolumes;
+    manualVolumeOverrides = riff.manualVolumeOverrides;
+    notes.assign (riff.notes.begin(), riff.notes.end());
+    std::copy (riff.gategridBlocks.begin(), riff.gategridBlocks.end(), gategridBlocks.begin());
+    for (size_t p = 0; p < outputKeys.size(); ++p)
+        outputKeys[p] = riff.transposeForOutput ((uint8_t) p);
+    range = riff.range;
+    quantization = riff.quantization;
+    stepsCount = riff.stepsCount;
+    blockCount = std::clamp<int> (riff.getGategridBlockCount(), 1, ZLSequencerBase::maxBlocks);
+    channel = juce::jlimit (1, 16, riff.getOutputChannel());
+    bypassVolume = riff.bypassVolume;
+    bypassDensity = riff.bypassDensity;
+    staccatoAll = riff.staccatoAll;
+    legatoAll = riff.legatoAll;
+}
+
 void ZLSequencer::collectMidiExportNotes (juce::MidiMessageSequence& sequence)
 {
-    const juce::ScopedLock sl (lock);
+    ZLMidiExportSource source;
+    source.captureFrom (*this);
+    source.buildTrack (sequence);
+}
 
-    const double ticksPerHundredth = noteLengthFactor (quantization) * ticksPerWholeNote / 100.0;
+void ZLMidiExportSource::buildTrack (juce::MidiMessageSequence& sequence) const
+{
+    constexpr int numSteps = ZLSequencerBase::numSteps;
+    const double ticksPerHundredth = ZLSequencerBase::noteLengthFactor (quantization) * ticksPerWholeNote / 100.0;
     const int rangeStart = range.start * 100;
     const int rangeEnd = (range.end + 1) * 100;
-    const int channel = juce::jlimit (1, 16, getOutputChannel());
 
     const auto velocityAt = [this] (int step)
     {
@@ -51,7 +78,7 @@ void ZLSequencer::collectMidiExportNotes (juce::MidiMessageSequence& sequence)
         std::sort (bounds.begin(), bounds.end());
         bounds.erase (std::unique (bounds.begin(), bounds.end()), bounds.end());
 
-        const auto key = (int) transposeForOutput (pitch);
+        const auto key = (int) outputKeys[pitch];
         for (size_t i = 0; i + 1 < bounds.size(); ++i)
         {
             // Whole ticks, rounded as the file writer rounds: a short note at a coarse length must not
@@ -65,10 +92,10 @@ void ZLSequencer::collectMidiExportNotes (juce::MidiMessageSequence& sequence)
         }
     };
 
-    const int blockCount = std::clamp<int> (getGategridBlockCount(), 1, maxBlocks);
     const int gridHundredths = stepsCount * 100;
-    const auto blockEdge = [blockCount, gridHundredths] (int b)
-    { return (int) std::nearbyint ((double) b * gridHundredths / blockCount); };
+    const int blocks = blockCount;
+    const auto blockEdge = [blocks, gridHundredths] (int b)
+    { return (int) std::nearbyint ((double) b * gridHundredths / blocks); };
 
     for (const auto& note : notes)
     {

@@ -1,10 +1,12 @@
 // Capture and apply of riff snapshots: the undo history, remix slots and presets restore riffs this way.
 #include "engine/ZLManager.h"
+#include "sequencer/ZLRiffOrdering.h"
 #include "sequencer/ZLRiffSnapshot.h"
 #include "sequencer/ZLSequencer.h"
 #include "vorn/Fnv1a.h"
 
 #include <algorithm>
+#include <bitset>
 
 ZLRiffSnapshot ZLSequencer::captureSnapshot() const
 {
@@ -75,48 +77,62 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
     if (!contentOnly)
         setSteps (snapshot.stepsCount);
 
-    const auto applyStepsAndLanes = [this, &snapshot, contentOnly]
+    // The content goes in under one hold of the lock, so a block never sees it half restored and the
+    // audio thread waits for a copy only; the listeners hear of it once the lock is released.
+    std::bitset<numSteps> changedSteps;
+    int shownSteps = 0;
     {
-        for (int i = 0; i < numSteps; ++i)
-        {
-            const juce::ScopedLock sl (lock);
-            const auto index = (size_t) i;
-            if (steps[index] == snapshot.steps[index])
-                continue;
-            steps[index] = snapshot.steps[index];
-            // Steps past the count are not shown, but they are kept so that a restore is exact.
-            if (i >= stepsCount)
-                continue;
-            listeners.call (&Listener::stepChanged, (uint8_t) i);
-            if (contentOnly && i == stepsCount - 1)
-                listeners.call (&Listener::stepsChanged);
-        }
-
-        {
-            const juce::ScopedLock sl (lock);
-            for (size_t i = 0; i < generatedVolumes.size(); ++i)
-                generatedVolumes[i] = (uint8_t) std::clamp<int> (snapshot.generatedVolumes[i], 1, 127);
-        }
-
         const juce::ScopedLock sl (lock);
-        if (manualVolumeOverrides != snapshot.manualVolumeOverrides)
-            manualVolumeOverrides = snapshot.manualVolumeOverrides;
-    };
+        for (size_t i = 0; i < steps.size(); ++i)
+            changedSteps[i] = steps[i] != snapshot.steps[i];
+        steps = snapshot.steps;
+        for (size_t i = 0; i < generatedVolumes.size(); ++i)
+            generatedVolumes[i] = (uint8_t) std::clamp<int> (snapshot.generatedVolumes[i], 1, 127);
+        manualVolumeOverrides = snapshot.manualVolumeOverrides;
+        notes.clear();
+        for (const auto& n : snapshot.notes)
+            notes.push_back ({n.start, n.length, n.pitch, n.excluded, n.locked, 0});
+        shownSteps = stepsCount;
+    }
 
-    applyStepsAndLanes();
-    clearNotesAndSilence();
-    for (const auto& n : snapshot.notes)
-        addNote (n.start, n.length, n.pitch, n.excluded, n.locked);
-    applyStepsAndLanes();
+    // Steps past the count are not shown, but they are kept so that a restore is exact.
+    for (int i = 0; i < shownSteps; ++i)
+    {
+        if (!changedSteps[(size_t) i])
+            continue;
+        listeners.call (&Listener::stepChanged, (uint8_t) i);
+        if (contentOnly && i == shownSteps - 1)
+            listeners.call (&Listener::stepsChanged);
+    }
+    listeners.call (&Listener::notesChanged);
 
     // What sounds keeps sounding: a recall while playing must not cut notes. Only a range change
     // (below) restarts the riff.
     if (contentOnly)
         return;
 
-    clearPitchShapes();
-    for (const auto& b : snapshot.bends)
-        addPitchShape (b);
+    {
+        const juce::ScopedLock sl (lock);
+        const bool startsRise =
+            std::adjacent_find (snapshot.bends.begin(), snapshot.bends.end(),
+                                [] (const ZLBend& a, const ZLBend& b) { return a.start >= b.start; })
+            == snapshot.bends.end();
+        if (startsRise)
+        {
+            bends.assign (snapshot.bends.begin(), snapshot.bends.end());
+        }
+        else
+        {
+            // Added one by one as the editor adds them, so that shapes on one step keep their order.
+            bends.clear();
+            for (const auto& b : snapshot.bends)
+            {
+                bends.push_back (b);
+                ZL::sortBendsByStart (bends);
+            }
+        }
+    }
+    listeners.call (&Listener::pitchShapesChanged);
 
     setNoteLength (static_cast<ZLNoteLength> (std::min<int> (snapshot.quantization, kNumNoteLengths - 1)));
     setSteps (snapshot.stepsCount);

@@ -1,10 +1,10 @@
 // A whole-riff generation asked for on the message thread runs in a double of the riff: the riff's
 // lock is held only while the riff is handed over and while the result is taken back, so the audio
-// thread never waits for a generator. The double notifies the riff's own listeners, in the order the
-// generation raises its notifications, and the generation code is the riff's own.
+// thread never waits for a generator, a dice or a remix. The double notifies the riff's own
+// listeners, in the order the generation raises its notifications, and the generation code is the
+// riff's own.
 #include "sequencer/ZLSequencer.h"
 
-#include "app/ZLGlobalSettingsManager.h"
 #include "engine/ZLManager.h"
 #include "generation/ZLGeneratedNoteTables.h"
 
@@ -15,10 +15,20 @@ std::vector<ZLGenerationInfo>& ZLSequencer::generationTable()
 
 bool ZLSequencer::generatesInWorkspace (uint8_t what)
 {
-    // The style generators are the long path; dice, remix and the audio thread work in place.
-    return !isWorkspace && what == (uint8_t) ZLMode::wholeRiff && manager.getDiceMode() != 1 &&
-           ZLGlobalSettingsManager::getInstance().randomizationEngine.load() == 0 &&
-           juce::MessageManager::existsAndIsCurrentThread();
+    // The style generators, the other engine's dice and the remix all rebuild the whole riff; only the
+    // "Smart" mode and the audio thread work in place.
+    if (isWorkspace || what != (uint8_t) ZLMode::wholeRiff || !juce::MessageManager::existsAndIsCurrentThread())
+        return false;
+
+    const auto diceMode = manager.getDiceMode();
+    if (diceMode == 0)
+        return true;
+    if (diceMode != 1)
+        return false;
+
+    // An empty selected riff is not remixed but warned about, in place, with nothing to take back.
+    const juce::ScopedLock sl (lock);
+    return riffIndex != manager.getSelectedRiff() || !notes.empty();
 }
 
 ZLSequencer& ZLSequencer::getWorkspace()

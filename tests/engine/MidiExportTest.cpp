@@ -1,5 +1,6 @@
 #include "engine/ZLMidiFileExport.h"
 #include "engine/ZLProcessor.h"
+#include "sequencer/ZLMidiExportSource.h"
 #include "sequencer/ZLSequencer.h"
 #include "support/FileFaults.h"
 #include "support/engine/AppTestFolders.h"
@@ -367,4 +368,33 @@ for i, track in enumerate(mf.tracks):
                                   "3 7680 end\n"
                                   "4 7680 end\n";
     EXPECT_EQ (output.replace ("\r", ""), expected);
+}
+
+TEST_F (MidiExportTest, TheTrackIsBuiltFromTheCopyTakenUnderTheRiffsLock)
+{
+    // Everything the events depend on is copied, so they can be built once the lock is released.
+    auto& r = riff (0);
+    r.addNote (0, 250, 60, 0, 0);
+    r.addNote (400, 100, 64, 0, 0);
+    r.steps[1].stutter = 3;
+    r.setUseOwnVelocities (true);
+    r.generatedVolumes[4] = 33;
+    r.setOctaveOffset (12, false);
+    r.setStepRange ({0, 7});
+    r.gategridBlocks[1] = 0;
+    const auto expected = notesOf (collect (r));
+    ASSERT_FALSE (expected.empty());
+
+    ZLMidiExportSource source;
+    source.captureFrom (r);
+    r.clearSequence();
+    r.setOctaveOffset (-24, false);
+    r.setStepRange ({0, 31});
+    r.gategridBlocks.fill (1);
+    r.setUseOwnVelocities (false);
+    r.setNoteLength (ZLNoteLength::quarter);
+
+    juce::MidiMessageSequence built;
+    source.buildTrack (built);
+    EXPECT_EQ (notesOf (built), expected);
 }

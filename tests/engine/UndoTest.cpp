@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace
@@ -316,4 +319,54 @@ TEST_F (UndoTest, EachRiffRemixIsItsOwnUndoStepAndALockedRiffIsLeftAlone)
     history.undo();
     now = arrangement();
     EXPECT_EQ (now[0], before[0]);
+}
+
+TEST_F (UndoTest, UndoAndRedoRestoreTheRiffsWithTheCallbackLockFree)
+{
+    // A block waits for the callback lock before it starts: undo and redo copy the live state under
+    // it, but restore the riffs through the riffs' own locks, so that a block never waits for six.
+    // Another thread holds the last riff's lock, so the restore stops there; meanwhile the callback
+    // lock must be free for a block to take.
+    history.clear();
+    action (1);
+    const auto changed = arrangement();
+
+    for (const bool isUndo : {true, false})
+    {
+        auto& last = manager.getRiff (ZLManager::numRiffs - 1);
+        auto& first = manager.getRiff (0);
+        const auto firstBefore = ZLRiffSnapshot::capture (manager, first);
+
+        std::atomic<bool> holding{false}, firstRestored{false}, callbackLockFree{false};
+        std::thread block (
+            [&]
+            {
+                const juce::ScopedLock sl (last.getLock());
+                holding = true;
+                // Waits for the first riff to be restored: the restore then heads for the held riff.
+                for (int i = 0; i < 20000 && !firstRestored; ++i)
+                {
+                    {
+                        const juce::ScopedLock fl (first.getLock());
+                        firstRestored = ZLRiffSnapshot::capture (manager, first) != firstBefore;
+                    }
+                    if (!firstRestored)
+                        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                }
+                if ((callbackLockFree = manager.getCallbackLock().tryEnter()))
+                    manager.getCallbackLock().exit();
+            });
+        while (!holding)
+            std::this_thread::yield();
+
+        if (isUndo)
+            history.undo();
+        else
+            history.redo();
+        block.join();
+
+        EXPECT_TRUE (firstRestored) << (isUndo ? "undo" : "redo");
+        EXPECT_TRUE (callbackLockFree) << (isUndo ? "undo" : "redo");
+    }
+    EXPECT_EQ (arrangement(), changed);
 }

@@ -7,7 +7,12 @@
 
 #include "support/engine/ProcessorHarness.h"
 
+#include "midi/ZLMidiCommandId.h"
+#include "midi/ZLMidiDeviceBackend.h"
+#include "midi/ZLMidiManager.h"
+#include "midi/ZLMidiSendQueue.h"
 #include "midi/ZLPerformanceManager.h"
+#include "vorn/Fnv1a.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +58,40 @@ void fillIncoming (int, juce::MidiBuffer& midi)
                                   : juce::MidiMessage::noteOff (1, 40 + i % 40),
                        i * 8);
 }
+
+/** An external output that goes through the same send queue as a system device, into a count. */
+class QueuedOutputPort : public ZLMidiOutputPort
+{
+public:
+    std::atomic<int>& sent;
+    ZLMidiSendQueue queue{[this] (const juce::MidiMessage&) { ++sent; }};
+
+    explicit QueuedOutputPort (std::atomic<int>& s)
+        : sent (s)
+    {
+    }
+    void sendMessageNow (const juce::MidiMessage&) override { ++sent; }
+    void sendBlockOfMessages (const juce::MidiBuffer& buffer, double startMs, double rate) override
+    {
+        queue.push (buffer, startMs, rate);
+    }
+    void startBackgroundThread() override { queue.start(); }
+    void stopBackgroundThread() override { queue.stop(); }
+    bool isBackgroundThreadRunning() const override { return queue.isRunning(); }
+};
+
+class QueuedOutputBackend : public ZLMidiDeviceBackend
+{
+public:
+    std::atomic<int> sent{0};
+
+    juce::Array<juce::MidiDeviceInfo> getInputs() override { return {}; }
+    juce::Array<juce::MidiDeviceInfo> getOutputs() override { return {juce::MidiDeviceInfo ("Out", "out")}; }
+    std::unique_ptr<ZLMidiOutputPort> openOutput (const juce::String&) override
+    {
+        return std::make_unique<QueuedOutputPort> (sent);
+    }
+};
 
 class ProcessBlockAllocation : public ::testing::Test
 {
@@ -119,6 +158,24 @@ TEST_F (ProcessBlockAllocation, SteadyPlayWithAndWithoutIncomingMidi)
 
     harness.playhead().setPlaying (false, false);
     expectNoAllocation (rig.run (50, fillIncoming), "stopped, incoming events");
+}
+
+TEST_F (ProcessBlockAllocation, EveryRiffOnAnExternalOutput)
+{
+    auto backend = std::make_unique<QueuedOutputBackend>();
+    auto& sent = backend->sent;
+    auto& midi = manager.getMidiManager();
+    midi.setDeviceBackend (std::move (backend));
+    for (uint8_t r = 0; r < ZLManager::numRiffs; ++r)
+        midi.setRiffOutputDevice (r, 1);
+
+    loadWorstCase (processor);
+    harness.playhead().setPlaying (true, false);
+    expectNoAllocation (rig.run (300, fillIncoming), "six riffs sent to an external output");
+    EXPECT_GT (sent.load(), 0) << "nothing reached the output";
+
+    for (uint8_t r = 0; r < ZLManager::numRiffs; ++r)
+        midi.setRiffOutputDevice (r, 0);
 }
 
 TEST_F (ProcessBlockAllocation, TransportStartAndStopAndTempoChanges)
@@ -281,11 +338,18 @@ TEST_F (ProcessBlockAllocation, RemixKeysDuringPlay)
     pm.setQuantizeRemixes (true);
     harness.playhead().setPlaying (true, false);
 
+    // A learnt key clears the unlocked slots now and then: the keys after it store again.
+    constexpr uint8_t clearKey = 100;
+    manager.getMidiManager().getMapping().learnNote (
+        static_cast<ZLMidiCommandId> (vorn::fnv1a ("remixes-clear")), clearKey);
+
     const int start = pm.getKeyZone (ZLPerformanceManager::PerformanceFeature::remixes).startNote;
     const auto keys = [start] (int block, juce::MidiBuffer& midi)
     {
         midi.addEvent (juce::MidiMessage::noteOn (1, start + block % 8, (uint8_t) 100), 0);
         midi.addEvent (juce::MidiMessage::noteOff (1, start + block % 8), 256);
+        if (block % 25 == 24)
+            midi.addEvent (juce::MidiMessage::noteOn (1, clearKey, (uint8_t) 100), 300);
     };
 
     int presses = 0;
@@ -296,7 +360,16 @@ TEST_F (ProcessBlockAllocation, RemixKeysDuringPlay)
         pm.handleMidiMessage (juce::MidiMessage::noteOff (1, note), false);
     };
 
+    struct Seen : ZLPerformanceManager::Listener
+    {
+        int recalls = 0, cleared = 0;
+        void remixStateChanged (uint8_t) override { ++recalls; }
+        void remixCleared (uint8_t, int) override { ++cleared; }
+    } seen;
+    pm.addListener (&seen);
     expectNoAllocation (rig.run (200, keys, {10, press, 10}), "remix keys");
+    pm.removeListener (&seen);
     EXPECT_GE (presses, 10);
-    EXPECT_GE (pm.getSelectedRemix(), 0);
+    EXPECT_GT (seen.recalls, 0);
+    EXPECT_GT (seen.cleared, 0) << "the learnt key cleared slots";
 }

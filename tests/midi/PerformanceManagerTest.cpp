@@ -69,6 +69,17 @@ std::vector<ZLRiffSnapshot> snapshotsOf (const ZLRemixSlot& slot)
     return {slot.snapshots.begin(), slot.snapshots.end()};
 }
 
+// The riffs play on after a recall, so only what a recall brings is compared: steps and notes.
+void expectStepsAndNotes (const std::vector<ZLRiffSnapshot>& live, const std::vector<ZLRiffSnapshot>& expected,
+                          const char* what)
+{
+    for (size_t r = 0; r < live.size(); ++r)
+    {
+        EXPECT_TRUE (live[r].steps == expected[r].steps) << what << ", riff " << r;
+        EXPECT_TRUE (live[r].notes == expected[r].notes) << what << ", riff " << r;
+    }
+}
+
 std::tuple<int, int, int> zoneOf (ZLPerformanceManager& pm, ZLPerformanceManager::PerformanceFeature f)
 {
     const auto z = pm.getKeyZone (f);
@@ -300,6 +311,59 @@ TEST (RemixSlots, AQuantizedRecallWaitsForTheNextStepAndTheLastPressWins)
     }
     EXPECT_EQ (rig.pm.getSelectedRemix(), 1);
     (void) first;
+}
+
+TEST (RemixSlots, AStepThatCameBeforeTheNextPressRecallsItsOwnSlotWhole)
+{
+    // The step hands a quantized recall to the message thread; a press that comes before the message
+    // thread gets to it neither changes what that recall brings nor is lost.
+    Rig rig;
+    rig.generateAll();
+    rig.pm.storeRemix (0);
+    const auto first = rig.live();
+    rig.generateAll();
+    rig.pm.storeRemix (1);
+    const auto second = rig.live();
+    rig.generateAll();
+
+    rig.pm.setQuantizeRemixes (true);
+    rig.harness.playhead().setPlaying (true, false);
+    rig.harness.run (4);
+    rig.tap (60);
+    rig.harness.run (40); // slot 0's step came: its recall is posted, not yet run
+    rig.tap (61);
+    pumpFor (20);
+    expectStepsAndNotes (rig.live(), first, "slot 0 at its step");
+    EXPECT_EQ (rig.pm.getSelectedRemix(), 0);
+
+    rig.harness.run (40);
+    pumpFor (20);
+    expectStepsAndNotes (rig.live(), second, "slot 1 at the step after its press");
+    EXPECT_EQ (rig.pm.getSelectedRemix(), 1);
+}
+
+TEST (RemixSlots, ARecallAtOnceEndsAQuantizedOneStillWaiting)
+{
+    Rig rig;
+    rig.generateAll();
+    rig.pm.storeRemix (0);
+    rig.generateAll();
+    rig.pm.storeRemix (1);
+    const auto second = rig.live();
+    rig.generateAll();
+
+    rig.pm.setQuantizeRemixes (true);
+    rig.harness.playhead().setPlaying (true, false);
+    rig.harness.run (4);
+    rig.tap (60); // waits for the step
+    rig.pm.setQuantizeRemixes (false);
+    rig.tap (61); // at once
+    expectStepsAndNotes (rig.live(), second, "at once");
+
+    rig.harness.run (40);
+    pumpFor (20);
+    expectStepsAndNotes (rig.live(), second, "the last press wins");
+    EXPECT_EQ (rig.pm.getSelectedRemix(), 1);
 }
 
 TEST (RemixGeneration, SlotZeroIsTheLiveArrangementAndLockedSlotsStay)

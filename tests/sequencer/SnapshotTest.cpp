@@ -3,7 +3,9 @@
 #include "sequencer/ZLRiffSnapshot.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
+#include <thread>
 #include <vector>
 
 using kestro::test::RiffFixture;
@@ -236,4 +238,92 @@ TEST_F (SnapshotTest, RestoringAGrowingRiffKeepsWhatItHadGrown)
 
     EXPECT_TRUE (riff.isInfinityActive());
     EXPECT_EQ (ZLRiffSnapshot::capture (manager, riff), grown);
+}
+
+namespace
+{
+/** On each content notification, looks at the riff from another thread, as a block would: whether
+    its lock could be taken, and how many notes and which steps it held then. */
+struct ContentWatcher : ZLSequencer::Listener
+{
+    explicit ContentWatcher (ZLSequencer& watched) : riff (watched) {}
+
+    struct Sight
+    {
+        bool lockFree = false;
+        size_t notes = 0;
+        std::array<ZLStep, 128> steps{};
+    };
+    std::vector<Sight> sights;
+
+    void look()
+    {
+        Sight s;
+        std::thread (
+            [this, &s]
+            {
+                if ((s.lockFree = riff.getLock().tryEnter()))
+                {
+                    s.notes = riff.notes.size();
+                    s.steps = riff.steps;
+                    riff.getLock().exit();
+                }
+            })
+            .join();
+        sights.push_back (s);
+    }
+
+    void stepChanged (uint8_t) override { look(); }
+    void stepsChanged() override { look(); }
+    void notesChanged() override { look(); }
+    void pitchShapesChanged() override { look(); }
+
+    ZLSequencer& riff;
+};
+} // namespace
+
+TEST_F (SnapshotTest, ContentIsRestoredInOneHoldAndAnnouncedAfterIt)
+{
+    // A block that runs while a snapshot is applied sees the old content or the new, never a riff
+    // without notes or with silenced steps; the listeners run with the riff's lock free.
+    makeRich (riff);
+    const auto snapshot = ZLRiffSnapshot::capture (manager, riff);
+    other.addNote (3000, 100, 50, 0, 0);
+    other.steps[0] = {30, 2, false, false};
+
+    for (const bool contentOnly : {false, true})
+    {
+        ContentWatcher watcher (other);
+        other.addListener (&watcher);
+        ZLRiffSnapshot::apply (manager, other, snapshot, contentOnly);
+        other.removeListener (&watcher);
+
+        ASSERT_FALSE (watcher.sights.empty()) << contentOnly;
+        for (const auto& s : watcher.sights)
+        {
+            EXPECT_TRUE (s.lockFree) << contentOnly;
+            EXPECT_EQ (s.notes, snapshot.notes.size()) << contentOnly;
+            EXPECT_EQ (s.steps, snapshot.steps) << contentOnly;
+        }
+    }
+}
+
+TEST_F (SnapshotTest, PitchShapesComeBackAsTheEditorWouldAddThem)
+{
+    const std::vector<std::vector<ZLBend>> cases{
+        {{1, 1, 2, 3}, {4, 2, 3, 5}, {9, 1, 0, 12}},
+        {{9, 1, 0, 12}, {1, 1, 2, 3}, {4, 2, 3, 5}},
+        {{4, 1, 1, 2}, {4, 2, 3, 5}, {2, 1, 0, 7}, {4, 3, 2, 1}},
+    };
+    for (const auto& shapes : cases)
+    {
+        ZLSequencer added{manager, processor.getPlayhead(), nullptr, 2};
+        for (const auto& b : shapes)
+            added.addPitchShape (b);
+
+        auto snapshot = ZLRiffSnapshot::capture (manager, other);
+        snapshot.bends = shapes;
+        ZLRiffSnapshot::apply (manager, other, snapshot, false);
+        EXPECT_EQ (other.bends, added.bends) << shapes.size();
+    }
 }

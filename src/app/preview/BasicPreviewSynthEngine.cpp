@@ -151,34 +151,63 @@ void BasicPreviewSynthEngine::Voice::renderNextBlock (juce::AudioBuffer<float>& 
 
     // The voice renders between every two MIDI events, a few samples at a time: one loop per
     // waveform keeps the choice out of the samples. The phase stays within 0..1, so it is its own
-    // fractional part.
+    // fractional part. The envelope and the phase are worked on in locals: the output is float, like
+    // the envelope's level, so every store into it would otherwise make the compiler read them back.
     const auto render = [&] (auto&& waveformValue)
     {
-        for (int i = 0; i < numSamples; ++i)
+        auto env = envelope;
+        auto p = phase;
+        const auto increment = phaseIncrement;
+        const auto velocityLevel = level;
+        bool ended = false;
+
+        const auto run = [&] (auto&& write)
         {
-            const auto env = envelope.getNextSample();
-            const auto s = (float) waveformValue (phase) * level * linearGain * env;
-
-            if (numChannels == 2)
+            for (int i = 0; i < numSamples; ++i)
             {
-                channels[0][startSample + i] += s;
-                channels[1][startSample + i] += s;
-            }
-            else
-            {
-                for (int ch = 0; ch < numChannels; ++ch)
-                    channels[ch][startSample + i] += s;
-            }
+                const auto e = env.getNextSample();
+                write (i, (float) waveformValue (p) * velocityLevel * linearGain * e);
 
-            const auto next = phase + phaseIncrement;
-            phase = next < 1.0 ? next : next - std::floor (next);
+                const auto next = p + increment;
+                p = next < 1.0 ? next : next - std::floor (next);
 
-            if (!envelope.isActive())
-            {
-                clearCurrentNote();
-                break;
+                if (!env.isActive())
+                {
+                    ended = true;
+                    break;
+                }
             }
+        };
+
+        float* const left = channels[0] + startSample;
+        if (numChannels == 1)
+        {
+            run ([left] (int i, float s) { left[i] += s; });
         }
+        else if (numChannels == 2)
+        {
+            float* const right = channels[1] + startSample;
+            run (
+                [left, right] (int i, float s)
+                {
+                    left[i] += s;
+                    right[i] += s;
+                });
+        }
+        else
+        {
+            run (
+                [&] (int i, float s)
+                {
+                    for (int ch = 0; ch < numChannels; ++ch)
+                        channels[ch][startSample + i] += s;
+                });
+        }
+
+        envelope = env;
+        phase = p;
+        if (ended)
+            clearCurrentNote();
     };
 
     switch (waveform)
@@ -230,20 +259,18 @@ juce::SynthesiserVoice* BasicPreviewSynthEngine::Synth::findVoiceToSteal (juce::
         }
     }
 
-    // Every sounding voice started at its own count, so the order is total.
-    std::sort (usable.begin(), usable.begin() + (std::ptrdiff_t) count,
-               [] (const juce::SynthesiserVoice* a, const juce::SynthesiserVoice* b)
-               { return a->wasStartedBefore (*b); });
-
     if (top == low)
         top = nullptr;
 
+    // Every sounding voice started at its own count, so the order is total: the oldest voice that
+    // passes a test is the first in that order, found without sorting.
     const auto oldest = [&] (auto&& wanted) -> juce::SynthesiserVoice*
     {
+        juce::SynthesiserVoice* found = nullptr;
         for (size_t i = 0; i < count; ++i)
-            if (wanted (usable[i]))
-                return usable[i];
-        return nullptr;
+            if (wanted (usable[i]) && (found == nullptr || usable[i]->wasStartedBefore (*found)))
+                found = usable[i];
+        return found;
     };
 
     if (auto* v = oldest ([&] (auto* voice) { return voice->getCurrentlyPlayingNote() == midiNoteNumber; }))
