@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace
@@ -42,39 +44,112 @@ struct BusyRiffs
     std::unique_ptr<ZLProcessor> processor;
 };
 
-/** Times one call per iteration and reports the mean as a fraction of a 16 ms frame. */
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+/** Times one call per iteration; reports the mean and the worst in milliseconds (wall clock and this
+    thread's CPU time, which load on other cores hardly moves) and the mean as a fraction of a 16 ms frame. */
 template <typename Paint>
 void runFrames (benchmark::State& state, Paint&& paint)
 {
-    double total = 0.0;
+    // One frame first, so that loading the typeface stays out of the figures.
+    paint();
+
+    double total = 0.0, cpuTotal = 0.0, worst = 0.0;
     for (auto _ : state)
     {
+        const auto cpuStart = threadSeconds();
         const auto start = std::chrono::steady_clock::now();
         paint();
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        cpuTotal += threadSeconds() - cpuStart;
         state.SetIterationTime (elapsed.count());
         total += elapsed.count();
+        worst = std::max (worst, elapsed.count());
     }
     if (state.iterations() > 0)
-        state.counters["frame_fraction"] = total / (double) state.iterations() / kFrameSeconds;
+    {
+        const auto n = (double) state.iterations();
+        state.counters["frame_fraction"] = total / n / kFrameSeconds;
+        state.counters["mean_ms"] = 1000.0 * total / n;
+        state.counters["cpu_mean_ms"] = 1000.0 * cpuTotal / n;
+        state.counters["worst_ms"] = 1000.0 * worst;
+    }
 }
 
+/** The bench's piano roll: 1024 x 768 showing 48..84, with every riff's notes audible. */
+struct BusyView
+{
+    BusyView()
+    {
+        view.setBounds (0, 0, 1024, 768);
+        view.setVisiblePitchRange ({48, 84});
+    }
+
+    juce::Range<int> allSteps() { return {0, (int) riffs.processor->getManager().getRiff (0).stepsCount}; }
+
+    BusyRiffs riffs;
+    WheelPassthrough wheel;
+    ZLRiffView view{riffs.processor->getManager(), &wheel};
+};
+
 // The whole piano roll drawn again at 1024 x 768: grid, keyboard, every audible riff's notes and lock bars.
+// KESTRO_BENCH_PNG names a file to write the picture to, for comparing looks before and after a change.
 void pianoRollFullRepaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    BusyRiffs riffs;
-    WheelPassthrough wheel;
-    ZLRiffView view (riffs.processor->getManager(), &wheel);
-    view.setBounds (0, 0, 1024, 768);
-    view.setVisiblePitchRange ({48, 84});
-
+    BusyView bench;
     juce::Image image (juce::Image::ARGB, 1024, 768, true, juce::SoftwareImageType());
     runFrames (state,
                [&]
                {
                    juce::Graphics g (image);
-                   view.paintImpl (g, {0, (int) riffs.processor->getManager().getRiff (0).stepsCount}, 0, true);
+                   bench.view.paintImpl (g, bench.allSteps(), 0, true);
+               });
+
+    if (const auto* path = std::getenv ("KESTRO_BENCH_PNG"))
+    {
+        juce::File file (juce::File::getCurrentWorkingDirectory().getChildFile (path));
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+}
+
+// The view's own paint after it was told that anything may have changed (the overlay's refresh) while
+// nothing did: the view checks its layers against the model and shows what is still valid.
+void pianoRollInvalidatedPaint (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    BusyView bench;
+    juce::Image image (juce::Image::ARGB, 1024, 768, true, juce::SoftwareImageType());
+    runFrames (state,
+               [&]
+               {
+                   bench.view.refresh();
+                   juce::Graphics g (image);
+                   bench.view.paint (g);
+               });
+}
+
+// A change of the visible pitch range, every frame: grid, keyboard and notes all drawn again, then shown.
+void pianoRollRangeChangePaint (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    BusyView bench;
+    juce::Image image (juce::Image::ARGB, 1024, 768, true, juce::SoftwareImageType());
+    bool shifted = false;
+    runFrames (state,
+               [&]
+               {
+                   shifted = !shifted;
+                   bench.view.setVisiblePitchRange (shifted ? juce::Range<int> (49, 85) : juce::Range<int> (48, 84));
+                   juce::Graphics g (image);
+                   bench.view.paint (g);
                });
 }
 
@@ -82,26 +157,59 @@ void pianoRollFullRepaint (benchmark::State& state)
 void pianoRollCachedPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
-    BusyRiffs riffs;
-    WheelPassthrough wheel;
-    ZLRiffView view (riffs.processor->getManager(), &wheel);
-    view.setBounds (0, 0, 1024, 768);
-    view.setVisiblePitchRange ({48, 84});
+    BusyView bench;
     juce::Image image (juce::Image::ARGB, 1024, 768, true, juce::SoftwareImageType());
     {
         juce::Graphics g (image);
-        view.paintEntireComponent (g, true);
+        bench.view.paintEntireComponent (g, true);
     }
 
     runFrames (state,
                [&]
                {
                    juce::Graphics g (image);
-                   view.paint (g);
+                   bench.view.paint (g);
+               });
+}
+
+// A note edit: one note of the shown riff moves between two pitches, and the view repaints the columns the
+// note covers, as the window would after the edit.
+void pianoRollNoteEditRepaint (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    BusyView bench;
+    juce::Image image (juce::Image::ARGB, 1024, 768, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        bench.view.paintEntireComponent (g, true);
+    }
+
+    auto& riff = bench.riffs.processor->getManager().getRiff (0);
+    const auto index = (uint8_t) 40;
+    auto note = riff.notes[index];
+    const auto step = note.start / 100;
+    const auto area = bench.view.getColumn (step)
+                          .getUnion (bench.view.getColumn (step + 1))
+                          .withY (0.0f)
+                          .withHeight (768.0f)
+                          .expanded (1.0f, 0.0f)
+                          .getSmallestIntegerContainer();
+
+    runFrames (state,
+               [&]
+               {
+                   note.pitch = (uint8_t) (note.pitch == 60 ? 61 : 60);
+                   riff.setNote (index, note);
+                   juce::Graphics g (image);
+                   g.reduceClipRegion (area);
+                   bench.view.paint (g);
                });
 }
 } // namespace
 
 BENCHMARK (pianoRollFullRepaint)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (pianoRollInvalidatedPaint)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (pianoRollRangeChangePaint)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK (pianoRollCachedPaint)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (pianoRollNoteEditRepaint)->UseManualTime()->Unit (benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -57,8 +57,8 @@ juce::String playOneLoop (ZLProcessor& processor, int riffIndex)
         }
     }
 
+    // Left prepared as the offline render prepared it: releasing here would silence every later render.
     playhead.setPlaying (false, false);
-    processor.releaseResources();
     return heard.joinIntoString (" ");
 }
 } // namespace

@@ -410,8 +410,9 @@ void ZLRiffView::invalidateSteps (int firstStep, int endStep)
     const auto area = juce::Rectangle<float>::leftTopRightBottom (left, 0.0f, right, (float) getHeight())
                           .getSmallestIntegerContainer()
                           .getIntersection (getLocalBounds());
+    // Merged, so that strips of several changed notes that overlap draw their notes once.
     if (!area.isEmpty())
-        dirtyArea.addWithoutMerging (area);
+        dirtyArea.add (area);
 }
 
 void ZLRiffView::invalidateNote (const ZLNote& note)

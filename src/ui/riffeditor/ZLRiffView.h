@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ZLManager.h"
+#include "ui/riffeditor/ZLNoteBatch.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,8 +18,10 @@ class ZLSequencerSlider;
     is edited with the mouse (draw, erase, move, resize, lock) and the arrow keys, one undo step per
     gesture; every change goes through the riff's own operations.
 
-    The grid and the notes are rendered into an image at device resolution; a repaint only blits it. A
-    note edit re-renders and repaints just the step columns whose notes changed. Message thread.
+    The grid and the notes are rendered into an image at device resolution; a repaint only blits it. The
+    grid and keyboard sit in a backdrop image of their own, drawn again only when what they show changes. A
+    note edit re-renders and repaints just the step columns whose notes changed; a refresh that changed
+    nothing draws nothing. Message thread.
 */
 class ZLRiffView : public juce::Component,
                    public juce::FileDragAndDropTarget,
@@ -178,6 +181,41 @@ private:
         std::array<bool, ZLSequencerBase::numSteps> activeSteps{};
         ZLSequencerRange range;
         int selectedIndex = -1;
+        /** The riff's fold rows, which place its notes while it is folded. */
+        bool folded = false;
+        std::vector<int32_t> foldRows;
+
+        bool operator== (const RiffPicture& o) const;
+    };
+
+    /** Everything the grid and keyboard depend on; the backdrop is drawn again only when it changes. */
+    struct BackdropKey
+    {
+        juce::Rectangle<int> bounds;
+        float scale = 0.0f;
+        juce::Range<int> range;
+        int steps = 0;
+        int group = 0;
+        ZLSequencerRange playing;
+        uint8_t shownRiff = 0;
+        std::vector<int> pitches;
+        std::vector<bool> inScale;
+
+        bool operator== (const BackdropKey& o) const;
+    };
+
+    /** The gesture state that changes how notes are drawn (hidden and faded notes during a drag). */
+    struct DragKey
+    {
+        bool editing = false;
+        bool hasNote = false;
+        uint8_t riff = 0;
+        uint8_t note = 0;
+
+        bool operator== (const DragKey& o) const noexcept
+        {
+            return editing == o.editing && hasNote == o.hasNote && riff == o.riff && note == o.note;
+        }
     };
 
     // ZLSequencer::Listener
@@ -222,14 +260,41 @@ private:
     void renderArea (juce::Rectangle<int> deviceArea);
     void paintContent (juce::Graphics& g, juce::Range<int> steps, int columnOffset, bool shiftLeft,
                        bool drawKeys);
+    /** What every row of the grid shares. */
+    struct BackdropStyle
+    {
+        int group = 4;
+        ZLSequencerRange playing;
+        juce::Colour tint;
+        float shift = 0.0f;
+    };
+
+    /** The keyboard and the grid cells; given the image g draws into (at the cached scale, over a plain
+        background), rows of a kind after the first are copied line by line and only their edges drawn. */
+    void paintBackdrop (juce::Graphics& g, juce::Range<int> steps, int columnOffset, bool shiftLeft, bool drawKeys,
+                        juce::Image* target);
+    template <typename AfterKey>
+    void paintBackdropRow (juce::Graphics& g, juce::Rectangle<float> rowRect, bool black, bool inScale,
+                           const BackdropStyle& style, juce::Range<int> steps, int columnOffset, bool drawKeys,
+                           AfterKey&& afterKey);
+    void paintNotes (juce::Graphics& g, const std::array<RiffPicture, ZLManager::numRiffs>& pictures,
+                     juce::Range<int> steps, int columnOffset, bool shiftLeft);
+    BackdropKey makeBackdropKey() const;
+    DragKey makeDragKey() const noexcept;
+    /** Brings the backdrop up to date; true when it had to be drawn again. */
+    bool updateBackdrop();
+    void copyBackdrop (juce::Rectangle<int> deviceArea);
+    std::array<RiffPicture, ZLManager::numRiffs> takePictures() const;
     RiffPicture takePicture (ZLSequencer& riff, bool anySolo) const;
     std::optional<juce::Rectangle<float>> noteRowRect (ZLSequencer& riff, int pitch, int low,
                                                        const std::vector<juce::Rectangle<float>>& rows) const;
-    void drawNote (juce::Graphics& g, ZLSequencer& riff, const RiffPicture& picture, size_t index,
+    void drawNote (ZLSequencer& riff, const RiffPicture& picture, size_t index,
                    juce::Range<int> steps, int columnOffset, bool shiftLeft,
                    const std::vector<juce::Rectangle<float>>& rows, int low);
-    void drawNoteSegment (juce::Graphics& g, float x0, float x1, juce::Rectangle<float> row, juce::Colour colour,
-                          bool selected, bool shiftLeft);
+    void addNoteSegment (float x0, float x1, juce::Rectangle<float> row, juce::Colour colour, bool selected,
+                         bool shiftLeft);
+    void drawSelectionOutline (juce::Graphics& g, juce::Rectangle<float> rect);
+    float noteCorner() const noexcept { return 0.006f * (float) getHeight(); }
     void drawLockMarker (juce::Graphics& g, const RiffPicture& picture, const ZLNote& note, bool shiftLeft,
                          int rowCount);
 
@@ -263,9 +328,21 @@ private:
     mutable juce::Rectangle<int> rowCacheSize;
     mutable juce::Range<int> rowCacheRange{-1, -1};
 
+    /** Scratch of one render: the notes of the riff being drawn, and the selected one's outline. */
+    ZLNoteBatch noteBatch;
+    std::vector<juce::Rectangle<float>> selectedOutlines;
+
     juce::Image cachedImage;
     float cachedScale = 1.0f;
     bool dirty = true;
+    /** The grid and keyboard without notes, at device resolution, and what they were drawn from. */
+    juce::Image backdropImage;
+    BackdropKey backdropKey;
+    /** The notes in the cached image as of its last full render; a full invalidation that finds the backdrop
+        and these unchanged keeps the image. Cleared by a partial render, which may leave other areas behind. */
+    std::array<RiffPicture, ZLManager::numRiffs> renderedPictures;
+    DragKey renderedDrag;
+    bool renderedPicturesValid = false;
     /** Parts of the view to render again, in view coordinates. */
     juce::RectangleList<int> dirtyArea;
     /** Parts waiting for the batching timer. */

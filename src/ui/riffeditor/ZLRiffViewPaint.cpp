@@ -1,9 +1,11 @@
 #include "app/ZLFonts.h"
+#include "ui/riffeditor/ZLNoteBatch.h"
 #include "ui/riffeditor/ZLNoteEditRules.h"
 #include "ui/riffeditor/ZLPitchNames.h"
 #include "ui/riffeditor/ZLRiffView.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -22,16 +24,17 @@ bool isTriplet (ZLNoteLength length) noexcept
     return index == 4 || index == 6 || index == 8 || index == 10 || index == 12;
 }
 
-juce::Colour lightTint (juce::Colour c) noexcept
+// The renderer fills three-byte pixels one at a time; one row written and copied down is several times faster.
+void fillOpaque (juce::Image& image, juce::Colour colour)
 {
-    const auto lift = [] (juce::uint8 v) { return (juce::uint8) (255.0f - (255.0f - (float) v) * 0.5555556f); };
-    return juce::Colour (lift (c.getRed()), lift (c.getGreen()), lift (c.getBlue()), c.getAlpha());
-}
-
-juce::Colour darkTint (juce::Colour c) noexcept
-{
-    const auto lower = [] (juce::uint8 v) { return (juce::uint8) (0.8f * (float) v); };
-    return juce::Colour (lower (c.getRed()), lower (c.getGreen()), lower (c.getBlue()), c.getAlpha());
+    juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
+    if (data.width <= 0 || data.height <= 0)
+        return;
+    for (int x = 0; x < data.width; ++x)
+        data.setPixelColour (x, 0, colour);
+    const auto rowBytes = (size_t) data.width * (size_t) data.pixelStride;
+    for (int y = 1; y < data.height; ++y)
+        std::memcpy (data.getLinePointer (y), data.getLinePointer (0), rowBytes);
 }
 
 juce::uint8 alphaOf (float strength) noexcept
@@ -44,6 +47,20 @@ juce::uint8 alphaOf (float strength) noexcept
 }
 } // namespace
 
+bool ZLRiffView::RiffPicture::operator== (const RiffPicture& o) const
+{
+    return audible == o.audible && range == o.range && selectedIndex == o.selectedIndex &&
+           activeSteps == o.activeSteps && folded == o.folded && foldRows == o.foldRows &&
+           notes.size() == o.notes.size() && std::equal (notes.begin(), notes.end(), o.notes.begin());
+}
+
+bool ZLRiffView::BackdropKey::operator== (const BackdropKey& o) const
+{
+    return bounds == o.bounds && juce::approximatelyEqual (scale, o.scale) && range == o.range && steps == o.steps &&
+           group == o.group && playing == o.playing && shownRiff == o.shownRiff && pitches == o.pitches &&
+           inScale == o.inScale;
+}
+
 void ZLRiffView::paint (juce::Graphics& g)
 {
     const auto scale = std::max (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
@@ -55,6 +72,7 @@ void ZLRiffView::paint (juce::Graphics& g)
     {
         cachedImage = juce::Image (juce::Image::RGB, imageWidth, imageHeight, true);
         cachedScale = scale;
+        renderedPicturesValid = false;
         dirty = true;
     }
 
@@ -84,12 +102,96 @@ void ZLRiffView::paint (juce::Graphics& g)
                                 .translated ((float) source.getX() / cachedScale, (float) source.getY() / cachedScale));
 }
 
+ZLRiffView::BackdropKey ZLRiffView::makeBackdropKey() const
+{
+    BackdropKey key;
+    key.bounds = getLocalBounds();
+    key.scale = cachedScale;
+    key.range = getVisiblePitchRange();
+    key.steps = stepCount();
+
+    auto& riff = shown();
+    key.group = isTriplet (riff.getNoteLength()) ? 3 : 4;
+    key.playing = riff.getStepRange();
+    key.shownRiff = shownRiff;
+
+    const auto showScale = riff.isShowingScale();
+    const auto rowCount = std::max (1, key.range.getLength() + 1);
+    key.pitches.reserve ((size_t) rowCount);
+    key.inScale.reserve ((size_t) rowCount);
+    for (int row = 0; row < rowCount; ++row)
+    {
+        const auto pitch = pitchOfRow (key.range.getStart() + row);
+        auto snapped = pitch;
+        if (showScale)
+            ZLScale::snapNoteToScale (riff.getScale(), snapped, nullptr, true);
+        key.pitches.push_back (pitch);
+        key.inScale.push_back (showScale && snapped == pitch);
+    }
+    return key;
+}
+
+ZLRiffView::DragKey ZLRiffView::makeDragKey() const noexcept
+{
+    const bool editing = currentAction == MouseAction::move || currentAction == MouseAction::resizeStart ||
+                         currentAction == MouseAction::resizeEnd;
+    if (!editing || !gesture.hasNote)
+        return {};
+    return {true, true, gesture.riff, gesture.note};
+}
+
+bool ZLRiffView::updateBackdrop()
+{
+    auto key = makeBackdropKey();
+    if (backdropImage.isValid() && backdropImage.getBounds() == cachedImage.getBounds() && key == backdropKey)
+        return false;
+
+    if (!backdropImage.isValid() || backdropImage.getBounds() != cachedImage.getBounds())
+        backdropImage = juce::Image (juce::Image::RGB, cachedImage.getWidth(), cachedImage.getHeight(), false);
+
+    fillOpaque (backdropImage, juce::Colour (backgroundColour));
+    {
+        juce::Graphics g (backdropImage);
+        g.addTransform (juce::AffineTransform::scale (cachedScale));
+        paintBackdrop (g, {0, stepCount()}, 0, false, true, &backdropImage);
+    }
+    backdropKey = std::move (key);
+    return true;
+}
+
+void ZLRiffView::copyBackdrop (juce::Rectangle<int> deviceArea)
+{
+    deviceArea = deviceArea.getIntersection (cachedImage.getBounds()).getIntersection (backdropImage.getBounds());
+    if (deviceArea.isEmpty())
+        return;
+
+    const juce::Image::BitmapData from (backdropImage, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (cachedImage, juce::Image::BitmapData::writeOnly);
+    const auto bytes = (size_t) deviceArea.getWidth() * (size_t) to.pixelStride;
+    for (int y = deviceArea.getY(); y < deviceArea.getBottom(); ++y)
+        std::memcpy (to.getPixelPointer (deviceArea.getX(), y), from.getPixelPointer (deviceArea.getX(), y), bytes);
+}
+
 void ZLRiffView::renderAll()
 {
-    juce::Graphics g (cachedImage);
-    g.addTransform (juce::AffineTransform::scale (cachedScale));
-    g.fillAll (juce::Colour (backgroundColour));
-    paintContent (g, {0, stepCount()}, 0, false, true);
+    const auto backdropChanged = updateBackdrop();
+    auto pictures = takePictures();
+    const auto drag = makeDragKey();
+
+    // Told that anything may have changed, the view checks what the picture was made from before drawing it
+    // again: a refresh that changed nothing costs no drawing.
+    if (!backdropChanged && renderedPicturesValid && drag == renderedDrag && pictures == renderedPictures)
+        return;
+
+    copyBackdrop (cachedImage.getBounds());
+    {
+        juce::Graphics g (cachedImage);
+        g.addTransform (juce::AffineTransform::scale (cachedScale));
+        paintNotes (g, pictures, {0, stepCount()}, 0, false);
+    }
+    renderedPictures = std::move (pictures);
+    renderedDrag = drag;
+    renderedPicturesValid = true;
 }
 
 void ZLRiffView::renderArea (juce::Rectangle<int> deviceArea)
@@ -98,19 +200,26 @@ void ZLRiffView::renderArea (juce::Rectangle<int> deviceArea)
     if (deviceArea.isEmpty())
         return;
 
+    // A backdrop that changed unannounced would leave the rest of the picture behind: draw it all.
+    if (updateBackdrop())
+    {
+        renderedPicturesValid = false;
+        renderAll();
+        return;
+    }
+    copyBackdrop (deviceArea);
+
     // Clipped in device pixels before scaling, so that the edges of the area stay crisp.
     juce::Graphics g (cachedImage);
     g.reduceClipRegion (deviceArea);
     g.addTransform (juce::AffineTransform::scale (cachedScale));
 
-    const auto area = deviceArea.toFloat() / cachedScale;
-    g.setColour (juce::Colour (backgroundColour));
-    g.fillRect (area.expanded (1.0f));
-
     // One more column on each side catches short notes drawn wider than their steps.
+    const auto area = deviceArea.toFloat() / cachedScale;
     const auto first = std::max (0, (int) xToStep ((int) std::floor (area.getX())) - 1);
     const auto end = std::min (stepCount(), (int) xToStep ((int) std::ceil (area.getRight())) + 2);
-    paintContent (g, {first, std::max (first, end)}, 0, false, area.getX() <= getKeyboardWidth() + 1.0f);
+    paintNotes (g, takePictures(), {first, std::max (first, end)}, 0, false);
+    renderedPicturesValid = false;
 }
 
 void ZLRiffView::paintImpl (juce::Graphics& g, juce::Range<int> steps, int columnOffset, bool full)
@@ -121,48 +230,53 @@ void ZLRiffView::paintImpl (juce::Graphics& g, juce::Range<int> steps, int colum
 void ZLRiffView::paintContent (juce::Graphics& g, juce::Range<int> steps, int columnOffset, bool shiftLeft,
                                bool drawKeys)
 {
+    paintBackdrop (g, steps, columnOffset, shiftLeft, drawKeys, nullptr);
+    paintNotes (g, takePictures(), steps, columnOffset, shiftLeft);
+}
+
+void ZLRiffView::paintBackdrop (juce::Graphics& g, juce::Range<int> steps, int columnOffset, bool shiftLeft,
+                                bool drawKeys, juce::Image* target)
+{
     const auto range = getVisiblePitchRange();
     const auto low = range.getStart();
     const auto& rows = rowsFor (range);
     const auto keyWidth = getKeyboardWidth();
-    const auto shift = shiftLeft ? keyWidth : 0.0f;
 
+    BackdropStyle style;
     auto& riff = shown();
-    const auto group = isTriplet (riff.getNoteLength()) ? 3 : 4;
-    const auto playing = riff.getStepRange();
+    style.group = isTriplet (riff.getNoteLength()) ? 3 : 4;
+    style.playing = riff.getStepRange();
+    style.tint = juce::Colour (riffColours[shownRiff]).withAlpha ((juce::uint8) 0x26);
+    style.shift = shiftLeft ? keyWidth : 0.0f;
     const auto showScale = riff.isShowingScale();
-    const auto tint = juce::Colour (riffColours[shownRiff]).withAlpha ((juce::uint8) 0x26);
 
     juce::Font labelFont;
     bool labelFontMade = false;
+    const auto drawLabel = [&] (juce::Graphics& lg, juce::Rectangle<float> rowRect, int pitch)
+    {
+        const auto height = std::min (0.46f * keyWidth, 0.68f * rowRect.getHeight());
+        if (!labelFontMade || !juce::approximatelyEqual (labelFont.getHeight(), ZLFonts::getScaledHeight (height)))
+        {
+            labelFont = ZLFonts::getMainFont (height, 0.1f);
+            labelFontMade = true;
+        }
+        lg.setColour (juce::Colour (keyLabelColour));
+        lg.setFont (labelFont);
+        lg.drawText (ZLPitchNames::octaveLabel (pitch),
+                     juce::Rectangle<float> (rowRect.getX(), rowRect.getY(), keyWidth, rowRect.getHeight()),
+                     juce::Justification::centred, false);
+    };
+
+    // Drawing into the cached picture, the inside of a row repeats the inside of every row of its kind: the
+    // first such row is drawn, one of its pixel lines kept, and later rows get that line copied down and only
+    // their edge lines drawn. Labels go on top afterwards; they stay inside their key, away from the cells.
+    std::array<std::vector<juce::uint8>, 4> lineOfKind;
 
     for (size_t row = 0; row < rows.size(); ++row)
     {
         const auto pitch = pitchOfRow (low + (int) row);
         const auto black = ZLPitchNames::isBlackKey (pitch);
         const auto rowRect = rows[row];
-
-        if (drawKeys)
-        {
-            const juce::Rectangle<float> key (rowRect.getX(), rowRect.getY(), keyWidth, rowRect.getHeight());
-            g.setColour (juce::Colour (black ? blackKeyColour : whiteKeyColour));
-            g.fillRect (key);
-            g.setColour (juce::Colour (blackKeyColour));
-            g.drawRect (key, 0.5f);
-
-            if (pitch % 12 == 0)
-            {
-                const auto height = std::min (0.46f * keyWidth, 0.68f * rowRect.getHeight());
-                if (!labelFontMade || !juce::approximatelyEqual (labelFont.getHeight(), ZLFonts::getScaledHeight (height)))
-                {
-                    labelFont = ZLFonts::getMainFont (height, 0.1f);
-                    labelFontMade = true;
-                }
-                g.setColour (juce::Colour (keyLabelColour));
-                g.setFont (labelFont);
-                g.drawText (ZLPitchNames::octaveLabel (pitch), key, juce::Justification::centred, false);
-            }
-        }
 
         bool inScale = false;
         if (showScale)
@@ -172,41 +286,129 @@ void ZLRiffView::paintContent (juce::Graphics& g, juce::Range<int> steps, int co
             inScale = snapped == pitch;
         }
 
-        for (int c = 0; c < steps.getLength(); ++c)
+        if (target == nullptr)
         {
-            const auto i = steps.getStart() + columnOffset + c;
-            const auto column = getColumn (i);
-            if (column.isEmpty())
-                continue;
+            paintBackdropRow (g, rowRect, black, inScale, style, steps, columnOffset, drawKeys, [&]
+                              {
+                                  if (drawKeys && pitch % 12 == 0)
+                                      drawLabel (g, rowRect, pitch);
+                              });
+            continue;
+        }
 
-            const auto odd = ((i / group) & 1) != 0;
-            auto colour = juce::Colour (black ? (odd ? blackRowOdd : blackRowEven) : (odd ? whiteRowOdd : whiteRowEven));
-            if (i < playing.start || i > playing.end)
-                colour = colour.withAlpha ((juce::uint8) 0x80);
+        // Lines clear of the key outline's top and bottom bars and of the rows' soft edges. Each edge keeps at
+        // least two whole lines: the renderer blends a lone whole line of a rectangle with other rounding.
+        const auto scale = cachedScale;
+        const auto first = std::max (0, (int) std::floor (rowRect.getY() * scale));
+        const auto end = std::min (target->getHeight(), (int) std::ceil (rowRect.getBottom() * scale));
+        const auto wholeFirst = (int) std::ceil (rowRect.getY() * scale);
+        const auto wholeEnd = (int) std::floor (rowRect.getBottom() * scale);
+        const auto innerFirst =
+            std::max ({first, wholeFirst + 2, (int) std::ceil ((rowRect.getY() + 0.5f) * scale)});
+        const auto innerEnd = std::min ({end, wholeEnd - 2, (int) std::floor ((rowRect.getBottom() - 0.5f) * scale)});
+        auto& line = lineOfKind[(size_t) ((black ? 2 : 0) + (inScale ? 1 : 0))];
 
-            const auto cell = rowRect.getIntersection (column).translated (-shift, 0.0f);
-            if (cell.getWidth() < 0.0f || cell.getHeight() < 0.0f)
-                continue;
-
-            g.setColour (colour);
-            g.fillRect (cell);
-            if (inScale)
+        if (innerEnd <= innerFirst || line.empty())
+        {
+            paintBackdropRow (g, rowRect, black, inScale, style, steps, columnOffset, drawKeys, [] {});
+            if (innerEnd > innerFirst)
             {
-                g.setColour (tint);
-                g.fillRect (cell);
+                const juce::Image::BitmapData data (*target, juce::Image::BitmapData::readOnly);
+                const auto* from = data.getLinePointer (innerFirst);
+                line.assign (from, from + (size_t) data.width * (size_t) data.pixelStride);
             }
         }
-    }
+        else
+        {
+            {
+                juce::Image::BitmapData data (*target, juce::Image::BitmapData::writeOnly);
+                for (int y = innerFirst; y < innerEnd; ++y)
+                    std::memcpy (data.getLinePointer (y), line.data(), line.size());
+            }
 
+            juce::RectangleList<int> edges;
+            edges.addWithoutMerging ({0, first, target->getWidth(), innerFirst - first});
+            edges.addWithoutMerging ({0, innerEnd, target->getWidth(), end - innerEnd});
+            juce::Graphics edgeGraphics (*target);
+            edgeGraphics.reduceClipRegion (edges);
+            edgeGraphics.addTransform (juce::AffineTransform::scale (scale));
+            paintBackdropRow (edgeGraphics, rowRect, black, inScale, style, steps, columnOffset, drawKeys, [] {});
+        }
+
+        if (drawKeys && pitch % 12 == 0)
+            drawLabel (g, rowRect, pitch);
+    }
+}
+
+template <typename AfterKey>
+void ZLRiffView::paintBackdropRow (juce::Graphics& g, juce::Rectangle<float> rowRect, bool black, bool inScale,
+                                   const BackdropStyle& style, juce::Range<int> steps, int columnOffset, bool drawKeys,
+                                   AfterKey&& afterKey)
+{
+    if (drawKeys)
+    {
+        const juce::Rectangle<float> key (rowRect.getX(), rowRect.getY(), getKeyboardWidth(), rowRect.getHeight());
+        g.setColour (juce::Colour (black ? blackKeyColour : whiteKeyColour));
+        g.fillRect (key);
+        g.setColour (juce::Colour (blackKeyColour));
+        g.drawRect (key, 0.5f);
+    }
+    afterKey();
+
+    for (int c = 0; c < steps.getLength(); ++c)
+    {
+        const auto i = steps.getStart() + columnOffset + c;
+        const auto column = getColumn (i);
+        if (column.isEmpty())
+            continue;
+
+        const auto odd = ((i / style.group) & 1) != 0;
+        auto colour = juce::Colour (black ? (odd ? blackRowOdd : blackRowEven) : (odd ? whiteRowOdd : whiteRowEven));
+        if (i < style.playing.start || i > style.playing.end)
+            colour = colour.withAlpha ((juce::uint8) 0x80);
+
+        const auto cell = rowRect.getIntersection (column).translated (-style.shift, 0.0f);
+        if (cell.getWidth() < 0.0f || cell.getHeight() < 0.0f)
+            continue;
+
+        g.setColour (colour);
+        g.fillRect (cell);
+        if (inScale)
+        {
+            g.setColour (style.tint);
+            g.fillRect (cell);
+        }
+    }
+}
+
+std::array<ZLRiffView::RiffPicture, ZLManager::numRiffs> ZLRiffView::takePictures() const
+{
     const auto anySolo = anyRiffSoloed();
     std::array<RiffPicture, ZLManager::numRiffs> pictures;
     for (int r = 0; r < ZLManager::numRiffs; ++r)
         pictures[(size_t) r] = takePicture (manager.getRiff (r), anySolo);
+    return pictures;
+}
+
+void ZLRiffView::paintNotes (juce::Graphics& g, const std::array<RiffPicture, ZLManager::numRiffs>& pictures,
+                             juce::Range<int> steps, int columnOffset, bool shiftLeft)
+{
+    const auto low = getVisiblePitchRange().getStart();
+    const auto& rows = rowsFor (getVisiblePitchRange());
 
     for (int r = 0; r < ZLManager::numRiffs; ++r)
-        if (pictures[(size_t) r].audible)
-            for (size_t i = 0; i < pictures[(size_t) r].notes.size(); ++i)
-                drawNote (g, manager.getRiff (r), pictures[(size_t) r], i, steps, columnOffset, shiftLeft, rows, low);
+    {
+        if (!pictures[(size_t) r].audible)
+            continue;
+        for (size_t i = 0; i < pictures[(size_t) r].notes.size(); ++i)
+            drawNote (manager.getRiff (r), pictures[(size_t) r], i, steps, columnOffset, shiftLeft, rows, low);
+
+        // A riff's notes cover the riff before it; the outline sits on top of its own riff's notes.
+        noteBatch.drawAndClear (g);
+        for (const auto& outline : selectedOutlines)
+            drawSelectionOutline (g, outline);
+        selectedOutlines.clear();
+    }
 
     for (int r = 0; r < ZLManager::numRiffs; ++r)
         if (pictures[(size_t) r].audible)
@@ -226,6 +428,12 @@ ZLRiffView::RiffPicture ZLRiffView::takePicture (ZLSequencer& riff, bool anySolo
         picture.notes = riff.notes;
         picture.range = riff.getStepRange();
     }
+
+    const auto& fold = riff.getDice().getFoldMap();
+    picture.folded = fold.isFolded();
+    if (picture.folded)
+        for (uint32_t row = 0; row < fold.getRowCount(); ++row)
+            picture.foldRows.push_back (fold.getRow ((int) row));
 
     const auto steps = std::min<int> (stepCount(), ZLSequencerBase::numSteps);
     for (int s = 0; s < steps; ++s)
@@ -294,7 +502,7 @@ bool ZLRiffView::computeNoteRect (ZLSequencer& riff, const ZLNote& note, juce::R
     return rect.getWidth() > 0.0f && rect.getHeight() > 0.0f;
 }
 
-void ZLRiffView::drawNote (juce::Graphics& g, ZLSequencer& riff, const RiffPicture& picture, size_t index,
+void ZLRiffView::drawNote (ZLSequencer& riff, const RiffPicture& picture, size_t index,
                            juce::Range<int> steps, int columnOffset, bool shiftLeft,
                            const std::vector<juce::Rectangle<float>>& rows, int low)
 {
@@ -356,13 +564,13 @@ void ZLRiffView::drawNote (juce::Graphics& g, ZLSequencer& riff, const RiffPictu
             x1 = std::min ({x1, getColumn (stepTotal - 1 + columnOffset).getRight(),
                             xForStep ((float) end / 100.0f, columnOffset)});
 
-        drawNoteSegment (g, x0, x1, *row, colour, selected, shiftLeft);
+        addNoteSegment (x0, x1, *row, colour, selected, shiftLeft);
         runStart = -1;
     }
 }
 
-void ZLRiffView::drawNoteSegment (juce::Graphics& g, float x0, float x1, juce::Rectangle<float> row,
-                                  juce::Colour colour, bool selected, bool shiftLeft)
+void ZLRiffView::addNoteSegment (float x0, float x1, juce::Rectangle<float> row, juce::Colour colour, bool selected,
+                                 bool shiftLeft)
 {
     if (x1 <= x0)
         return;
@@ -379,50 +587,23 @@ void ZLRiffView::drawNoteSegment (juce::Graphics& g, float x0, float x1, juce::R
     const auto height = 0.8f * row.getHeight();
     const juce::Rectangle<float> rect (left, row.getCentreY() - 0.5f * height, std::max (right - left, minWidth), height);
 
-    const auto corner = 0.006f * (float) getHeight();
-    const auto outlineThickness = std::max (1.5f, 0.08f * rect.getHeight());
-
-    // The renderer sizes each path's edge table to the clip, not to the path: clipped to the note, a note
-    // costs its own rows instead of the whole view's. The clip holds everything drawn, so no pixel changes.
-    juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (rect.expanded (outlineThickness + 2.0f).getSmallestIntegerContainer());
-
-    juce::Path body;
-    body.addRoundedRectangle (rect.getX(), rect.getY(), rect.getWidth(), rect.getHeight(),
-                              std::min (rect.getWidth() * 0.5f, corner), std::min (rect.getHeight() * 0.5f, corner));
-
-    const auto hasBody = rect.getWidth() > 3.0f && rect.getHeight() > 3.0f;
-    const juce::Rectangle<float> inner (rect.getX() + 1.3f, rect.getY() + 1.3f, std::max (0.0f, rect.getWidth() - 2.6f),
-                                        std::max (0.0f, rect.getHeight() - 2.6f));
-
-    // The shaded edge is filled as a ring, so that the gradient, the costly part, never fills pixels
-    // the flat body covers again.
-    if (hasBody)
-    {
-        body.setUsingNonZeroWinding (false);
-        body.addRoundedRectangle (inner, corner);
-    }
-
-    // Light at the top to the note colour at 60 %, then down to the dark tint: the two bands in one fill.
-    juce::ColourGradient shade (lightTint (colour), 0.0f, rect.getY(), darkTint (colour), 0.0f, rect.getBottom(), false);
-    shade.addColour (0.6, colour);
-    g.setGradientFill (shade);
-    g.fillPath (body);
-
-    if (hasBody)
-    {
-        g.setColour (colour);
-        g.fillRoundedRectangle (inner, corner);
-    }
-
+    noteBatch.add (rect, noteCorner(), colour);
     if (selected)
-    {
-        const juce::Rectangle<float> outline (rect.getX() + 0.8f, rect.getY() + 0.8f,
-                                              std::max (0.0f, rect.getWidth() - 1.6f),
-                                              std::max (0.0f, rect.getHeight() - 1.6f));
-        g.setColour (juce::Colour (selectionColour).withAlpha (0.95f));
-        g.drawRoundedRectangle (outline, corner, outlineThickness);
-    }
+        selectedOutlines.push_back (rect);
+}
+
+void ZLRiffView::drawSelectionOutline (juce::Graphics& g, juce::Rectangle<float> rect)
+{
+    const auto corner = noteCorner();
+    const auto thickness = std::max (1.5f, 0.08f * rect.getHeight());
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (rect.expanded (ZLNoteBatch::reachOf (rect)).getSmallestIntegerContainer());
+
+    const juce::Rectangle<float> outline (rect.getX() + 0.8f, rect.getY() + 0.8f, std::max (0.0f, rect.getWidth() - 1.6f),
+                                          std::max (0.0f, rect.getHeight() - 1.6f));
+    g.setColour (juce::Colour (selectionColour).withAlpha (0.95f));
+    g.drawRoundedRectangle (outline, corner, thickness);
 }
 
 void ZLRiffView::drawLockMarker (juce::Graphics& g, const RiffPicture& picture, const ZLNote& note, bool shiftLeft,

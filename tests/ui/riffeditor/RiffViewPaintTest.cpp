@@ -2,6 +2,8 @@
 #include "app/ZLFonts.h"
 #include "ui/riffeditor/ZLPitchNames.h"
 
+#include <functional>
+
 using kestro::test::PaintImplProbe;
 using kestro::test::PaintRecording;
 using kestro::test::RiffViewFixture;
@@ -49,6 +51,40 @@ std::vector<PaintRecording::Op> noteBodies (const PaintRecording& rec, juce::Col
 class RiffViewPaint : public RiffViewFixture
 {
 protected:
+    /** The grid and notes drawn straight into an image, as the reference. */
+    juce::Image direct()
+    {
+        juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (ZLRiffView::backgroundColour));
+        view->paintImpl (g, {0, 32}, 0, true);
+        return image;
+    }
+
+    /** The view's own paint, through its cached picture. */
+    juce::Image cached()
+    {
+        juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        view->paint (g);
+        return image;
+    }
+
+    /** Pixels that differ by more than the given levels in any channel. */
+    static int mismatches (const juce::Image& a, const juce::Image& b, int levels)
+    {
+        int count = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                const auto d = std::max ({std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                          std::abs (p.getBlue() - q.getBlue())});
+                count += d > levels ? 1 : 0;
+            }
+        return count;
+    }
+
     PaintRecording record()
     {
         PaintImplProbe probe (*view);
@@ -288,4 +324,135 @@ TEST_F (RiffViewPaint, DuringAMoveTheNotesItWouldRemoveFadeOrDisappear)
 
     view->mouseUp (event (*view, {xAt (1100), yOf (60)}, down, juce::ModifierKeys(), true));
     EXPECT_EQ (notesOf (0).size(), 1u);
+}
+
+TEST_F (RiffViewPaint, EveryNoteOfARowGetsAnEdgeLightAtTheTopAndDarkAtTheBottom)
+{
+    // Tall rows, so that the edge's sides run far from the corners; two notes share a row.
+    view->setVisiblePitchRange ({58, 62});
+    setNotes (0, {note (300, 100, 60), note (600, 200, 60), note (300, 100, 61)});
+    const auto rec = record();
+
+    const auto brightness = [&rec] (int x, float y)
+    {
+        const auto c = rec.image.getPixelAt (x, (int) y);
+        return c.getRed() + c.getGreen() + c.getBlue();
+    };
+
+    const struct
+    {
+        int start, rowIndex;
+    } table[] = {{300, 2}, {600, 2}, {300, 3}};
+    for (const auto& n : table)
+    {
+        const auto row = view->getRow (n.rowIndex);
+        const auto edgeX = (int) std::floor (xAt (n.start) + 0.2f);
+        const auto top = brightness (edgeX, row.getCentreY() - 0.3f * row.getHeight());
+        const auto bottom = brightness (edgeX, row.getCentreY() + 0.3f * row.getHeight());
+        const auto outside = brightness (edgeX - 2, row.getCentreY());
+        EXPECT_GT (top, bottom + 60) << n.start << " " << n.rowIndex;
+        EXPECT_GT (bottom, outside) << n.start << " " << n.rowIndex << ": the edge is drawn at all";
+    }
+}
+
+TEST_F (RiffViewPaint, TheCachedPictureMatchesADirectPaintAfterAFullAndAPartialRender)
+{
+    for (int r = 0; r < 3; ++r)
+        setNotes (r, {note (100, 100, 60 + r), note (150, 300, 64), note (800, 50, 70 - r), note (1200, 25, 55)});
+
+    EXPECT_EQ (mismatches (cached(), direct(), 0), 0) << "rendered in full";
+
+    // The edit re-renders only the note's columns; the picture must still be the whole truth, but for the
+    // renderer's rounding of a level where a shape is cut at the edge of the area.
+    auto& r = riff (1);
+    auto moved = notesOf (1)[0];
+    moved.pitch = 75;
+    r.setNote (0, moved);
+    EXPECT_EQ (mismatches (cached(), direct(), 2), 0) << "after a note moved";
+}
+
+TEST_F (RiffViewPaint, ARefreshRedrawsTheLayersWhoseSourcesChangedAndKeepsTheOthers)
+{
+    for (int r = 0; r < 4; ++r)
+        setNotes (r, {note (100, 100, 60 + r), note (150, 300, 64 - r), note (800, 50, 70 - r), note (1200, 25, 55)});
+    riff (0).setShowScale (true);
+    ASSERT_EQ (mismatches (cached(), direct(), 0), 0);
+
+    // Changes the view hears nothing about; the overlay refreshes it afterwards.
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } table[] = {
+        {"a note of the shown riff written in place",
+         [this]
+         {
+             auto& r = riff (0);
+             const juce::ScopedLock sl (r.getLock());
+             r.notes[1].pitch = 50;
+         }},
+        {"a note of another riff written in place",
+         [this]
+         {
+             auto& r = riff (3);
+             const juce::ScopedLock sl (r.getLock());
+             r.notes[2].start = 2000;
+         }},
+        {"the shown riff's scale root", [this] { riff (0).setScaleRoot (3); }},
+        {"nothing", [] {}},
+    };
+    for (const auto& row : table)
+    {
+        row.change();
+        view->refresh();
+        EXPECT_EQ (mismatches (cached(), direct(), 0), 0) << row.what;
+    }
+
+    // An edit of a riff that is not shown, announced, then a range of rows of the same height.
+    auto moved = notesOf (2)[0];
+    moved.pitch = 80;
+    riff (2).setNote (0, moved);
+    EXPECT_EQ (mismatches (cached(), direct(), 2), 0) << "after an edit of another riff";
+    view->refresh();
+    EXPECT_EQ (mismatches (cached(), direct(), 0), 0) << "after the edit and a refresh";
+    view->setVisiblePitchRange ({50, 86});
+    EXPECT_EQ (mismatches (cached(), direct(), 0), 0) << "after a change of range";
+}
+
+TEST_F (RiffViewPaint, TheCachedPictureMatchesADirectPaintWhereRowsStartBetweenPixels)
+{
+    view->setVisiblePitchRange ({55, 70});
+    riff (0).setShowScale (true);
+    riff (0).setStepRange ({2, 20});
+    setNotes (0, {note (100, 100, 60, 1), note (150, 300, 64), note (800, 50, 70)});
+    setNotes (4, {note (300, 200, 58), note (1205, 25, 66)});
+
+    // Rows and their insides and edges fall on other pixel lines at two device pixels per point, and at a
+    // size whose rows are not a whole number of pixels high.
+    const struct
+    {
+        int w, h;
+        float scale;
+    } table[] = {{width, height, 2.0f}, {1024, 768, 1.0f}, {1000, 700, 1.5f}};
+    for (const auto& row : table)
+    {
+        view->setBounds (0, 0, row.w, row.h);
+        const auto render = [&row] (auto&& draw)
+        {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) row.w * row.scale),
+                               juce::roundToInt ((float) row.h * row.scale), true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (row.scale));
+            draw (g);
+            return image;
+        };
+        const auto cachedImage = render ([this] (juce::Graphics& g) { view->paint (g); });
+        const auto directImage = render (
+            [this] (juce::Graphics& g)
+            {
+                g.fillAll (juce::Colour (ZLRiffView::backgroundColour));
+                view->paintImpl (g, {0, 32}, 0, true);
+            });
+        EXPECT_EQ (mismatches (cachedImage, directImage, 0), 0) << row.w << " x " << row.h << " at " << row.scale;
+    }
 }
