@@ -16,6 +16,9 @@
 #include "ui/library/ZLLibraryPanel.h"
 #include "ui/library/ZLPresetList.h"
 #include "ui/library/ZLPresetListItem.h"
+#include "ui/library/ZLPresetRow.h"
+#include "ui/library/ZLPresetRowTagComboBox.h"
+#include "ui/library/ZLPresetRowTagPopup.h"
 #include "ui/library/ZLPresetController.h"
 #include "ui/library/ZLSavePresetPanel.h"
 #include "ui/library/ZLSearchBox.h"
@@ -313,8 +316,10 @@ void ZLTestHook::addProgramCommands (ZLStandaloneHolder& holder)
                 [h] (const juce::StringArray& arguments)
                 {
                     // The centre of a control in editor coordinates: "download", "search", "name" (the
-                    // save form's), "source <k>" (the library tree's root row k) or "row <preset id>"
-                    // (scrolled into view); "none" when it is not showing.
+                    // save form's), "source <k>" (the library tree's root row k), "row <preset id>"
+                    // (scrolled into view), "row-open <preset id>" (its open button), "tagbox <t> <preset
+                    // id>" (its genre box t) or "genre <tag> <preset id>" (its chooser's button of that
+                    // tag); "none" when it is not showing.
                     auto* editor = h->getEditor();
                     if (editor == nullptr)
                         return juce::String ("none");
@@ -337,6 +342,27 @@ void ZLTestHook::addProgramCommands (ZLStandaloneHolder& holder)
                             area = root->getSubItem (k)->getItemPosition (true);
                         }
                     }
+                    else if (arguments[0] == "row-open" || arguments[0] == "tagbox" || arguments[0] == "genre")
+                    {
+                        const bool open = arguments[0] == "row-open";
+                        const auto id = arguments.joinIntoString (" ", open ? 1 : 2);
+                        ZLPresetList::PresetItem::PresetComponent* component = nullptr;
+                        if (auto* item = library.presetList->findRow (id))
+                            if (auto* wrapper = library.presetList->getItemComponent (item))
+                                for (auto* child : wrapper->getChildren())
+                                    if (auto* c = dynamic_cast<ZLPresetList::PresetItem::PresetComponent*> (child))
+                                        component = c;
+                        const int index = arguments[1].getIntValue();
+                        if (component == nullptr)
+                            target = nullptr;
+                        else if (open)
+                            target = component->openButton.get();
+                        else if (arguments[0] == "tagbox" && index >= 0 && index < 3)
+                            target = component->tagBoxes[(size_t) index].get();
+                        else if (arguments[0] == "genre" && index >= 0
+                                 && index < (int) component->tagPopup->buttons.size())
+                            target = component->tagPopup->buttons[(size_t) index].get();
+                    }
                     else if (auto* row = library.presetList->findRow (arguments.joinIntoString (" ", 1)))
                     {
                         library.presetList->scrollToKeepItemVisible (row);
@@ -349,6 +375,19 @@ void ZLTestHook::addProgramCommands (ZLStandaloneHolder& holder)
                         area = target->getLocalBounds();
                     const auto centre = editor->getLocalPoint (target, area.getCentre());
                     return juce::String (centre.x) + " " + juce::String (centre.y);
+                });
+
+    addCommand ("preset-has-tag",
+                [h] (const juce::StringArray& arguments)
+                {
+                    // "yes" when the preset's file carries the genre tag: "<tag> <preset id>".
+                    const auto tag = arguments[0].getIntValue();
+                    if (tag < 0 || tag > 255)
+                        return juce::String ("no");
+                    return juce::String (h->getProcessor().getManager().getPresetManager().presetHasTag (
+                                             arguments.joinIntoString (" ", 1), (uint8_t) tag)
+                                             ? "yes"
+                                             : "no");
                 });
 
     addCommand ("gategrid",

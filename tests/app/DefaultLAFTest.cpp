@@ -128,7 +128,9 @@ TEST_F (DefaultLAFTest, TextEditorBackgroundUsesTheEditorsColour)
 
 TEST_F (DefaultLAFTest, TitleBarOfAnInactiveWindow)
 {
-    juce::DocumentWindow window ("Kestro 4", juce::Colours::black, juce::DocumentWindow::allButtons);
+    // Kept off the desktop: on an X server without a window manager the framework asks for window-manager
+    // atoms that do not exist yet and the server ends the process.
+    juce::DocumentWindow window ("Kestro 4", juce::Colours::black, juce::DocumentWindow::allButtons, false);
     ASSERT_FALSE (window.isActiveWindow());
 
     juce::Image image (juce::Image::ARGB, 400, 30, true);

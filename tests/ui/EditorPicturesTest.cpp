@@ -128,6 +128,7 @@ TEST_F (EditorPictures, BottomPanel)
     pm.riffKeys[1] = true;
     pm.sequencerKeys[3] = true;
     pm.remixKeys[2] = true;
+    pm.getKeyboardState().noteOn (1, 62, 1.0f); // slot 2's key held down, as from an outside keyboard
     pm.remixKeys[ZLPerformanceManager::anyRemixKey] = true;
     pm.notifyKeyStatesChanged();
     editor->getBottomPanel().repaint();

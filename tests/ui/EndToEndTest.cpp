@@ -228,7 +228,11 @@ TEST (EndToEnd, MainRoad)
     const auto sine = session.hook ("render 2");
     EXPECT_GT (rmsOf (sine), 0.001f) << "the riffs play through the chosen instrument: " << sine;
     session.keepRender ("plugin-instrument");
+    // The stop waits for the next block; render until it lands, or the play click below would stop.
     ASSERT_TRUE (session.key ("space"));
+    for (int attempt = 0; attempt < 50 && session.hook ("transport") != "playing 0 bpm 120.00"; ++attempt)
+        session.hook ("render 0.05");
+    ASSERT_EQ (session.hook ("transport"), "playing 0 bpm 120.00");
     const auto pluginWindow = session.probe().find ("Kestro Test Sine");
     ASSERT_TRUE (pluginWindow.has_value()) << "the plug-in's window is on the screen";
     juce::Thread::sleep (500);
@@ -355,10 +359,46 @@ TEST (EndToEnd, MainRoad)
     EXPECT_EQ (session.waitForHookAnswer ("current-preset", "FKestro Bass Hooks 01"), "FKestro Bass Hooks 01");
     EXPECT_EQ (session.waitForHookAnswer ("open-panel", "0"), "0");
     ASSERT_TRUE (session.click (playPlace));
-    // The render is kept for listening; the instrument chosen above decides how it sounds.
-    session.hook ("render 3");
+    // The render is kept for listening; the built-in saw chosen above plays it.
+    const auto factorySound = session.hook ("render 3");
     EXPECT_EQ (session.hook ("transport"), "playing 1 bpm 120.00");
+    EXPECT_GT (rmsOf (factorySound), 0.005f) << factorySound << " through " << session.hook ("instrument");
     session.keepRender ("factory-preset");
+
+    // An open user row's genre box opens the chooser over the window; a genre chosen there goes into the file.
+    ASSERT_TRUE (session.click (pointOf (session.hook ("place download"))));
+    EXPECT_EQ (session.waitForHookAnswer ("open-panel", "2"), "2");
+    ASSERT_TRUE (session.click (pointOf (session.hook ("place source 2"))));
+    ASSERT_TRUE (session.click (pointOf (session.hook ("place search"))));
+    ASSERT_TRUE (session.key ("ctrl+a"));
+    ASSERT_TRUE (session.type ("Journey"));
+    const auto placeOnceShown = [&session] (const juce::String& what)
+    {
+        auto answer = session.hook ("place " + what);
+        for (int tries = 0; answer == "none" && tries < 40; ++tries)
+        {
+            juce::Thread::sleep (50);
+            answer = session.hook ("place " + what);
+        }
+        return answer;
+    };
+    const auto openButton = placeOnceShown ("row-open UJourney Riffs");
+    ASSERT_NE (openButton, "none");
+    ASSERT_TRUE (session.click (pointOf (openButton)));
+    const auto tagBox = placeOnceShown ("tagbox 0 UJourney Riffs");
+    ASSERT_NE (tagBox, "none");
+    int freshTag = 1;
+    while (freshTag < 60 && session.hook ("preset-has-tag " + juce::String (freshTag) + " UJourney Riffs") != "no")
+        ++freshTag;
+    ASSERT_TRUE (session.click (pointOf (tagBox)));
+    const auto genre = placeOnceShown ("genre " + juce::String (freshTag) + " UJourney Riffs");
+    ASSERT_NE (genre, "none") << "the chooser did not open";
+    session.screenshot ("08-library-genres");
+    ASSERT_TRUE (session.click (pointOf (genre)));
+    EXPECT_EQ (session.waitForHookAnswer ("preset-has-tag " + juce::String (freshTag) + " UJourney Riffs", "yes"),
+               "yes");
+    EXPECT_EQ (session.hook ("place genre " + juce::String (freshTag) + " UJourney Riffs"), "none")
+        << "a choice closes the chooser";
 
     // A close request quits within a second.
     ASSERT_TRUE (session.requestClose());

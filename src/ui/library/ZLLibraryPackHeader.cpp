@@ -95,6 +95,7 @@ ZLLibraryPanel::PackHeader::PackHeader (ZLLibraryPanel& owner)
     };
     addChildComponent (*removeImageButton);
 
+    editorLook = std::make_unique<TextEditorLAF>();
     editNameButton = makeImageButton ("editinactive", "editactive", 35);
     packNameEditor = std::make_unique<juce::TextEditor>();
     packNameEditor->setInputFilter (new ZLFileNameFilter (" -_()"), true);
@@ -129,6 +130,7 @@ ZLLibraryPanel::PackHeader::~PackHeader()
 void ZLLibraryPanel::PackHeader::setUpField (juce::TextEditor& field, ZLDrawableButton& pencil,
                                              std::function<void()> commit, std::function<void()> reset)
 {
+    field.setLookAndFeel (editorLook.get());
     field.setColour (juce::TextEditor::backgroundColourId, juce::Colour (0xff252835));
     field.setColour (juce::TextEditor::textColourId, valueColour);
     field.setColour (juce::TextEditor::highlightColourId, labelColour);

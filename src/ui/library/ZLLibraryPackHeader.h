@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/library/TextEditorLAF.h"
 #include "ui/library/ZLLibraryPanel.h"
 
 /** The band above the preset list in the pack view: the selected pack's image, name, author and
@@ -50,6 +51,8 @@ public:
     std::unique_ptr<ZLDrawableButton> addImageButton;
     std::unique_ptr<juce::Drawable> plusImage, plusDownImage;
     std::unique_ptr<ZLDrawableButton> removeImageButton;
+    /** The rounded look of the three fields; declared before them so it outlives them. */
+    std::unique_ptr<TextEditorLAF> editorLook;
     std::unique_ptr<ZLDrawableButton> editNameButton;
     std::unique_ptr<juce::TextEditor> packNameEditor;
     std::unique_ptr<ZLDrawableButton> editAuthorButton;

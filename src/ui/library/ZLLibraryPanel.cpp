@@ -306,6 +306,12 @@ void ZLLibraryPanel::paint (juce::Graphics& g)
                 juce::jmax (0, getHeight() - 1 - sourceTree->getY()));
 }
 
+void ZLLibraryPanel::visibilityChanged()
+{
+    if (!isVisible())
+        presetList->closeTagPopups();
+}
+
 void ZLLibraryPanel::resized()
 {
     const auto W = static_cast<float> (getWidth());

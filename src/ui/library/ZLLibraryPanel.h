@@ -54,6 +54,8 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    /** A hidden library takes its rows' genre choosers with it: they live in the top-level component. */
+    void visibilityChanged() override;
 
     /** Called after the save form reports a save. */
     std::function<void()> onPresetSaved;

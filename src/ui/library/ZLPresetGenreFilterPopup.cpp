@@ -11,18 +11,24 @@ ZLPresetGenreFilterPopup::TagButton::TagButton (uint8_t t, const juce::String& l
     setClickingTogglesState (true);
 }
 
-void ZLPresetGenreFilterPopup::TagButton::paintButton (juce::Graphics& g, bool highlighted, bool)
+void ZLPresetGenreFilterPopup::TagButton::paintTag (juce::Graphics& g, juce::Button& button, const juce::String& text,
+                                                    bool highlighted, float minimumHorizontalScale)
 {
-    const auto h = static_cast<float> (getHeight());
-    const bool on = getToggleState();
+    const auto h = static_cast<float> (button.getHeight());
+    const bool on = button.getToggleState();
     if (on || highlighted)
     {
         g.setColour (juce::Colour (on ? 0xff4c526b : 0xff373b4e));
-        g.fillRoundedRectangle (getLocalBounds().toFloat(), 0.18f * h);
+        g.fillRoundedRectangle (button.getLocalBounds().toFloat(), 0.18f * h);
     }
     g.setColour (juce::Colour (on ? 0xffc9ccdb : 0xffa2a7c5));
     g.setFont (ZLFonts::getMainFont (0.33f * h, 0.1f));
-    g.drawFittedText (getName(), getLocalBounds(), juce::Justification::centred, 1);
+    g.drawFittedText (text, button.getLocalBounds(), juce::Justification::centred, 1, minimumHorizontalScale);
+}
+
+void ZLPresetGenreFilterPopup::TagButton::paintButton (juce::Graphics& g, bool highlighted, bool)
+{
+    paintTag (g, *this, getName(), highlighted, 0.0f); // 0: the framework's default squeeze
 }
 
 ZLPresetGenreFilterPopup::ZLPresetGenreFilterPopup()

@@ -21,6 +21,10 @@ public:
         TagButton (uint8_t tag, const juce::String& label);
         void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
         const uint8_t tag;
+
+        /** The genre choosers' shared look of one genre cell. */
+        static void paintTag (juce::Graphics& g, juce::Button& button, const juce::String& text, bool highlighted,
+                              float minimumHorizontalScale);
     };
 
     ZLPresetGenreFilterPopup();

@@ -2,6 +2,7 @@
 
 #include "engine/ZLManager.h"
 #include "ui/library/ZLPresetListItem.h"
+#include "ui/library/ZLPresetRow.h"
 #include "ui/library/ZLViewportDragScroller.h"
 
 #include <algorithm>
@@ -192,6 +193,17 @@ ZLPresetList::PresetItem* ZLPresetList::findRow (const juce::String& presetId) c
             if (auto* row = static_cast<PresetItem*> (root->getSubItem (i)); row->presetId == presetId)
                 return row;
     return nullptr;
+}
+
+void ZLPresetList::closeTagPopups()
+{
+    if (root == nullptr)
+        return;
+    for (int i = 0; i < root->getNumSubItems(); ++i)
+        if (auto* wrapper = getItemComponent (root->getSubItem (i)); wrapper != nullptr)
+            for (auto* child : wrapper->getChildren())
+                if (auto* row = dynamic_cast<PresetItem::PresetComponent*> (child))
+                    row->hideTagPopup();
 }
 
 void ZLPresetList::sortRows()

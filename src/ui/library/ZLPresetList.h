@@ -1,6 +1,7 @@
 #pragma once
 
 #include "persistence/ZLPresetManager.h"
+#include "ui/library/ZLPresetTagComboLAF.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -39,6 +40,8 @@ public:
     juce::StringArray getRowIds() const;
     /** The row of the id, or null. */
     PresetItem* findRow (const juce::String& presetId) const;
+    /** Hides every row's genre chooser. */
+    void closeTagPopups();
     /** Sorts the rows by id in natural order, ignoring case (after a rename). */
     void sortRows();
 
@@ -53,6 +56,8 @@ public:
 
     ZLManager& manager;
     ZLPresetManager* const presetManager;
+    /** The look every row's genre boxes share; outlives the rows. */
+    ZLPresetTagComboLAF tagComboLAF;
     /** Momentum drag-scrolling of the viewport, engaged by a row under a second pointer. */
     std::unique_ptr<ZLViewportDragScroller> dragScroller;
 

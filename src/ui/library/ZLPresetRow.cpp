@@ -5,6 +5,9 @@
 #include "engine/ZLConstants.h"
 #include "engine/ZLManager.h"
 #include "ui/library/ZLFileNameFilter.h"
+#include "ui/library/ZLPresetRowRiffButton.h"
+#include "ui/library/ZLPresetRowTagComboBox.h"
+#include "ui/library/ZLPresetRowTagPopup.h"
 #include "ui/library/ZLViewportDragScroller.h"
 
 namespace
@@ -120,25 +123,30 @@ ZLPresetList::PresetItem::PresetComponent::PresetComponent (PresetItem& owner)
     if (!item.isZeroState)
         addAndMakeVisible (*openButton);
 
-    tagLook.backgroundOnColour = tagLook.backgroundOffColour = juce::Colour (0xff4c526b);
-    tagLook.textOnColour = tagLook.textOffColour = juce::Colour (0xffc9ccdb);
-    tagLook.dividerWidthPercent = 0.0f;
     for (int t = 0; t < 3; ++t)
     {
         auto& box = tagBoxes[(size_t) t];
-        box = std::make_unique<juce::TextButton> ("-");
-        box->setLookAndFeel (&tagLook);
-        box->setWantsKeyboardFocus (false);
+        box = std::make_unique<TagComboBox>();
+        box->setLookAndFeel (&item.list.tagComboLAF);
+        box->setSelectedId (1, juce::dontSendNotification);
         box->setEnabled (user);
-        box->onClick = [this, t] { showTagChooser (t); };
+        box->onClick = [this, t] { showTagPopup (t); };
         addChildComponent (*box);
     }
 
-    if (presetManager->infoPresetId == item.presetId)
+    tagPopup = std::make_unique<TagPopup>();
+    tagPopup->setVisible (false);
+    tagPopup->onTagSelected = [this] (uint8_t tag) { tagSelected (tag); };
+    tagPopup->onClose = [this] { hideTagPopup(); };
+
+    for (int i = 0; i < 6; ++i)
     {
-        tags = presetManager->info.tags;
-        showTags();
+        riffButtons[(size_t) i] = std::make_unique<RiffButton> (*this, i);
+        addChildComponent (*riffButtons[(size_t) i]);
     }
+
+    if (presetManager->infoPresetId == item.presetId)
+        showHeader();
 
     item.onOpennessChanged = [safe = juce::Component::SafePointer<PresetComponent> (this)] (bool open)
     {
@@ -153,6 +161,8 @@ ZLPresetList::PresetItem::PresetComponent::~PresetComponent()
     presetManager->removeListener (this);
     for (auto& box : tagBoxes)
         box->setLookAndFeel (nullptr);
+    // The chooser sits in the top-level component: take it from there.
+    tagPopup.reset();
     if (item.onOpennessChanged)
         item.onOpennessChanged = nullptr;
 }
@@ -254,51 +264,91 @@ void ZLPresetList::PresetItem::PresetComponent::previewPresetChanged (const juce
 
 void ZLPresetList::PresetItem::PresetComponent::presetInfoChanged (const juce::String& presetId)
 {
-    if (presetId != item.presetId)
-        return;
-    tags = presetManager->info.tags;
+    if (presetId == item.presetId)
+        showHeader();
+}
+
+void ZLPresetList::PresetItem::PresetComponent::showHeader()
+{
+    const auto& header = presetManager->info;
+    for (size_t i = 0; i < riffButtons.size(); ++i)
+    {
+        riffButtons[i]->label = header.riffEmpty[i] != 0 ? juce::String ("-") : "Riff " + juce::String (i + 1);
+        riffButtons[i]->repaint();
+    }
+    tags = header.tags;
     showTags();
 }
 
 void ZLPresetList::PresetItem::PresetComponent::showTags()
 {
     for (size_t t = 0; t < 3; ++t)
-        tagBoxes[t]->setButtonText (tags[t] < kGenreNames.size() ? kGenreNames[tags[t]] : "-");
+        tagBoxes[t]->setSelectedId (tags[t] < kGenreNames.size() ? tags[t] + 1 : 1, juce::dontSendNotification);
 }
 
-void ZLPresetList::PresetItem::PresetComponent::showTagChooser (int box)
+void ZLPresetList::PresetItem::PresetComponent::positionTagPopup()
 {
-    juce::PopupMenu menu;
-    for (size_t t = 0; t < kGenreNames.size(); ++t)
-        menu.addItem (static_cast<int> (t) + 1, kGenreNames[t], true, tags[(size_t) box] == t);
+    auto* top = item.list.getTopLevelComponent();
+    if (tagPopup->getParentComponent() != top)
+    {
+        top->addChildComponent (*tagPopup);
+        tagPopup->setVisible (false);
+        tagPopup->toFront (false);
+    }
+    const auto w = static_cast<int> (top->getWidth() * 0.82);
+    const auto h = static_cast<int> (top->getHeight() * 0.62);
+    tagPopup->setBounds (juce::roundToInt (top->getWidth() * 0.5 - w * 0.5),
+                         juce::roundToInt (top->getHeight() * 0.5 - h * 0.5), w, h);
+}
 
-    // The answer may come after this row was deleted: it holds copies and safe pointers only.
-    auto& presets = *presetManager;
-    menu.showMenuAsync (
-        juce::PopupMenu::Options().withTargetComponent (tagBoxes[(size_t) box].get()).withMaximumNumColumns (8),
-        [safe = juce::Component::SafePointer<PresetComponent> (this), list = juce::Component::SafePointer<ZLPresetList> (
-                                                                          &item.list),
-         &presets, id = item.presetId, chosen = tags, box] (int result) mutable
-        {
-            if (result <= 0)
-                return;
-            chosen[(size_t) box] = static_cast<uint8_t> (result - 1);
-            if (!presets.setPresetTags (id, chosen))
-                return;
-            if (safe != nullptr)
+void ZLPresetList::PresetItem::PresetComponent::showTagPopup (int boxIndex)
+{
+    if (boxIndex < 0 || boxIndex > 2)
+        return;
+    positionTagPopup();
+    if (popupBoxIndex == boxIndex && tagPopup->isVisible())
+    {
+        hideTagPopup();
+        return;
+    }
+    for (size_t t = 0; t < 3; ++t)
+        tags[t] = static_cast<uint8_t> (juce::jmax (0, tagBoxes[t]->getSelectedItemIndex()));
+    popupBoxIndex = boxIndex;
+    for (auto& b : tagPopup->buttons)
+        b->setToggleState (b->tag == tags[(size_t) boxIndex], juce::dontSendNotification);
+    tagPopup->repaint();
+    tagPopup->setVisible (true);
+    tagPopup->toFront (false);
+}
+
+void ZLPresetList::PresetItem::PresetComponent::hideTagPopup()
+{
+    popupBoxIndex = -1;
+    tagPopup->setVisible (false);
+}
+
+void ZLPresetList::PresetItem::PresetComponent::tagSelected (uint8_t tag)
+{
+    if (popupBoxIndex < 0 || popupBoxIndex > 2)
+        return;
+    auto chosen = tags;
+    chosen[(size_t) popupBoxIndex] = tag;
+    hideTagPopup();
+    // A file that cannot take the tags keeps the boxes as they were.
+    if (!presetManager->setPresetTags (item.presetId, chosen))
+        return;
+    tags = chosen;
+    showTags();
+
+    // The row may no longer pass the genre filter; the rebuild deletes it, so never from this click.
+    const auto& filter = item.list.genreTags;
+    if (filter[0] != 0 || filter[1] != 0 || filter[2] != 0)
+        juce::MessageManager::callAsync (
+            [list = juce::Component::SafePointer<ZLPresetList> (&item.list)]
             {
-                safe->tags = chosen;
-                safe->showTags();
-            }
-            // The row may no longer pass the genre filter.
-            if (list != nullptr && (list->genreTags[0] != 0 || list->genreTags[1] != 0 || list->genreTags[2] != 0))
-                juce::MessageManager::callAsync (
-                    [list]
-                    {
-                        if (list != nullptr)
-                            list->rebuild (true);
-                    });
-        });
+                if (list != nullptr)
+                    list->rebuild (true);
+            });
 }
 
 void ZLPresetList::PresetItem::PresetComponent::paint (juce::Graphics& g)
@@ -336,9 +386,13 @@ void ZLPresetList::PresetItem::PresetComponent::resized()
 
     nameEditor->applyFontToAllText (ZLFonts::getDisplayFontBold (r * 27.0f / 100.0f, 0.1f));
 
+    positionTagPopup();
+
     const bool detail = w > 0 && h > static_cast<int> (r);
     for (auto& box : tagBoxes)
         box->setVisible (detail);
+    for (auto& riff : riffButtons)
+        riff->setVisible (detail);
     if (!detail)
         return;
     const auto mx = 3 * u / 10;
@@ -350,6 +404,13 @@ void ZLPresetList::PresetItem::PresetComponent::resized()
     {
         details.items.add (Item (*box).withFlex (1.0f));
         details.items.add (Item().withFlex (0.1f));
+    }
+    // The riffs share the genre line, after the boxes.
+    for (size_t i = 0; i < riffButtons.size(); ++i)
+    {
+        if (i > 0)
+            details.items.add (Item().withFlex (0.05f));
+        details.items.add (Item (*riffButtons[i]).withFlex (1.0f));
     }
     details.performLayout (area);
 }

@@ -2,7 +2,6 @@
 
 #include "ui/library/ZLPresetListItem.h"
 #include "ui/widgets/ZLDrawableButton.h"
-#include "ui/widgets/ZLPlainButtonLAF.h"
 
 #include <array>
 
@@ -12,6 +11,10 @@
 class ZLPresetList::PresetItem::PresetComponent : public juce::Component, private ZLPresetManager::Listener
 {
 public:
+    class TagComboBox;
+    class TagPopup;
+    class RiffButton;
+
     explicit PresetComponent (PresetItem& owner);
     ~PresetComponent() override;
 
@@ -37,22 +40,35 @@ public:
     std::unique_ptr<ZLDrawableButton> eraseButton;
     std::unique_ptr<ZLDrawableButton> openButton;
     /** The preset's genre tags, shown on an open row; disabled for factory presets. */
-    std::array<std::unique_ptr<juce::TextButton>, 3> tagBoxes;
+    std::array<std::unique_ptr<TagComboBox>, 3> tagBoxes;
+    /** The genre chooser; lives in the top-level component while the row exists. */
+    std::unique_ptr<TagPopup> tagPopup;
     std::array<uint8_t, 3> tags{0, 0, 0};
+    /** The genre box the chooser serves, -1 none. */
+    int popupBoxIndex = -1;
+    /** The preset's six riffs, dragged onto the library's riff lanes. */
+    std::array<std::unique_ptr<RiffButton>, 6> riffButtons;
+
+    /** Opens the chooser for a genre box; a second click on the same box closes it. */
+    void showTagPopup (int boxIndex);
+    /** Hides the chooser; it then serves no box. */
+    void hideTagPopup();
+    /** Moves the chooser into the top-level component when it is elsewhere, and centres it there. */
+    void positionTagPopup();
 
 private:
     void currentPresetChanged (const juce::String& presetId) override;
     void previewPresetChanged (const juce::String& presetId) override;
     void presetInfoChanged (const juce::String& presetId) override;
-    void showTagChooser (int box);
+    void tagSelected (uint8_t tag);
     void showTags();
+    void showHeader();
     void selectAlone();
     void extendSelectionToThis();
     void askToErase();
     juce::String presetName() const { return item.presetId.substring (1); }
     int closedRowHeight() const;
 
-    ZLPlainButtonLAF tagLook;
     /** A preset drag or drag-scrolling was started by the current press. */
     bool dragStarted = false;
     /** Presses since the last release of the primary pointer. */

@@ -185,7 +185,9 @@ void RemixesKeyboard::drawKeyOverlay (int note, juce::Graphics& g, juce::Rectang
     else if (isOver || (!moving && note == moveTarget))
         g.fillAll (juce::Colour (0xFF484D65));
 
-    if (isDown || performanceManager.isRemixCurrent (slot))
+    // A key held on screen goes straight to the manager, not into the keyboard state, so the framework does
+    // not see it down; it is held all the same, as a key of an outside keyboard would be.
+    if (isDown || note == pressedNote || performanceManager.isRemixCurrent (slot))
         g.fillAll (juce::Colour (0xFF5C627C));
 
     const auto h = (float) getHeight();

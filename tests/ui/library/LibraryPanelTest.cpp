@@ -14,6 +14,9 @@
 #include "ui/library/ZLPresetList.h"
 #include "ui/library/ZLPresetListItem.h"
 #include "ui/library/ZLPresetRow.h"
+#include "ui/library/ZLPresetRowRiffButton.h"
+#include "ui/library/ZLPresetRowTagComboBox.h"
+#include "ui/library/ZLPresetRowTagPopup.h"
 #include "ui/library/ZLSavePresetPanel.h"
 #include "ui/library/ZLSearchBox.h"
 
@@ -273,9 +276,9 @@ TEST_F (LibraryPanelTest, AnOpenRowShowsThePresetsGenreTags)
                 component = dynamic_cast<ZLPresetList::PresetItem::PresetComponent*> (wrapper->getChildComponent (0));
             return component != nullptr;
         }));
-    EXPECT_EQ (component->tagBoxes[0]->getButtonText(), juce::String (kGenreNames[2]));
-    EXPECT_EQ (component->tagBoxes[1]->getButtonText(), "-");
-    EXPECT_EQ (component->tagBoxes[2]->getButtonText(), juce::String (kGenreNames[5]));
+    EXPECT_EQ (component->tagBoxes[0]->getText(), juce::String (kGenreNames[2]));
+    EXPECT_EQ (component->tagBoxes[1]->getText(), "-");
+    EXPECT_EQ (component->tagBoxes[2]->getText(), juce::String (kGenreNames[5]));
     EXPECT_TRUE (component->tagBoxes[0]->isShowing());
     EXPECT_TRUE (component->tagBoxes[0]->isEnabled()) << "user presets take new tags";
 }
@@ -402,6 +405,17 @@ TEST_F (LibraryPanelTest, Picture)
         juce::PNGImageFormat().writeImageToStream (image, out);
     };
     write (*panel, "library.png");
+
+    // The genre chooser of the open row's first box, drawn over the whole window.
+    if (auto* wrapper = list().getItemComponent (list().findRow ("UCosmic Groove"));
+        wrapper != nullptr && wrapper->getNumChildComponents() > 0)
+        if (auto* row = dynamic_cast<ZLPresetList::PresetItem::PresetComponent*> (wrapper->getChildComponent (0)))
+        {
+            row->showTagPopup (0);
+            pumpFor (20);
+            write (window, "library-genres.png");
+            row->showTagPopup (0);
+        }
 
     panel->showSavePresetPanel (true);
     pumpFor (20);

@@ -220,6 +220,29 @@ TEST_F (PackView, FieldsKeepTheirLimits)
     EXPECT_EQ (h.descriptionEditor->getText().length(), 120);
 }
 
+TEST_F (PackView, TheFieldsAreRoundedByTheHeadersOwnLook)
+{
+    presets().setFilter (5, -1);
+    auto& h = header();
+    for (auto* field : {h.packNameEditor.get(), h.authorEditor.get(), h.descriptionEditor.get()})
+    {
+        EXPECT_EQ (&field->getLookAndFeel(), h.editorLook.get());
+        field->setVisible (true);
+        const auto size = field->getLocalBounds();
+        ASSERT_FALSE (size.isEmpty());
+        juce::Image image (juce::Image::RGB, size.getWidth(), size.getHeight(), false);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::red);
+            field->paintEntireComponent (g, false);
+        }
+        EXPECT_EQ (image.getPixelAt (0, 0), juce::Colours::red) << "corner";
+        EXPECT_EQ (image.getPixelAt (size.getWidth() - 1, size.getHeight() - 1), juce::Colours::red) << "corner";
+        EXPECT_EQ (image.getPixelAt (size.getWidth() / 2, 0), juce::Colour (0xff252835)) << "edge";
+        field->setVisible (false);
+    }
+}
+
 TEST_F (PackView, AnImageShowsWithItsRemoveButtonAndGoesAgain)
 {
     addPack ("Pictured");

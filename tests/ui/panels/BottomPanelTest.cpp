@@ -270,3 +270,28 @@ TEST (BottomPanel, KeysDrawTheirRiffColoursAndSlotStates)
     EXPECT_FALSE (riffPaint.fills (juce::Colour (0xFF94CDFA)).empty()) << "riff 1's colour";
     EXPECT_FALSE (riffPaint.fills (juce::Colour (0xFF5C627C)).empty()) << "the held key";
 }
+
+TEST (BottomPanel, AHeldRemixKeyLooksDownUntilItIsReleased)
+{
+    Rig rig;
+    auto& keys = rig.remixes().getKeyboard();
+    const auto r = keys.getRectangleForKey (65);
+    const juce::Point<int> inside (juce::roundToInt (r.getX() + 0.3f * r.getWidth()),
+                                   juce::roundToInt (r.getY() + 0.8f * r.getHeight()));
+    const auto colourAt = [&keys, inside]
+    { return kestro::test::recordPaint (keys).image.getPixelAt (inside.x, inside.y); };
+    const auto before = colourAt();
+
+    // The press stores into the empty slot; new riffs while the key is held leave the slot behind, so only
+    // the hold can light the key.
+    rig.mouse.down (keys, Rig::keyPoint (keys, 65));
+    keys.blinkLevels.clear();
+    rig.manager.getRiff (0).generateSequence (5);
+    ASSERT_EQ (keys.pressedNote, 65);
+    ASSERT_FALSE (rig.pm.isRemixCurrent (5));
+    EXPECT_EQ (colourAt(), juce::Colour (0xFF5C627C)) << "held";
+
+    rig.mouse.up (keys, Rig::keyPoint (keys, 65));
+    EXPECT_NE (colourAt(), juce::Colour (0xFF5C627C)) << "released";
+    EXPECT_NE (before, juce::Colour (0xFF5C627C));
+}
