@@ -37,7 +37,9 @@ public:
 
     void mouseUp (const juce::MouseEvent&) override
     {
-        // The release is handled here alone: no framework click, no listener call.
+        // The release is handled here alone: no framework click, no listener call. The base class
+        // never sees the release, so the held look is dropped here rather than on the next move.
+        setState (isMouseOver (true) ? buttonOver : buttonNormal);
         if (!isEnabled())
             return;
 

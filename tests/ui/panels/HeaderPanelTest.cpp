@@ -152,6 +152,7 @@ TEST (HeaderPanel, StylesButtonFlashesAfterItsReleaseAndCallsOnlyItsCallback)
     EXPECT_EQ (iconColours(), std::make_pair (false, true)) << "dim while held";
     mouse.up (styles, centre);
     EXPECT_EQ (opened, 1);
+    EXPECT_FALSE (styles.isDown()) << "the release drops the held state without waiting for a move";
     EXPECT_EQ (iconColours(), std::make_pair (false, true)) << "dim just after the release";
 
     // The flash ends on a timer; a loaded machine may be late, so wait for it rather than time it.
