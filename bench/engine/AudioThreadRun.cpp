@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <numeric>
+#include <pthread.h>
+#include <sched.h>
 #include <thread>
 #include <time.h>
 
@@ -68,6 +70,16 @@ std::vector<double> chosen (const BlockTimes& t, bool markedOnly, bool cpu = fal
     return out;
 }
 
+/** Raises the calling thread to first-in-first-out real-time scheduling, as an audio device's own
+    thread runs: other programs then cannot push a block aside, and a lock holder the block waits
+    for inherits its priority (the framework's locks inherit priority). False when not allowed. */
+bool becomeRealtime()
+{
+    sched_param param{};
+    param.sched_priority = std::min (80, sched_get_priority_max (SCHED_FIFO));
+    return pthread_setschedparam (pthread_self(), SCHED_FIFO, &param) == 0;
+}
+
 double threadCpuSeconds()
 {
     timespec ts{};
@@ -116,6 +128,7 @@ BlockTimes runOnAudioThread (ZLProcessor& processor, int blocks, Pace pace, cons
         [&]
         {
             using Clock = std::chrono::steady_clock;
+            times.realtime = becomeRealtime();
             juce::AudioBuffer<float> audio (2, blockSize);
             juce::MidiBuffer midi;
             midi.ensureSize (32768);
@@ -181,6 +194,7 @@ void reportFractions (benchmark::State& state, const BlockTimes& times, bool mar
 {
     const std::string p (prefix);
     state.counters[p + "blocks"] = (double) times.count (markedOnly);
+    state.counters[p + "realtime"] = times.realtime ? 1.0 : 0.0;
     state.counters[p + "mean"] = times.mean (markedOnly) / blockPeriodSeconds;
     state.counters[p + "p99.9"] = times.percentile (0.999, markedOnly) / blockPeriodSeconds;
     state.counters[p + "worst"] = times.worst (markedOnly) / blockPeriodSeconds;

@@ -37,6 +37,8 @@ struct BlockTimes
     std::vector<char> marked;
     /** The longest wait for the callback lock before a block (the player's wait). */
     double longestCallbackLockWait = 0.0;
+    /** Whether the audio thread got real-time scheduling (it runs at normal priority otherwise). */
+    bool realtime = false;
 
     /** Over every block, or over the marked ones only; of the wall-clock or the processor times. */
     double mean (bool markedOnly = false, bool cpu = false) const;
