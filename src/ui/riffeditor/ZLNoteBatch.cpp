@@ -65,7 +65,7 @@ void ZLNoteBatch::add (juce::Rectangle<float> rect, float corner, juce::Colour c
     }
 }
 
-void ZLNoteBatch::drawAndClear (juce::Graphics& g)
+void ZLNoteBatch::drawAndClear (juce::Graphics& g, const Target* target)
 {
     for (const auto& body : bodies)
     {
@@ -73,6 +73,21 @@ void ZLNoteBatch::drawAndClear (juce::Graphics& g)
         g.fillRect (body.rect);
     }
     bodies.clear();
+
+    if (target != nullptr && target->image != nullptr)
+    {
+        const auto transform = juce::AffineTransform::scale (target->scale);
+        juce::Image::BitmapData pixels (*target->image, juce::Image::BitmapData::readWrite);
+        for (size_t i = 0; i < used; ++i)
+        {
+            const auto& row = rows[i];
+            const auto clip =
+                row.area.getSmallestIntegerContainer().transformedBy (transform).getIntersection (target->clip);
+            raster.fillPath (pixels, clip, row.rings, transform, edgeShade (row.colour, row.top, row.top + row.height));
+        }
+        used = 0;
+        return;
+    }
 
     for (size_t i = 0; i < used; ++i)
     {

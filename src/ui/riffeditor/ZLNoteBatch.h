@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/riffeditor/ZLPathRaster.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <vector>
@@ -13,8 +15,17 @@ public:
     /** Adds a note's rectangle with its corner size; the colour carries the note's opacity. */
     void add (juce::Rectangle<float> rect, float corner, juce::Colour colour);
 
-    /** Draws every gathered row, then forgets them, keeping the storage for the next riff. */
-    void drawAndClear (juce::Graphics& g);
+    /** An image g draws into with nothing but a scale, and the device pixels g is clipped to. */
+    struct Target
+    {
+        juce::Image* image = nullptr;
+        juce::Rectangle<int> clip;
+        float scale = 1.0f;
+    };
+
+    /** Draws every gathered row, then forgets them, keeping the storage for the next riff. Given the image
+        g draws into, the edges go straight into its pixels, the same pixels a fill through g gives. */
+    void drawAndClear (juce::Graphics& g, const Target* target = nullptr);
 
     /** The edge around a note, light at the top to the note colour at 60 % and down to its dark tint. */
     static juce::ColourGradient edgeShade (juce::Colour colour, float top, float bottom);
@@ -41,4 +52,5 @@ private:
     std::vector<Row> rows;
     std::vector<Body> bodies;
     size_t used = 0;
+    ZLPathRaster raster;
 };

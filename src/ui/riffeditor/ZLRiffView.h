@@ -277,8 +277,10 @@ private:
     void paintBackdropRow (juce::Graphics& g, juce::Rectangle<float> rowRect, bool black, bool inScale,
                            const BackdropStyle& style, juce::Range<int> steps, int columnOffset, bool drawKeys,
                            AfterKey&& afterKey);
+    /** The notes of every audible riff; given the cached picture g draws into, their edges go straight into
+        its pixels. */
     void paintNotes (juce::Graphics& g, const std::array<RiffPicture, ZLManager::numRiffs>& pictures,
-                     juce::Range<int> steps, int columnOffset, bool shiftLeft);
+                     juce::Range<int> steps, int columnOffset, bool shiftLeft, const ZLNoteBatch::Target* target);
     BackdropKey makeBackdropKey() const;
     DragKey makeDragKey() const noexcept;
     /** Brings the backdrop up to date; true when it had to be drawn again. */

@@ -187,7 +187,8 @@ void ZLRiffView::renderAll()
     {
         juce::Graphics g (cachedImage);
         g.addTransform (juce::AffineTransform::scale (cachedScale));
-        paintNotes (g, pictures, {0, stepCount()}, 0, false);
+        const ZLNoteBatch::Target target{&cachedImage, cachedImage.getBounds(), cachedScale};
+        paintNotes (g, pictures, {0, stepCount()}, 0, false, &target);
     }
     renderedPictures = std::move (pictures);
     renderedDrag = drag;
@@ -218,7 +219,8 @@ void ZLRiffView::renderArea (juce::Rectangle<int> deviceArea)
     const auto area = deviceArea.toFloat() / cachedScale;
     const auto first = std::max (0, (int) xToStep ((int) std::floor (area.getX())) - 1);
     const auto end = std::min (stepCount(), (int) xToStep ((int) std::ceil (area.getRight())) + 2);
-    paintNotes (g, takePictures(), {first, std::max (first, end)}, 0, false);
+    const ZLNoteBatch::Target target{&cachedImage, deviceArea, cachedScale};
+    paintNotes (g, takePictures(), {first, std::max (first, end)}, 0, false, &target);
     renderedPicturesValid = false;
 }
 
@@ -231,7 +233,7 @@ void ZLRiffView::paintContent (juce::Graphics& g, juce::Range<int> steps, int co
                                bool drawKeys)
 {
     paintBackdrop (g, steps, columnOffset, shiftLeft, drawKeys, nullptr);
-    paintNotes (g, takePictures(), steps, columnOffset, shiftLeft);
+    paintNotes (g, takePictures(), steps, columnOffset, shiftLeft, nullptr);
 }
 
 void ZLRiffView::paintBackdrop (juce::Graphics& g, juce::Range<int> steps, int columnOffset, bool shiftLeft,
@@ -391,7 +393,7 @@ std::array<ZLRiffView::RiffPicture, ZLManager::numRiffs> ZLRiffView::takePicture
 }
 
 void ZLRiffView::paintNotes (juce::Graphics& g, const std::array<RiffPicture, ZLManager::numRiffs>& pictures,
-                             juce::Range<int> steps, int columnOffset, bool shiftLeft)
+                             juce::Range<int> steps, int columnOffset, bool shiftLeft, const ZLNoteBatch::Target* target)
 {
     const auto low = getVisiblePitchRange().getStart();
     const auto& rows = rowsFor (getVisiblePitchRange());
@@ -404,7 +406,7 @@ void ZLRiffView::paintNotes (juce::Graphics& g, const std::array<RiffPicture, ZL
             drawNote (manager.getRiff (r), pictures[(size_t) r], i, steps, columnOffset, shiftLeft, rows, low);
 
         // A riff's notes cover the riff before it; the outline sits on top of its own riff's notes.
-        noteBatch.drawAndClear (g);
+        noteBatch.drawAndClear (g, target);
         for (const auto& outline : selectedOutlines)
             drawSelectionOutline (g, outline);
         selectedOutlines.clear();
