@@ -456,3 +456,42 @@ TEST_F (RiffViewPaint, TheCachedPictureMatchesADirectPaintWhereRowsStartBetweenP
         EXPECT_EQ (mismatches (cachedImage, directImage, 0), 0) << row.w << " x " << row.h << " at " << row.scale;
     }
 }
+
+TEST_F (RiffViewPaint, TheCachedPictureMatchesADirectPaintWithEveryRiffsNotesOnEveryRow)
+{
+    // Rows shared by many notes of each riff, short notes widened into their neighbours, notes dimmed past
+    // the playing range and a selected one: the cached picture draws their edges its own way.
+    view->setBounds (0, 0, 1024, 768);
+    view->setVisiblePitchRange ({48, 84});
+    riff (0).setStepRange ({3, 27});
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+    {
+        auto& seq = riff (r);
+        seq.clearNotesAndSilence();
+        for (int i = 0; i < 128; ++i)
+            seq.addNote ((uint16_t) (i * 25), (uint16_t) (5 + (i % 5) * 25), (uint8_t) (48 + (i * 7 + r) % 37), 0,
+                         (uint8_t) (i % 9 == 0 ? 1 : 0));
+    }
+    view->selectNote (0, 17);
+
+    for (const auto scale : {1.0f, 2.0f})
+    {
+        const auto render = [scale] (auto&& draw)
+        {
+            juce::Image image (juce::Image::ARGB, juce::roundToInt (1024.0f * scale), juce::roundToInt (768.0f * scale),
+                               true, juce::SoftwareImageType());
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            draw (g);
+            return image;
+        };
+        const auto cachedImage = render ([this] (juce::Graphics& g) { view->paint (g); });
+        const auto directImage = render (
+            [this] (juce::Graphics& g)
+            {
+                g.fillAll (juce::Colour (ZLRiffView::backgroundColour));
+                view->paintImpl (g, {0, 32}, 0, true);
+            });
+        EXPECT_EQ (mismatches (cachedImage, directImage, 0), 0) << "at " << scale;
+    }
+}
