@@ -1,4 +1,5 @@
 #include "ui/riffeditor/ZLNoteBatch.h"
+#include "ui/riffeditor/ZLRectRaster.h"
 
 namespace
 {
@@ -67,17 +68,15 @@ void ZLNoteBatch::add (juce::Rectangle<float> rect, float corner, juce::Colour c
 
 void ZLNoteBatch::drawAndClear (juce::Graphics& g, const Target* target)
 {
-    for (const auto& body : bodies)
-    {
-        g.setColour (body.colour);
-        g.fillRect (body.rect);
-    }
-    bodies.clear();
-
     if (target != nullptr && target->image != nullptr)
     {
-        const auto transform = juce::AffineTransform::scale (target->scale);
         juce::Image::BitmapData pixels (*target->image, juce::Image::BitmapData::readWrite);
+        const ZLRectRaster flat (pixels, target->clip, target->scale);
+        for (const auto& body : bodies)
+            flat.fill (body.rect, body.colour);
+        bodies.clear();
+
+        const auto transform = juce::AffineTransform::scale (target->scale);
         for (size_t i = 0; i < used; ++i)
         {
             const auto& row = rows[i];
@@ -88,6 +87,13 @@ void ZLNoteBatch::drawAndClear (juce::Graphics& g, const Target* target)
         used = 0;
         return;
     }
+
+    for (const auto& body : bodies)
+    {
+        g.setColour (body.colour);
+        g.fillRect (body.rect);
+    }
+    bodies.clear();
 
     for (size_t i = 0; i < used; ++i)
     {

@@ -24,7 +24,7 @@ public:
     };
 
     /** Draws every gathered row, then forgets them, keeping the storage for the next riff. Given the image
-        g draws into, the edges go straight into its pixels, the same pixels a fill through g gives. */
+        g draws into, bodies and edges go straight into its pixels, the same pixels fills through g give. */
     void drawAndClear (juce::Graphics& g, const Target* target = nullptr);
 
     /** The edge around a note, light at the top to the note colour at 60 % and down to its dark tint. */

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class ZLRectRaster;
 class ZLSequencerSlider;
 
 /** The piano roll of the riff editor: one column per step of the shown riff, one row per visible pitch, a
@@ -273,10 +274,11 @@ private:
         background), rows of a kind after the first are copied line by line and only their edges drawn. */
     void paintBackdrop (juce::Graphics& g, juce::Range<int> steps, int columnOffset, bool shiftLeft, bool drawKeys,
                         juce::Image* target);
+    /** One row's key and cells; given a raster on the image g draws into, the cells go through it. */
     template <typename AfterKey>
     void paintBackdropRow (juce::Graphics& g, juce::Rectangle<float> rowRect, bool black, bool inScale,
                            const BackdropStyle& style, juce::Range<int> steps, int columnOffset, bool drawKeys,
-                           AfterKey&& afterKey);
+                           AfterKey&& afterKey, const ZLRectRaster* cells);
     /** The notes of every audible riff; given the cached picture g draws into, their edges go straight into
         its pixels. */
     void paintNotes (juce::Graphics& g, const std::array<RiffPicture, ZLManager::numRiffs>& pictures,

@@ -2,6 +2,7 @@
 #include "ui/riffeditor/ZLNoteBatch.h"
 #include "ui/riffeditor/ZLNoteEditRules.h"
 #include "ui/riffeditor/ZLPitchNames.h"
+#include "ui/riffeditor/ZLRectRaster.h"
 #include "ui/riffeditor/ZLRiffView.h"
 
 #include <cmath>
@@ -294,7 +295,8 @@ void ZLRiffView::paintBackdrop (juce::Graphics& g, juce::Range<int> steps, int c
                               {
                                   if (drawKeys && pitch % 12 == 0)
                                       drawLabel (g, rowRect, pitch);
-                              });
+                              },
+                              nullptr);
             continue;
         }
 
@@ -312,7 +314,11 @@ void ZLRiffView::paintBackdrop (juce::Graphics& g, juce::Range<int> steps, int c
 
         if (innerEnd <= innerFirst || line.empty())
         {
-            paintBackdropRow (g, rowRect, black, inScale, style, steps, columnOffset, drawKeys, [] {});
+            {
+                juce::Image::BitmapData pixels (*target, juce::Image::BitmapData::readWrite);
+                const ZLRectRaster cells (pixels, target->getBounds(), scale);
+                paintBackdropRow (g, rowRect, black, inScale, style, steps, columnOffset, drawKeys, [] {}, &cells);
+            }
             if (innerEnd > innerFirst)
             {
                 const juce::Image::BitmapData data (*target, juce::Image::BitmapData::readOnly);
@@ -334,7 +340,9 @@ void ZLRiffView::paintBackdrop (juce::Graphics& g, juce::Range<int> steps, int c
             juce::Graphics edgeGraphics (*target);
             edgeGraphics.reduceClipRegion (edges);
             edgeGraphics.addTransform (juce::AffineTransform::scale (scale));
-            paintBackdropRow (edgeGraphics, rowRect, black, inScale, style, steps, columnOffset, drawKeys, [] {});
+            juce::Image::BitmapData pixels (*target, juce::Image::BitmapData::readWrite);
+            const ZLRectRaster cells (pixels, edges, scale);
+            paintBackdropRow (edgeGraphics, rowRect, black, inScale, style, steps, columnOffset, drawKeys, [] {}, &cells);
         }
 
         if (drawKeys && pitch % 12 == 0)
@@ -345,7 +353,7 @@ void ZLRiffView::paintBackdrop (juce::Graphics& g, juce::Range<int> steps, int c
 template <typename AfterKey>
 void ZLRiffView::paintBackdropRow (juce::Graphics& g, juce::Rectangle<float> rowRect, bool black, bool inScale,
                                    const BackdropStyle& style, juce::Range<int> steps, int columnOffset, bool drawKeys,
-                                   AfterKey&& afterKey)
+                                   AfterKey&& afterKey, const ZLRectRaster* cells)
 {
     if (drawKeys)
     {
@@ -372,6 +380,14 @@ void ZLRiffView::paintBackdropRow (juce::Graphics& g, juce::Rectangle<float> row
         const auto cell = rowRect.getIntersection (column).translated (-style.shift, 0.0f);
         if (cell.getWidth() < 0.0f || cell.getHeight() < 0.0f)
             continue;
+
+        if (cells != nullptr)
+        {
+            cells->fill (cell, colour);
+            if (inScale)
+                cells->fill (cell, style.tint);
+            continue;
+        }
 
         g.setColour (colour);
         g.fillRect (cell);
