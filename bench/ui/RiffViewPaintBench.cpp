@@ -81,6 +81,14 @@ void runFrames (benchmark::State& state, Paint&& paint)
     }
 }
 
+/** What the window paints into: on X11 the peer's image is 32-bit ARGB whenever the server offers shared-memory
+    images of 32 bits per pixel (every desktop server, and Xvfb), so the view's RGB picture is converted to ARGB
+    as it is shown, there as here. */
+juce::Image windowImage()
+{
+    return juce::Image (juce::Image::ARGB, 1024, 768, true, juce::SoftwareImageType());
+}
+
 /** The bench's piano roll: 1024 x 768 showing 48..84, with every riff's notes audible. */
 struct BusyView
 {
@@ -103,7 +111,7 @@ void pianoRollFullRepaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     BusyView bench;
-    juce::Image image (juce::Image::ARGB, 1024, 768, true, juce::SoftwareImageType());
+    auto image = windowImage();
     runFrames (state,
                [&]
                {
@@ -126,7 +134,7 @@ void pianoRollInvalidatedPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     BusyView bench;
-    juce::Image image (juce::Image::ARGB, 1024, 768, true, juce::SoftwareImageType());
+    auto image = windowImage();
     runFrames (state,
                [&]
                {
@@ -141,7 +149,7 @@ void pianoRollRangeChangePaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     BusyView bench;
-    juce::Image image (juce::Image::ARGB, 1024, 768, true, juce::SoftwareImageType());
+    auto image = windowImage();
     bool shifted = false;
     runFrames (state,
                [&]
@@ -158,7 +166,7 @@ void pianoRollCachedPaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     BusyView bench;
-    juce::Image image (juce::Image::ARGB, 1024, 768, true, juce::SoftwareImageType());
+    auto image = windowImage();
     {
         juce::Graphics g (image);
         bench.view.paintEntireComponent (g, true);
@@ -178,7 +186,7 @@ void pianoRollNoteEditRepaint (benchmark::State& state)
 {
     const juce::ScopedJuceInitialiser_GUI gui;
     BusyView bench;
-    juce::Image image (juce::Image::ARGB, 1024, 768, true, juce::SoftwareImageType());
+    auto image = windowImage();
     {
         juce::Graphics g (image);
         bench.view.paintEntireComponent (g, true);
