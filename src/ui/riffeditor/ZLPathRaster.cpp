@@ -114,21 +114,25 @@ void ZLPathRaster::sanitise (bool nonZeroWinding)
 
         // A line holds a few short runs already in order (each segment's steps, each note after the one
         // before), so sorting by insertion moves only the few crossings that arrive out of place.
-        for (size_t i = 1; i < line.size(); ++i)
+        auto* const first = line.data();
+        auto* const last = first + line.size();
+        for (auto* i = first + 1; i < last; ++i)
         {
-            const auto item = line[i];
-            auto j = i;
-            for (; j > 0 && item.x < line[j - 1].x; --j)
-                line[j] = line[j - 1];
-            line[j] = item;
+            const auto item = *i;
+            auto* j = i;
+            for (; j > first && item.x < (j - 1)->x; --j)
+                *j = *(j - 1);
+            *j = item;
         }
-        size_t out = 0;
+
+        auto* outEnd = first;
         int level = 0;
-        for (size_t i = 0; i < line.size();)
+        for (const auto* i = first; i < last;)
         {
-            const auto x = line[i].x;
-            while (i < line.size() && line[i].x == x)
-                level += line[i++].level;
+            const auto x = i->x;
+            do
+                level += (i++)->level;
+            while (i < last && i->x == x);
 
             auto corrected = std::abs (level);
             if (corrected / sub != 0)
@@ -144,8 +148,9 @@ void ZLPathRaster::sanitise (bool nonZeroWinding)
                         corrected = 511 - corrected;
                 }
             }
-            line[out++] = {x, corrected};
+            *outEnd++ = {x, corrected};
         }
+        const auto out = (size_t) (outEnd - first);
         line.resize (out);
         line.back().level = 0;
     }
