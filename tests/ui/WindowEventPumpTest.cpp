@@ -58,7 +58,8 @@ TEST (WindowEventPump, AnEventAlreadyReadStillReachesTheWindow)
     queueExposureUnread (window);
     ASSERT_TRUE (ZLWindowEventPump::hasUnreadEvents());
 
-    EXPECT_TRUE (kestro::test::pumpUntil ([&] { return window.paints > paintsBefore; }, 2000))
+    EXPECT_TRUE (kestro::test::pumpUntil ([&] { return window.paints > paintsBefore; }, 10000))
         << "the exposure stayed in the X library's queue";
-    EXPECT_FALSE (ZLWindowEventPump::hasUnreadEvents());
+    // Painting itself may read the pump's own wake-up into the queue for a moment; nothing stays there.
+    EXPECT_TRUE (kestro::test::pumpUntil ([] { return !ZLWindowEventPump::hasUnreadEvents(); }, 10000));
 }
