@@ -354,5 +354,15 @@ ZLTriggerKeys ZLPerformanceManager::getTriggerKeys() const noexcept
 
 bool ZLPerformanceManager::triggersRiff (int riff) const noexcept
 {
-    return getTriggerKeys().triggers (getTriggerMode(), static_cast<uint8_t> (juce::jlimit (0, 255, riff)));
+    // Every riff asks at every segment of a block: read only the keys the answer turns on instead of
+    // gathering all of them first.
+    return ZLTriggerKeys::decide (
+        getTriggerMode(), static_cast<uint8_t> (juce::jlimit (0, 255, riff)),
+        [this]
+        {
+            return riffKeys[allRiffsKey].load() || sequencerKeys[allRiffsKey].load() ||
+                   remixKeys[anyRemixKey].load();
+        },
+        [this] (size_t r) { return riffKeys[r].load() || sequencerKeys[r].load(); },
+        [this] { return playbackTriggersAll.load(); });
 }

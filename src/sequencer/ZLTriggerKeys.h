@@ -18,16 +18,27 @@ struct ZLTriggerKeys
     /** Whether the keys trigger the riff under the trigger mode. Safe from any thread. */
     bool triggers (ZLSequencerMode mode, uint8_t riff) const noexcept
     {
+        return decide (
+            mode, riff, [this] { return riffsAll || sequencerAll || remixAny; },
+            [this] (size_t r) { return riffs[r] || sequencer[r]; }, [this] { return playbackTriggersAll; });
+    }
+
+    /** The rule of triggers, asking for each key only when the answer depends on it: anyAllKey()
+        for the three keys that trigger every riff, riffKey(r) for riff r's own keys (r < 6). */
+    template <typename AnyAllKey, typename RiffKey, typename PlaybackAll>
+    static bool decide (ZLSequencerMode mode, uint8_t riff, AnyAllKey&& anyAllKey, RiffKey&& riffKey,
+                        PlaybackAll&& playbackTriggersAll) noexcept
+    {
         if (mode != ZLSequencerMode::Playback && mode != ZLSequencerMode::Keyboard)
             return false;
-        if (riffsAll || sequencerAll || remixAny)
+        if (anyAllKey())
             return true;
-        if (riff < 6 && (riffs[riff] || sequencer[riff]))
+        if (riff < 6 && riffKey (static_cast<size_t> (riff)))
             return true;
-        if (mode == ZLSequencerMode::Playback && playbackTriggersAll)
+        if (mode == ZLSequencerMode::Playback && playbackTriggersAll())
         {
             for (size_t i = 0; i < 6; ++i)
-                if (riffs[i] || sequencer[i])
+                if (riffKey (i))
                     return false;
             return true;
         }
