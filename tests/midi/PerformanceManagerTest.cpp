@@ -124,6 +124,53 @@ TEST (PerformanceZones, DefaultsAndWhatEachNoteDoes)
     EXPECT_FALSE (rig.pm.riffKeys[0].load());
 }
 
+// Riffs ask at every segment of a block whether the keys trigger them: the answer read straight from
+// the flags must be the rule the keys' record gives, for every riff, mode and set of held keys.
+TEST (PerformanceZones, WhichRiffsTheHeldKeysTrigger)
+{
+    using Mode = ZLSequencerMode;
+    constexpr int all = ZLPerformanceManager::allRiffsKey;
+    struct Case
+    {
+        const char* name;
+        std::vector<int> riffKeys, sequencerKeys;
+        bool remixAny, playbackAll;
+        Mode mode;
+        uint8_t expected; // bit r: riff r is triggered (r = 6 and 7 lie beyond the riffs)
+    };
+    const Case cases[] = {
+        {"nothing held", {}, {}, false, false, Mode::Playback, 0x00},
+        {"playback alone", {}, {}, false, true, Mode::Playback, 0xff},
+        {"playback in Keyboard mode", {}, {}, false, true, Mode::Keyboard, 0x00},
+        {"a Sequencer key ends playback's all", {}, {3}, false, true, Mode::Playback, 0x08},
+        {"a Riffs key ends playback's all", {1}, {}, false, true, Mode::Playback, 0x02},
+        {"Riffs and Sequencer keys", {0}, {5}, false, false, Mode::Keyboard, 0x21},
+        {"the Riffs zone's all key", {all}, {}, false, false, Mode::Keyboard, 0xff},
+        {"the Sequencer zone's all key", {2}, {all}, false, false, Mode::Playback, 0xff},
+        {"a remix key", {}, {}, true, false, Mode::Keyboard, 0xff},
+    };
+
+    for (const auto& c : cases)
+    {
+        Rig rig;
+        rig.pm.setTriggerMode (c.mode);
+        for (int k : c.riffKeys)
+            rig.pm.riffKeys[(size_t) k] = true;
+        for (int k : c.sequencerKeys)
+            rig.pm.sequencerKeys[(size_t) k] = true;
+        rig.pm.remixKeys[ZLPerformanceManager::anyRemixKey] = c.remixAny;
+        rig.pm.playbackTriggersAll = c.playbackAll;
+
+        const auto keys = rig.pm.getTriggerKeys();
+        for (int r = 0; r < 8; ++r)
+        {
+            const bool expected = ((c.expected >> r) & 1) != 0;
+            EXPECT_EQ (rig.pm.triggersRiff (r), expected) << c.name << ", riff " << r;
+            EXPECT_EQ (keys.triggers (c.mode, (uint8_t) r), expected) << c.name << ", riff " << r;
+        }
+    }
+}
+
 TEST (PerformanceZones, ChannelsAndHolds)
 {
     Rig rig;
