@@ -128,7 +128,9 @@ BlockTimes runOnAudioThread (ZLProcessor& processor, int blocks, Pace pace, cons
         [&]
         {
             using Clock = std::chrono::steady_clock;
-            times.realtime = becomeRealtime();
+            // Back to back, a real-time thread would use up the system's real-time share and be held
+            // off for the rest of each second; only a paced run has the idle time a device leaves.
+            times.realtime = pace == Pace::realPeriod && becomeRealtime();
             juce::AudioBuffer<float> audio (2, blockSize);
             juce::MidiBuffer midi;
             midi.ensureSize (32768);

@@ -37,7 +37,8 @@ struct BlockTimes
     std::vector<char> marked;
     /** The longest wait for the callback lock before a block (the player's wait). */
     double longestCallbackLockWait = 0.0;
-    /** Whether the audio thread got real-time scheduling (it runs at normal priority otherwise). */
+    /** Whether the audio thread got real-time scheduling: paced runs ask for it; back-to-back runs
+        and runs where it is not allowed use normal priority. */
     bool realtime = false;
 
     /** Over every block, or over the marked ones only; of the wall-clock or the processor times. */
