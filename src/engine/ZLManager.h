@@ -333,6 +333,9 @@ private:
     // end of custom scales
 
 private:
+    /** saveState, with or without the remix slots' records. */
+    void writeState (vorn::Writer& writer, bool presetOnly, ZLPerformanceManager::SlotRecords slots);
+
     /** The parts of a state load in their order; a failed load is undone up to the part it reached. */
     enum class LoadStage
     {

@@ -35,6 +35,11 @@ Enum storedEnum (int value, int last, Enum fallback)
 
 void ZLManager::saveState (vorn::Writer& writer, bool presetOnly)
 {
+    writeState (writer, presetOnly, ZLPerformanceManager::SlotRecords::included);
+}
+
+void ZLManager::writeState (vorn::Writer& writer, bool presetOnly, ZLPerformanceManager::SlotRecords slots)
+{
     for (size_t i = 0; i < riffs.size(); ++i)
     {
         auto element = writer.element ({ids::sequencer[i]});
@@ -42,7 +47,7 @@ void ZLManager::saveState (vorn::Writer& writer, bool presetOnly)
     }
     {
         auto element = writer.element ({ids::performanceManager});
-        performanceManager.serialize_V2 (element);
+        performanceManager.serialize_V2 (element, slots);
     }
 
     writer.writeProperty ({ids::allMode}, allMode);
@@ -119,13 +124,14 @@ struct ZLManager::LoadBackup
 void ZLManager::loadState (const vorn::Reader& reader, bool presetOnly)
 {
     // A state that fails part-way must not leave the model half replaced: what the failed load
-    // reached is put back from this copy before the error goes on to the caller.
-    // The copy's buffer is kept from load to load: a state of megabytes is not allocated anew.
+    // reached is put back from this copy before the error goes on to the caller. The remix slots,
+    // most of a state's bytes, are not in it: the performance manager keeps the slots it replaced.
+    // The copy's buffer is kept from load to load.
     auto& copy = loadBackupStream;
     copy.reset();
     {
         vorn::Writer writer (copy);
-        saveState (writer, presetOnly);
+        writeState (writer, presetOnly, ZLPerformanceManager::SlotRecords::leftOut);
     }
 
     LoadBackup backup;
@@ -226,7 +232,9 @@ void ZLManager::applyState (const vorn::Reader& reader, bool presetOnly, LoadSta
 
     if (!begin (LoadStage::performance))
         return;
-    performanceManager.deserialize_V2 (reader.elementById (ids::performanceManager));
+    performanceManager.deserialize_V2 (reader.elementById (ids::performanceManager),
+                                       restoring != nullptr ? ZLPerformanceManager::SlotRecords::leftOut
+                                                            : ZLPerformanceManager::SlotRecords::included);
 
     if (!begin (LoadStage::selection))
         return;

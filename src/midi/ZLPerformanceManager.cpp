@@ -19,6 +19,8 @@ constexpr std::array<int, 12> keyOfPitchClass{
 
 ZLPerformanceManager::ZLPerformanceManager (ZLManager& m)
     : manager (m)
+    , remixes (std::make_unique<Slots>())
+    , spareRemixes (std::make_unique<Slots>())
     , liveness (std::make_shared<ZLPerformanceManager*> (this))
 {
     // Room for a riff's most bends in every slot and in the recall's copy, so that storing,
@@ -30,8 +32,9 @@ ZLPerformanceManager::ZLPerformanceManager (ZLManager& m)
     };
     for (auto& staged : stagedRecalls)
         prepare (staged.content);
-    for (auto& slot : remixes)
-        prepare (slot);
+    for (auto* slots : {remixes.get(), spareRemixes.get()})
+        for (auto& slot : *slots)
+            prepare (slot);
 }
 
 ZLPerformanceManager::~ZLPerformanceManager()

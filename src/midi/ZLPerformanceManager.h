@@ -38,6 +38,14 @@ public:
     /** Index of the any-remix-held flag in `remixKeys`. */
     static constexpr int anyRemixKey = numRemixSlots;
 
+    /** Whether a stored element carries the remix slots' records. */
+    enum class SlotRecords : uint8_t
+    {
+        included,
+        /** Only for the copy a state load keeps of the state it replaces: the slots stay in memory. */
+        leftOut
+    };
+
     /** A key zone, also the index into featureRootNotes. */
     enum class PerformanceFeature : uint8_t
     {
@@ -154,7 +162,7 @@ public:
     /** A slot 0..23 by reference, for readers on the message thread, where every slot writer runs. */
     const ZLRemixSlot& getRemixSlot (int slot) const noexcept
     {
-        return remixes[(size_t) slot % remixes.size()];
+        return (*remixes)[(size_t) slot % numRemixSlots];
     }
     /** A copy of the slot, taken under the callback lock; empty outside 0..23. */
     ZLRemixSlot getRemix (int slot) const;
@@ -165,14 +173,18 @@ public:
         arriving s x 15 ms later on the message thread. Message thread or audio thread. */
     void generateRemixes();
 
-    /** Writes the element `performanceManager`: trigger mode and holds, the 24 slots, the quantize
-        setting, the current remix and the three zones. */
-    void serialize_V2 (vorn::Writer& writer) const;
+    /** Writes the element `performanceManager`: trigger mode and holds, the 24 slots (unless left
+        out), the quantize setting, the current remix and the three zones. */
+    void serialize_V2 (vorn::Writer& writer, SlotRecords slots = SlotRecords::included) const;
 
-    /** Reads it back. Every slot first takes the live riffs, then the stored records; a slot whose
-        stored riffs cannot be read keeps what was read. "remixes" and "featureRootNotes" are
-        required. Slot numbers and zone values outside the model are skipped or limited. */
-    void deserialize_V2 (const vorn::Reader& reader);
+    /** Reads it back. Every unlocked slot is emptied; then every slot takes the live riffs, then the
+        stored records; a slot whose stored riffs cannot be read keeps what was read. The slots read
+        replace the old ones at once, and the old ones are kept until the next read. "remixes" and
+        "featureRootNotes" are required. Slot numbers and zone values outside the model are skipped
+        or limited.
+        With the records left out, the slots that the last read replaced come back instead (none
+        when it failed before replacing them): a failed state load puts back what it changed. */
+    void deserialize_V2 (const vorn::Reader& reader, SlotRecords slots = SlotRecords::included);
 
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
@@ -197,7 +209,7 @@ private:
     /** Empties the slot in place, keeping its room for the next store; the caller holds the callback
         lock. True when it held something. */
     bool emptySlot (int slot);
-    /** Empties every unlocked slot on the calling thread (a state load runs on any thread). */
+    /** Empties every unlocked slot on the calling thread. */
     void emptyUnlockedSlots();
     bool isRemixLocked (int slot) const;
     /** A remix key press on the message thread: stores or recalls. */
@@ -218,7 +230,21 @@ private:
     std::atomic<bool> remixesHold{false};
     /** Written under the callback lock, read by the audio thread inside it. */
     std::array<ZLKeyZone, 3> featureRootNotes{{{36, 0, 12}, {48, 0, 12}, {60, 0, 24}}};
-    std::array<ZLRemixSlot, numRemixSlots> remixes;
+    using Slots = std::array<ZLRemixSlot, numRemixSlots>;
+    /** Writes the slots' records. */
+    void writeRemixSlots (vorn::Writer& writer) const;
+    /** Reads the stored slots into the spare room and swaps them in. */
+    void readRemixSlots (const vorn::Reader& reader);
+    /** Swaps back the slots the last read replaced, if it got so far. */
+    void putBackReplacedSlots();
+
+    /** The slots, read by the audio thread under the callback lock. A state read fills the spare
+        room and only swaps the two under the lock: nothing is copied or freed while it is held. */
+    std::unique_ptr<Slots> remixes;
+    /** The spare room; after a read it holds the slots replaced, for a failed load to put back.
+        Touched only by state reads. */
+    std::unique_ptr<Slots> spareRemixes;
+    bool replacedSlotsKept = false;
     /** A recall as pressed: the slot's content, copied at the press into room prepared at
         construction (nothing is allocated or freed under the callback lock), its slot and its press
         number. */

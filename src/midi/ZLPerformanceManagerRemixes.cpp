@@ -51,7 +51,7 @@ void ZLPerformanceManager::storeRemix (uint32_t slot)
 
     {
         const juce::ScopedLock sl (manager.getCallbackLock());
-        auto& target = remixes[slot];
+        auto& target = (*remixes)[slot];
         if (target.locked)
             return;
         // Captured straight into the slot's own room while the audio thread waits: six copies, no
@@ -72,7 +72,7 @@ void ZLPerformanceManager::recallRemix (int slot)
         // The slot is copied at the press: a store or a move before the step does not change what
         // the press recalls.
         const juce::ScopedLock sl (manager.getCallbackLock());
-        staged.content = remixes[static_cast<size_t> (slot)];
+        staged.content = (*remixes)[static_cast<size_t> (slot)];
     }
     staged.slot = slot;
     staged.press = press;
@@ -121,7 +121,7 @@ void ZLPerformanceManager::applyRecall (const ZLRemixSlot& content, int slot)
 
 bool ZLPerformanceManager::emptySlot (int slot)
 {
-    auto& s = remixes[static_cast<size_t> (slot)];
+    auto& s = (*remixes)[static_cast<size_t> (slot)];
     if (!s.active)
         return false;
     s.active = false;
@@ -148,7 +148,7 @@ void ZLPerformanceManager::clearRemix (int slot)
     bool unlocked = false, cleared = false;
     {
         const juce::ScopedLock sl (manager.getCallbackLock());
-        auto& s = remixes[static_cast<size_t> (slot)];
+        auto& s = (*remixes)[static_cast<size_t> (slot)];
         if (s.locked)
         {
             s.locked = false;
@@ -184,7 +184,7 @@ void ZLPerformanceManager::emptyUnlockedSlots()
         bool cleared = false;
         {
             const juce::ScopedLock sl (manager.getCallbackLock());
-            if (!remixes[static_cast<size_t> (slot)].locked)
+            if (!(*remixes)[static_cast<size_t> (slot)].locked)
                 cleared = emptySlot (slot);
         }
         if (cleared)
@@ -198,7 +198,7 @@ void ZLPerformanceManager::toggleRemixLock (int slot)
         return;
     {
         const juce::ScopedLock sl (manager.getCallbackLock());
-        auto& s = remixes[static_cast<size_t> (slot)];
+        auto& s = (*remixes)[static_cast<size_t> (slot)];
         s.locked = !s.locked;
     }
     listeners.call (&Listener::remixStateChanged, manager.getSelectedRiff());
@@ -211,8 +211,8 @@ void ZLPerformanceManager::moveRemix (int from, int to)
 
     {
         const juce::ScopedLock sl (manager.getCallbackLock());
-        auto& source = remixes[static_cast<size_t> (from)];
-        auto& target = remixes[static_cast<size_t> (to)];
+        auto& source = (*remixes)[static_cast<size_t> (from)];
+        auto& target = (*remixes)[static_cast<size_t> (to)];
         // A locked slot is protected: nothing may land on it.
         if (!source.active || target.locked)
             return;
@@ -245,7 +245,7 @@ bool ZLPerformanceManager::isRemixCurrent (int slot) const
     ZLRiffSnapshot live;
     live.bends.reserve (ZLSequencerBase::numSteps); // no memory is taken under the lock
     const juce::ScopedLock sl (manager.getCallbackLock());
-    const auto& s = remixes[static_cast<size_t> (slot)];
+    const auto& s = (*remixes)[static_cast<size_t> (slot)];
     if (!s.active)
         return false;
 
@@ -262,7 +262,7 @@ bool ZLPerformanceManager::isRemixCurrent (int slot) const
 bool ZLPerformanceManager::isRemixLocked (int slot) const
 {
     const juce::ScopedLock sl (manager.getCallbackLock());
-    return validSlot (slot) && remixes[static_cast<size_t> (slot)].locked;
+    return validSlot (slot) && (*remixes)[static_cast<size_t> (slot)].locked;
 }
 
 ZLRemixSlot::Flags ZLPerformanceManager::getRemixFlags (int slot) const
@@ -270,7 +270,7 @@ ZLRemixSlot::Flags ZLPerformanceManager::getRemixFlags (int slot) const
     if (!validSlot (slot))
         return {};
     const juce::ScopedLock sl (manager.getCallbackLock());
-    return remixes[static_cast<size_t> (slot)].getFlags();
+    return (*remixes)[static_cast<size_t> (slot)].getFlags();
 }
 
 ZLRemixSlot ZLPerformanceManager::getRemix (int slot) const
@@ -278,7 +278,7 @@ ZLRemixSlot ZLPerformanceManager::getRemix (int slot) const
     if (!validSlot (slot))
         return {};
     const juce::ScopedLock sl (manager.getCallbackLock());
-    return remixes[static_cast<size_t> (slot)];
+    return (*remixes)[static_cast<size_t> (slot)];
 }
 
 //==============================================================================
@@ -369,7 +369,7 @@ void ZLPerformanceManager::completeGeneratedRemix (int slot, Snapshots& content)
 {
     {
         const juce::ScopedLock sl (manager.getCallbackLock());
-        auto& s = remixes[static_cast<size_t> (slot)];
+        auto& s = (*remixes)[static_cast<size_t> (slot)];
         // Locked while the remix was on its way: the slot keeps what it has.
         if (s.locked)
             return;

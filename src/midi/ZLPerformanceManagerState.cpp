@@ -128,17 +128,37 @@ void readRemixRecord (const vorn::RecordReader& record, Slots& slots, juce::Memo
 }
 } // namespace
 
-void ZLPerformanceManager::serialize_V2 (vorn::Writer& writer) const
+void ZLPerformanceManager::serialize_V2 (vorn::Writer& writer, SlotRecords records) const
+{
+    writer.writeProperty ({ids::sequencerMode}, getTriggerMode());
+    writer.writeProperty ({ids::triggerHold}, triggerHold.load());
+    writer.writeProperty ({ids::riffsHold}, riffsHold.load());
+    writer.writeProperty ({ids::sequencerHold}, sequencerHold.load());
+    writer.writeProperty ({ids::remixesHold}, remixesHold.load());
+    if (records == SlotRecords::included)
+        writeRemixSlots (writer);
+    writer.writeProperty ({ids::quantizeRemixes}, quantizeRemixes.load());
+    writer.writeProperty ({ids::selectedRemix}, selectedRemix.load());
+    writer.writeTupleList<uint8_t, uint8_t, uint8_t> (
+        ids::featureRootNotes, featureRootNotes.size(),
+        [this] (size_t i)
+        {
+            const auto& zone = featureRootNotes[i];
+            return std::make_tuple (zone.startNote, zone.channel, zone.length);
+        });
+}
+
+void ZLPerformanceManager::writeRemixSlots (vorn::Writer& writer) const
 {
     // The keyboard may store a slot on the audio thread: copy the slots while it cannot. Default
     // construction is enough: every slot's flags and every active slot's riffs are copied below.
     std::unique_ptr<Slots> slots (new Slots);
     {
         const juce::ScopedLock sl (manager.getCallbackLock());
-        for (size_t i = 0; i < remixes.size(); ++i)
+        for (size_t i = 0; i < slots->size(); ++i)
         {
             auto& copy = (*slots)[i];
-            const auto& slot = remixes[i];
+            const auto& slot = (*remixes)[i];
             copy.active = slot.active;
             copy.locked = slot.locked;
             copy.user = slot.user;
@@ -147,12 +167,6 @@ void ZLPerformanceManager::serialize_V2 (vorn::Writer& writer) const
                 copy.snapshots = slot.snapshots;
         }
     }
-
-    writer.writeProperty ({ids::sequencerMode}, getTriggerMode());
-    writer.writeProperty ({ids::triggerHold}, triggerHold.load());
-    writer.writeProperty ({ids::riffsHold}, riffsHold.load());
-    writer.writeProperty ({ids::sequencerHold}, sequencerHold.load());
-    writer.writeProperty ({ids::remixesHold}, remixesHold.load());
 
     // One buffer serves every slot's document in turn.
     juce::MemoryOutputStream document (blobReserve);
@@ -171,19 +185,9 @@ void ZLPerformanceManager::serialize_V2 (vorn::Writer& writer) const
                                  record.writeByteBlock ({slot.fullState ? remixIds::snapshotData : remixIds::patternData},
                                                         document.getData(), document.getDataSize());
                              });
-
-    writer.writeProperty ({ids::quantizeRemixes}, quantizeRemixes.load());
-    writer.writeProperty ({ids::selectedRemix}, selectedRemix.load());
-    writer.writeTupleList<uint8_t, uint8_t, uint8_t> (
-        ids::featureRootNotes, featureRootNotes.size(),
-        [this] (size_t i)
-        {
-            const auto& zone = featureRootNotes[i];
-            return std::make_tuple (zone.startNote, zone.channel, zone.length);
-        });
 }
 
-void ZLPerformanceManager::deserialize_V2 (const vorn::Reader& reader)
+void ZLPerformanceManager::deserialize_V2 (const vorn::Reader& reader, SlotRecords records)
 {
     const auto& element = reader.backend();
 
@@ -205,39 +209,10 @@ void ZLPerformanceManager::deserialize_V2 (const vorn::Reader& reader)
     setSequencerHold (element.readProperty (ids::sequencerHold, false));
     setRemixesHold (element.readProperty (ids::remixesHold, false));
 
-    emptyUnlockedSlots();
-
-    // Whatever a record leaves out takes the live riffs' values, in every slot.
-    std::unique_ptr<Slots> slots (new Slots); // every slot is assigned below
-    std::array<ZLRiffSnapshot, 6> live;
-    for (size_t r = 0; r < live.size(); ++r)
-    {
-        auto& riff = manager.getRiff ((int) r);
-        const juce::ScopedLock sl (riff.getLock());
-        live[r] = ZLRiffSnapshot::capture (manager, riff);
-    }
-    for (size_t i = 0; i < slots->size(); ++i)
-    {
-        auto& slot = (*slots)[i];
-        slot.active = remixes[i].active;
-        slot.locked = remixes[i].locked;
-        slot.user = remixes[i].user;
-        slot.fullState = remixes[i].fullState;
-        slot.snapshots = live;
-    }
-
-    // one block serves every slot's document in turn, as when they are written
-    juce::MemoryBlock document;
-    reader.readRecordArray (ids::remixes, [&slots, &document] (size_t, const vorn::RecordReader& record)
-                            { readRemixRecord (record, *slots, document); });
-
-    {
-        // Copied into the slots' own room (a swap moves three times as much, and gives the room
-        // away); what was read is freed after the lock.
-        const juce::ScopedLock sl (manager.getCallbackLock());
-        remixes = *slots;
-    }
-    listeners.call (&Listener::remixStateChanged, manager.getSelectedRiff());
+    if (records == SlotRecords::included)
+        readRemixSlots (reader);
+    else
+        putBackReplacedSlots();
 
     setQuantizeRemixes (element.readProperty (ids::quantizeRemixes, quantizeRemixes.load()));
 
@@ -270,4 +245,81 @@ void ZLPerformanceManager::deserialize_V2 (const vorn::Reader& reader)
             target.length = static_cast<uint8_t> (std::min<int> (std::get<2> (stored), maxZoneLength));
         });
     setZones (zones);
+}
+
+void ZLPerformanceManager::readRemixSlots (const vorn::Reader& reader)
+{
+    // From here the slots a previous read replaced are only room.
+    replacedSlotsKept = false;
+
+    // Every unlocked slot is emptied first: only its flags matter here, the old slots stay as
+    // they are until the swap.
+    std::array<ZLRemixSlot::Flags, numRemixSlots> flags{};
+    {
+        const juce::ScopedLock sl (manager.getCallbackLock());
+        for (size_t i = 0; i < flags.size(); ++i)
+            flags[i] = (*remixes)[i].getFlags();
+    }
+    std::array<bool, numRemixSlots> emptied{};
+    for (size_t i = 0; i < flags.size(); ++i)
+    {
+        emptied[i] = flags[i].active && !flags[i].locked;
+        if (!emptied[i])
+            continue;
+        flags[i] = {};
+        if (selectedRemix.load() == (int) i)
+            selectedRemix = -1;
+    }
+
+    // Whatever a record leaves out takes the live riffs' values, in every slot.
+    std::array<ZLRiffSnapshot, 6> live;
+    for (size_t r = 0; r < live.size(); ++r)
+    {
+        auto& riff = manager.getRiff ((int) r);
+        const juce::ScopedLock sl (riff.getLock());
+        live[r] = ZLRiffSnapshot::capture (manager, riff);
+    }
+    auto& slots = *spareRemixes;
+    for (size_t i = 0; i < slots.size(); ++i)
+    {
+        auto& slot = slots[i];
+        slot.active = flags[i].active;
+        slot.locked = flags[i].locked;
+        slot.user = flags[i].user;
+        slot.fullState = flags[i].fullState;
+        slot.snapshots = live;
+    }
+
+    // one block serves every slot's document in turn, as when they are written
+    juce::MemoryBlock document;
+    reader.readRecordArray (ids::remixes, [&slots, &document] (size_t, const vorn::RecordReader& record)
+                            { readRemixRecord (record, slots, document); });
+
+    // Storing into a slot under the callback lock must find room for a riff's most bends.
+    for (auto& slot : slots)
+        for (auto& snapshot : slot.snapshots)
+            snapshot.bends.reserve (ZLSequencerBase::numSteps);
+
+    {
+        const juce::ScopedLock sl (manager.getCallbackLock());
+        std::swap (remixes, spareRemixes);
+    }
+    replacedSlotsKept = true;
+
+    for (int slot = 0; slot < numRemixSlots; ++slot)
+        if (emptied[(size_t) slot])
+            listeners.call (&Listener::remixCleared, manager.getSelectedRiff(), slot);
+    listeners.call (&Listener::remixStateChanged, manager.getSelectedRiff());
+}
+
+void ZLPerformanceManager::putBackReplacedSlots()
+{
+    if (!replacedSlotsKept)
+        return;
+    {
+        const juce::ScopedLock sl (manager.getCallbackLock());
+        std::swap (remixes, spareRemixes);
+    }
+    replacedSlotsKept = false;
+    listeners.call (&Listener::remixStateChanged, manager.getSelectedRiff());
 }

@@ -112,6 +112,60 @@ TEST_F (BrokenState, AMissingRequiredElementFailsAndLeavesEverythingAsItWas)
     }
 }
 
+TEST_F (BrokenState, RemixSlotsTheLoadAlreadyReplacedComeBack)
+{
+    // The target's own slots: filled, locked filled, locked empty, and a filled one recalled (a load
+    // empties unlocked slots and forgets a recall of one).
+    auto& performance = target.manager().getPerformanceManager();
+    target.manager().getRiff (1).addNote (40, 30, 77, 0, 1);
+    for (uint32_t slot : {2u, 5u, 9u})
+        performance.storeRemix (slot);
+    performance.toggleRemixLock (5);
+    performance.toggleRemixLock (11);
+    const int remixStart = performance.getKeyZone (ZLPerformanceManager::PerformanceFeature::remixes).startNote;
+    performance.handleMidiMessage (juce::MidiMessage::noteOn (1, remixStart + 9, (uint8_t) 100), false);
+    performance.handleMidiMessage (juce::MidiMessage::noteOff (1, remixStart + 9), false);
+    ASSERT_EQ (performance.getSelectedRemix(), 9);
+
+    const auto withoutZones = [] (StateDocument& d)
+    {
+        d.replace (ids::performanceManager,
+                   withoutChild (d, ids::performanceManager, ZLStoredIds::performance::featureRootNotes));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void (StateDocument&)> damage;
+    };
+    const Case cases[] = {
+        {"no zones, read after the slots", withoutZones},
+        {"no midiManager", [] (StateDocument& d) { d.remove (ids::midiManager); }},
+        {"no selectedSmartTags", [] (StateDocument& d) { d.remove (ids::selectedSmartTags); }},
+        {"no remix records",
+         [] (StateDocument& d)
+         { d.replace (ids::performanceManager, withoutChild (d, ids::performanceManager, ZLStoredIds::performance::remixes)); }},
+        {"no riff 4", [] (StateDocument& d) { d.remove (ids::sequencer[3]); }},
+    };
+
+    for (const auto& c : cases)
+    {
+        auto doc = document();
+        c.damage (doc);
+        const auto before = Snapshot::of (target.manager());
+        const auto beforeBytes = stateOf (target.processor());
+
+        EXPECT_THROW (loadState (target.manager(), doc.toBlob(), false), vorn::SerializationError) << c.what;
+
+        Snapshot::of (target.manager()).expectSameAs (before, c.what);
+        EXPECT_EQ (performance.getSelectedRemix(), 9) << c.what;
+        EXPECT_TRUE (stateOf (target.processor()) == beforeBytes) << c.what;
+    }
+
+    // A good load after the failures takes the stored slots, not the ones put back.
+    loadState (target.manager(), whole, false);
+    EXPECT_EQ (PerformanceFields::of (performance), PerformanceFields::of (source.manager().getPerformanceManager()));
+}
+
 TEST_F (BrokenState, TheProcessorReportsARefusedStateAndKeepsItsModel)
 {
     auto doc = document();
