@@ -1,8 +1,10 @@
 #include "midi/ZLMidiCommand.h"
 
+#include <algorithm>
+
 // The order is visible: the settings panel lists the commands in it and the mapping creates its
 // entries in it.
-const std::array<ZLMidiCommand, numMidiCommands> midiCommandTable{{
+constexpr std::array<ZLMidiCommand, numMidiCommands> midiCommandTable{{
     {ZLMidiCommandId::triggerMode, "trigger-mode", "Trigger Mode", false},
     {ZLMidiCommandId::triggerHold, "trigger-hold", "Trigger Hold", false},
     {ZLMidiCommandId::diceMode, "dice-mode", "Dice Mode", false},
@@ -232,20 +234,45 @@ const std::array<ZLMidiCommand, numMidiCommands> midiCommandTable{{
     {ZLMidiCommandId::synthVolume, "synth-volume", "Synth Volume", false},
 }};
 
+namespace
+{
+/** The table's ids in ascending order with their rows: a state names every command, and a search
+    through the whole table for each was most of reading the bindings. */
+struct CommandRow
+{
+    uint32_t id;
+    uint8_t row;
+};
+
+constexpr std::array<CommandRow, numMidiCommands> sortedCommandRows()
+{
+    std::array<CommandRow, numMidiCommands> rows{};
+    for (size_t r = 0; r < numMidiCommands; ++r)
+    {
+        const CommandRow row{static_cast<uint32_t> (midiCommandTable[r].id), static_cast<uint8_t> (r)};
+        size_t i = r;
+        for (; i > 0 && rows[i - 1].id > row.id; --i)
+            rows[i] = rows[i - 1];
+        rows[i] = row;
+    }
+    return rows;
+}
+
+constexpr auto commandRows = sortedCommandRows();
+} // namespace
+
 const ZLMidiCommand& findMidiCommand (ZLMidiCommandId id) noexcept
 {
-    for (const auto& row : midiCommandTable)
-        if (row.id == id)
-            return row;
-    return midiCommandTable[0];
+    const int row = getMidiCommandRow (id);
+    return midiCommandTable[row >= 0 ? static_cast<size_t> (row) : 0];
 }
 
 int getMidiCommandRow (ZLMidiCommandId id) noexcept
 {
-    for (size_t r = 0; r < midiCommandTable.size(); ++r)
-        if (midiCommandTable[r].id == id)
-            return static_cast<int> (r);
-    return -1;
+    const auto raw = static_cast<uint32_t> (id);
+    const auto it = std::lower_bound (commandRows.begin(), commandRows.end(), raw,
+                                      [] (const CommandRow& row, uint32_t value) { return row.id < value; });
+    return it != commandRows.end() && it->id == raw ? static_cast<int> (it->row) : -1;
 }
 
 bool isMidiCommandInTable (ZLMidiCommandId id) noexcept
