@@ -47,16 +47,34 @@ void writeSlotDocument (const ZLRemixSlot& slot, juce::MemoryOutputStream& strea
     }
 }
 
+/** A slot's document: where it lies in the stored state, or a copy when the state is read through
+    a stream. */
+struct SlotDocument
+{
+    const void* data = nullptr;
+    size_t size = 0;
+};
+
+SlotDocument readSlotDocument (const vorn::RecordReader& record, uint32_t id, juce::MemoryBlock& copy)
+{
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    if (record.viewByteBlock ({id}, data, size))
+        return {data, size};
+    record.readField ({id}, copy, juce::MemoryBlock());
+    return {copy.getData(), copy.getSize()};
+}
+
 /** Reads complete snapshots into the slot; false when the document is empty or anything failed
     (what was read stays). */
-bool readSnapshotDocument (const juce::MemoryBlock& data, ZLRemixSlot& slot)
+bool readSnapshotDocument (const SlotDocument& data, ZLRemixSlot& slot)
 {
-    if (data.isEmpty())
+    if (data.size == 0)
         return false;
 
     try
     {
-        juce::MemoryInputStream stream (data, false);
+        juce::MemoryInputStream stream (data.data, data.size, false);
         const vorn::Reader root (stream);
         for (size_t r = 0; r < slot.snapshots.size(); ++r)
             if (root.hasElement ({ZLStoredIds::state::sequencer[r]}))
@@ -70,14 +88,14 @@ bool readSnapshotDocument (const juce::MemoryBlock& data, ZLRemixSlot& slot)
 }
 
 /** Reads the steps and notes of the pattern form into the slot; errors leave what was read. */
-void readPatternDocument (const juce::MemoryBlock& data, ZLRemixSlot& slot)
+void readPatternDocument (const SlotDocument& data, ZLRemixSlot& slot)
 {
-    if (data.isEmpty())
+    if (data.size == 0)
         return;
 
     try
     {
-        juce::MemoryInputStream stream (data, false);
+        juce::MemoryInputStream stream (data.data, data.size, false);
         const vorn::Reader root (stream);
         for (size_t r = 0; r < slot.snapshots.size(); ++r)
         {
@@ -101,7 +119,7 @@ void readPatternDocument (const juce::MemoryBlock& data, ZLRemixSlot& slot)
     }
 }
 
-void readRemixRecord (const vorn::RecordReader& record, Slots& slots, juce::MemoryBlock& data)
+void readRemixRecord (const vorn::RecordReader& record, Slots& slots, juce::MemoryBlock& copy)
 {
     uint8_t index = 0;
     record.readField<uint8_t> ({remixIds::remixIndex}, index, 0);
@@ -116,15 +134,13 @@ void readRemixRecord (const vorn::RecordReader& record, Slots& slots, juce::Memo
     if (!slot.active)
         return;
 
-    record.readField ({remixIds::snapshotData}, data, juce::MemoryBlock());
-    if (readSnapshotDocument (data, slot))
+    if (readSnapshotDocument (readSlotDocument (record, remixIds::snapshotData, copy), slot))
     {
         slot.fullState = true;
         return;
     }
 
-    record.readField ({remixIds::patternData}, data, juce::MemoryBlock());
-    readPatternDocument (data, slot);
+    readPatternDocument (readSlotDocument (record, remixIds::patternData, copy), slot);
 }
 } // namespace
 
@@ -290,7 +306,7 @@ void ZLPerformanceManager::readRemixSlots (const vorn::Reader& reader)
         slot.snapshots = live;
     }
 
-    // one block serves every slot's document in turn, as when they are written
+    // Documents are read where they lie; read through a stream, one block serves each in turn.
     juce::MemoryBlock document;
     reader.readRecordArray (ids::remixes, [&slots, &document] (size_t, const vorn::RecordReader& record)
                             { readRemixRecord (record, slots, document); });

@@ -130,6 +130,12 @@ void readByteBlockPayload (juce::InputStream& in, uint64_t available, juce::Memo
 
 void readByteBlockPayload (const uint8_t* payload, uint64_t available, juce::MemoryBlock& block)
 {
+    const auto [bytes, count] = byteBlockPayloadView (payload, available);
+    block.replaceAll (bytes, count);
+}
+
+std::pair<const uint8_t*, size_t> byteBlockPayloadView (const uint8_t* payload, uint64_t available)
+{
     // the checks of readCompressedLength and readCountWithin, on bytes in place
     if (available < 1)
         throw SerializationFormatError();
@@ -143,7 +149,7 @@ void readByteBlockPayload (const uint8_t* payload, uint64_t available, juce::Mem
     if (count > available - 1 - width)
         throw SerializationFormatError();
 
-    block.replaceAll (payload + 1 + width, static_cast<size_t> (count));
+    return {payload + 1 + width, static_cast<size_t> (count)};
 }
 
 juce::String decodeUtf8 (const uint8_t* data, size_t size)

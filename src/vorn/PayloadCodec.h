@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 namespace vorn::SerializationV2Detail
 {
@@ -60,6 +61,9 @@ void readByteBlockPayload (juce::InputStream& in, uint64_t available, juce::Memo
 
 /** The same as above for a payload that lies in memory. */
 void readByteBlockPayload (const uint8_t* payload, uint64_t available, juce::MemoryBlock& block);
+
+/** Where the bytes of such an in-memory payload lie and how many there are, with the same checks. */
+std::pair<const uint8_t*, size_t> byteBlockPayloadView (const uint8_t* payload, uint64_t available);
 
 /** Decodes UTF-8 up to `size` bytes or the first 0 byte, replacing malformed sequences by U+FFFD. */
 juce::String decodeUtf8 (const uint8_t* data, size_t size);

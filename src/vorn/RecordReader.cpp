@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace vorn
 {
@@ -132,6 +133,16 @@ void RecordReader::readField<juce::MemoryBlock> (const Key& key, juce::MemoryBlo
     }
     auto window = fieldWindow (payload, *field);
     readByteBlockPayload (window, field->length, value);
+}
+
+bool RecordReader::viewByteBlock (const Key& key, const uint8_t*& data, size_t& size) const
+{
+    auto* field = lookUp (key);
+    if (field == nullptr || bytes == nullptr)
+        return false;
+
+    std::tie (data, size) = byteBlockPayloadView (bytes + field->position, field->length);
+    return true;
 }
 
 template <>

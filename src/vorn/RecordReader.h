@@ -40,6 +40,12 @@ public:
     template <typename T>
     void readField (const Key& key, T& value, const T& defaultValue) const;
 
+    /** Where a width-prefixed byte field lies, when the array's payload is in memory: the bytes
+        are not copied and stay valid as long as the document's bytes. False when the record has no
+        such field or the payload is read through a stream (readField copies then). A count that runs
+        past the field is a SerializationFormatError, as in readField. */
+    bool viewByteBlock (const Key& key, const uint8_t*& data, size_t& size) const;
+
     /** The first field with the id (the binary search of a sorted index finds some field with the
         id), or nullptr. */
     const FieldEntry* findField (uint32_t id) const noexcept;

@@ -188,6 +188,50 @@ TEST (RecordArrays, FieldLengthRules)
     }
 }
 
+TEST (RecordArrays, ByteFieldsAreSeenWhereTheyLieOnlyWhenTheDocumentIsInMemory)
+{
+    const auto bytes = document (arrayElement (arrayId, 24, record (field (1, 129, {1, 2, 'h', 'i'}))));
+
+    struct Seen
+    {
+        bool inPlace = false, missingInPlace = true;
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        std::string copied;
+    };
+    const auto readFrom = [] (const vorn::Reader& reader)
+    {
+        Seen seen;
+        reader.readRecordArray (arrayId,
+                                [&seen] (size_t, const vorn::RecordReader& r)
+                                {
+                                    seen.inPlace = r.viewByteBlock ({1}, seen.data, seen.size);
+                                    const uint8_t* unused = nullptr;
+                                    size_t unusedSize = 0;
+                                    seen.missingInPlace = r.viewByteBlock ({2}, unused, unusedSize);
+                                    juce::MemoryBlock block;
+                                    r.readField<juce::MemoryBlock> ({1}, block, {});
+                                    seen.copied = block.toString().toStdString();
+                                });
+        return seen;
+    };
+
+    OpenDocument doc (bytes);
+    const auto inMemory = readFrom (doc.reader);
+    ASSERT_TRUE (inMemory.inPlace);
+    EXPECT_FALSE (inMemory.missingInPlace);
+    EXPECT_EQ (std::string ((const char*) inMemory.data, inMemory.size), "hi");
+    EXPECT_TRUE (inMemory.data > bytes.data() && inMemory.data + inMemory.size <= bytes.data() + bytes.size())
+        << "the bytes are the document's own, not a copy";
+    EXPECT_EQ (inMemory.copied, "hi");
+
+    StreamOnly stream (bytes);
+    const vorn::Reader streamed (stream);
+    const auto throughStream = readFrom (streamed);
+    EXPECT_FALSE (throughStream.inPlace);
+    EXPECT_EQ (throughStream.copied, "hi");
+}
+
 TEST (RecordArrays, UnreadTrailingFieldDoesNotDisturbTheNextRecord)
 {
     auto bytes = document (

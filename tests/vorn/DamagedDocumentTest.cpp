@@ -45,6 +45,16 @@ const Action readRecords = [] (const vorn::Reader& r)
                            rec.readField<juce::MemoryBlock> ({1}, block, {});
                        });
 };
+const Action viewRecords = [] (const vorn::Reader& r)
+{
+    r.readRecordArray (target,
+                       [] (size_t, const vorn::RecordReader& rec)
+                       {
+                           const uint8_t* data = nullptr;
+                           size_t size = 0;
+                           rec.viewByteBlock ({1}, data, size);
+                       });
+};
 const Action readTuples = [] (const vorn::Reader& r)
 { r.readTupleList<uint32_t, juce::String> (target, [] (size_t, auto) {}); };
 const Action readText = [] (const vorn::Reader& r) { r.readProperty<juce::String> ({target}, {}); };
@@ -79,6 +89,11 @@ TEST (DamagedDocuments, SizesPastTheirEnclosureAreFormatErrors)
         {"block width of 3",
          arrayElement (target, 24, ByteBuilder().u64 (13).raw (field (1, 4, 129, {3, 1, 0, 0}))),
          readRecords},
+        {"block count past the field, seen in place",
+         arrayElement (target, 24, ByteBuilder().u64 (12).raw (field (1, 3, 129, {1, 200, 0}))), viewRecords},
+        {"block width of 3, seen in place",
+         arrayElement (target, 24, ByteBuilder().u64 (13).raw (field (1, 4, 129, {3, 1, 0, 0}))),
+         viewRecords},
         {"text count past the property", longProperty (target, 16, {1, 10, 'a'}), readText},
         {"text count near 2^64", longProperty (target, 16, ByteBuilder().u8 (8).u64 (huge)), readText},
         {"text width of 5", longProperty (target, 16, {5, 1, 0, 0, 0, 0, 'a'}), readText},
