@@ -1,14 +1,15 @@
 #include "ui/library/ZLLibraryPanel.h"
 
-#include "app/ZLImageCache.h"
 #include "app/platform/ZLPlatform.h"
+#include "app/ZLImageCache.h"
 #include "engine/ZLConstants.h"
 #include "engine/ZLManager.h"
-#include "ui/library/GenreFilterButton.h"
 #include "persistence/ZLPackArchive.h"
-#include "ui/library/ZLLibraryBrowserItem.h"
-#include "ui/library/ZLLibraryPackHeader.h"
+#include "ui/library/GenreFilterButton.h"
 #include "ui/library/RemixAllButton.h"
+#include "ui/library/ZLLibraryBrowserItem.h"
+#include "ui/library/ZLLibraryCloseButton.h"
+#include "ui/library/ZLLibraryPackHeader.h"
 #include "ui/library/ZLLibraryRiffLane.h"
 #include "ui/library/ZLPresetGenreFilterPopup.h"
 #include "ui/library/ZLPresetList.h"
@@ -37,8 +38,7 @@ ZLLibraryPanel::ZLLibraryPanel (ZLManager& m) : manager (m), presetManager (&m.g
                                        cache.getDrawable ("pack"), true);
     rootItem->addSubItem (packsItem);
 
-    closeButton = std::make_unique<ZLDrawableButton> (juce::String(), juce::DrawableButton::ImageFitted);
-    closeButton->setImages (cache.getDrawable ("close"), nullptr, cache.getDrawable ("closedown"));
+    closeButton = makeLibraryCloseButton();
     closeButton->imageInsetPercent = 40;
     addAndMakeVisible (*closeButton);
 

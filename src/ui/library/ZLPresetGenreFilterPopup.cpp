@@ -3,6 +3,7 @@
 #include "app/ZLFonts.h"
 #include "app/ZLImageCache.h"
 #include "engine/ZLConstants.h"
+#include "ui/library/ZLLibraryCloseButton.h"
 
 #include <algorithm>
 
@@ -33,9 +34,7 @@ void ZLPresetGenreFilterPopup::TagButton::paintButton (juce::Graphics& g, bool h
 
 ZLPresetGenreFilterPopup::ZLPresetGenreFilterPopup()
 {
-    auto& cache = ZLImageCache::getInstance();
-    closeButton = std::make_unique<ZLDrawableButton> (juce::String(), juce::DrawableButton::ImageFitted);
-    closeButton->setImages (cache.getDrawable ("close"), nullptr, cache.getDrawable ("closedown"));
+    closeButton = makeLibraryCloseButton();
     closeButton->onClick = [this]
     {
         if (onClose)

@@ -1,5 +1,6 @@
 #include "ui/library/ZLPresetRowTagPopup.h"
 
+#include "ui/library/ZLLibraryCloseButton.h"
 #include "ui/library/ZLPresetGenreFilterPopup.h"
 
 #include "app/ZLFonts.h"
@@ -22,9 +23,7 @@ void TagPopup::TagPopupButton::paintButton (juce::Graphics& g, bool highlighted,
 
 TagPopup::TagPopup()
 {
-    auto& cache = ZLImageCache::getInstance();
-    closeButton = std::make_unique<ZLDrawableButton> (juce::String(), juce::DrawableButton::ImageFitted);
-    closeButton->setImages (cache.getDrawable ("close"), nullptr, cache.getDrawable ("closedown"));
+    closeButton = makeLibraryCloseButton();
     closeButton->onClick = [this]
     {
         if (onClose)

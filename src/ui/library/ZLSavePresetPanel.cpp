@@ -5,6 +5,7 @@
 #include "engine/ZLConstants.h"
 #include "engine/ZLManager.h"
 #include "ui/library/ZLFileNameFilter.h"
+#include "ui/library/ZLLibraryCloseButton.h"
 #include "ui/library/ZLPresetList.h"
 
 ZLSavePresetPanel::ZLSavePresetPanel (ZLManager& m, ZLPresetList* list)
@@ -55,8 +56,7 @@ ZLSavePresetPanel::ZLSavePresetPanel (ZLManager& m, ZLPresetList* list)
     saveButton->onClick = [this] { saveClicked(); };
     addAndMakeVisible (*saveButton);
 
-    closeButton = std::make_unique<ZLDrawableButton> (juce::String(), juce::DrawableButton::ImageFitted);
-    closeButton->setImages (cache.getDrawable ("close"), nullptr, cache.getDrawable ("closedown"));
+    closeButton = makeLibraryCloseButton();
     closeButton->imageInsetPercent = 30;
     addAndMakeVisible (*closeButton);
 }

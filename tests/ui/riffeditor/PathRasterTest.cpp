@@ -1,3 +1,4 @@
+#include "support/ImageBytes.h"
 #include "ui/riffeditor/ZLNoteBatch.h"
 #include "ui/riffeditor/ZLPathRaster.h"
 
@@ -5,6 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+
+using kestro::test::differingBytes;
 
 namespace
 {
@@ -17,18 +20,6 @@ juce::Image backdrop (juce::Image::PixelFormat format, int w, int h)
         for (int x = 0; x < w; ++x)
             image.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | 0xFF000000u));
     return image;
-}
-
-/** Bytes that differ between two images of one size and format. */
-int differingBytes (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-    int count = 0;
-    for (int y = 0; y < da.height; ++y)
-        for (int i = 0; i < da.width * da.pixelStride; ++i)
-            count += da.getLinePointer (y)[i] != db.getLinePointer (y)[i] ? 1 : 0;
-    return count;
 }
 
 /** Note edges as the piano roll batches them: several notes of one row, one of them shorter than its

@@ -1,7 +1,10 @@
+#include "support/ImageBytes.h"
 #include "ui/riffeditor/ZLRectRaster.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+using kestro::test::differingBytes;
 
 namespace
 {
@@ -20,16 +23,6 @@ juce::Image background (juce::Image::PixelFormat format, int w, int h)
     return image;
 }
 
-int differingBytes (const juce::Image& a, const juce::Image& b)
-{
-    const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-    int count = 0;
-    for (int y = 0; y < da.height; ++y)
-        for (int i = 0; i < da.width * da.pixelStride; ++i)
-            count += da.getLinePointer (y)[i] != db.getLinePointer (y)[i] ? 1 : 0;
-    return count;
-}
 } // namespace
 
 // Cells and note bodies filled straight into the pixels must be the renderer's own fills: the same bytes as
