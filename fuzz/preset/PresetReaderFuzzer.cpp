@@ -52,6 +52,9 @@ void writeSeeds (const juce::File& folder)
               w.writeProperty ({ZLStoredIds::state::plugin}, juce::String ("Kestro 4"));
           });
     save (2, [] (vorn::Writer& w) { w.writeProperty ({ZLStoredIds::presetHeader::kind}, (uint8_t) 2); });
+    // An old text preset that ends inside a character reference: the text parser once read past its end.
+    const char cutOff[] = "<zOlslN4>n<l>n<#:z&#xce";
+    folder.getChildFile ("preset-seed-3").replaceWithData (cutOff, sizeof (cutOff) - 1);
 }
 } // namespace
 

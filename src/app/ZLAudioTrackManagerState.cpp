@@ -1,9 +1,12 @@
 // The instrument's stored form: the element `audioTrackManager` of the processor state.
 #include "app/ZLAudioTrackManager.h"
+#include "app/platform/ZLStoredFile.h"
 
 #include "persistence/ZLStoredIds.h"
 #include "vorn/Reader.h"
 #include "vorn/Writer.h"
+
+#include <cstring>
 
 namespace ids = ZLStoredIds::instrument;
 
@@ -87,7 +90,9 @@ std::vector<juce::String> ZLAudioTrackManager::loadInstrument (const vorn::Reade
         return failures;
 
     juce::PluginDescription description;
-    const auto xml = juce::parseXML (descText);
+    // The description comes with the state, from outside: the same checks as a stored file's XML.
+    const auto* descUtf8 = descText.toRawUTF8();
+    const auto xml = ZLStoredFile::parseXml (descUtf8, std::strlen (descUtf8), 8);
     if (xml == nullptr || !description.loadFromXml (*xml))
     {
         failures.push_back (failureLine ({}, "Invalid plugin data"));

@@ -2,6 +2,7 @@
 
 #include "app/platform/ZLStoredFile.h"
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -32,6 +33,8 @@ std::optional<Entry> readSource (const juce::File& file, const juce::String& pat
     return Entry{std::move (*bytes), path, file.getLastModificationTime()};
 }
 
+constexpr int legacyPresetMaxDepth = 16; // as deep as a legacy preset is read anywhere
+
 // The outer element of a legacy preset, read without its body; nothing for current binary presets.
 std::unique_ptr<juce::XmlElement> legacyPresetElement (const juce::MemoryBlock& bytes)
 {
@@ -42,7 +45,12 @@ std::unique_ptr<juce::XmlElement> legacyPresetElement (const juce::MemoryBlock& 
     if (start >= bytes.getSize() || text[start] != '<')
         return nullptr;
 
+    // The parser is only handed text it cannot be led past the end of (the text ends at a first zero byte).
     const auto string = juce::String::fromUTF8 (text, (int) bytes.getSize());
+    const auto* utf8 = string.toRawUTF8();
+    if (!ZLStoredFile::isXmlWithinDepth (utf8, std::strlen (utf8), legacyPresetMaxDepth))
+        return nullptr;
+
     auto element = juce::XmlDocument (string).getDocumentElement (true);
     if (element == nullptr || !element->getTagName().equalsIgnoreCase (legacyPresetTag))
         return nullptr;

@@ -126,6 +126,15 @@ TEST (StoredFile, RefusesXmlNestedDeeperThanItsFormatBeforeParsing)
         {"a named inner processing instruction", "<a><?x?>/", Refusal::notXml},
         {"a second declaration after the root", "<?xml version=\"1.0\"?><r/><?xml version=\"1.0\"?>",
          Refusal::notXml},
+        // The parser stepped past the end of these: a reference cut off, or a named one it expands.
+        {"a hexadecimal reference cut off by the end", "<a>n<l>&#xce", Refusal::notXml},
+        {"the same in an attribute", "<a v=\"&#X1", Refusal::notXml},
+        {"a reference with no digits at the end", "<a>&#x", Refusal::notXml},
+        {"a reference the parser would expand", "<a>&<<&;<a>&#xc</a>", Refusal::notXml},
+        {"a bare ampersand", "<a>b & c</a>", Refusal::notXml},
+        {"a reference with too many digits", "<a>&#x123456789;</a>", Refusal::notXml},
+        {"every reference the writer makes",
+         "<a v=\"&amp;&QUOT;&apos;&lt;&gt;&#9;&#x1F600;\">&#123456789012;&amp;</a>", Refusal::none},
         {"text beyond ASCII", juce::String ("<r n=\"") + juce::String::charToString (0xff) + "\"/>",
          Refusal::none},
     };

@@ -150,8 +150,59 @@ void syncFolder (const juce::File& folder)
 /** Looks at XML text without recursion: tooDeep when its elements nest deeper than maxDepth, notXml
     for a document type or entity declaration or a processing instruction after the leading
     declaration, none otherwise. Well-formedness is left to the parser. */
+/** Whether every "&" starts a reference the framework's writer makes: "&amp;", "&quot;", "&apos;", "&lt;",
+    "&gt;", "&#" and 1 to 12 digits or "&#x" and 1 to 8 hexadecimal digits, then ";". The framework's
+    parser steps past the end of its text on others (a reference cut off by the end, a named one
+    it expands and parses again). */
+bool hasOnlyPlainReferences (const char* p, size_t size)
+{
+    const auto* end = p + size;
+    const auto isDigit = [] (char c) { return c >= '0' && c <= '9'; };
+    const auto isHexDigit = [] (char c)
+    { return juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) c) >= 0; };
+
+    while ((p = static_cast<const char*> (std::memchr (p, '&', (size_t) (end - p)))) != nullptr)
+    {
+        ++p;
+        bool named = false;
+        for (const char* name : {"amp;", "quot;", "apos;", "lt;", "gt;"})
+        {
+            const auto length = std::strlen (name);
+            if ((size_t) (end - p) >= length && juce::String (p, length).equalsIgnoreCase (name))
+            {
+                p += length;
+                named = true;
+                break;
+            }
+        }
+        if (named)
+            continue;
+
+        if (p == end || *p != '#')
+            return false;
+        ++p;
+        const bool hex = p < end && (*p == 'x' || *p == 'X');
+        if (hex)
+            ++p;
+        const int most = hex ? 8 : 12;
+        int digits = 0;
+        while (p < end && digits <= most && (hex ? isHexDigit (*p) : isDigit (*p)))
+        {
+            ++p;
+            ++digits;
+        }
+        if (digits == 0 || digits > most || p == end || *p != ';')
+            return false;
+        ++p;
+    }
+    return true;
+}
+
 ZLStoredFile::Refusal scanXml (const char* p, size_t size, int maxDepth)
 {
+    if (!hasOnlyPlainReferences (p, size))
+        return ZLStoredFile::Refusal::notXml;
+
     const auto* end = p + size;
     int depth = 0;
     bool markupSeen = false;
