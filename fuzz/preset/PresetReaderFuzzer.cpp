@@ -55,6 +55,9 @@ void writeSeeds (const juce::File& folder)
     // An old text preset that ends inside a character reference: the text parser once read past its end.
     const char cutOff[] = "<zOlslN4>n<l>n<#:z&#xce";
     folder.getChildFile ("preset-seed-3").replaceWithData (cutOff, sizeof (cutOff) - 1);
+    // One whose named reference the text parser expanded and parsed again, past the expansion's end.
+    const char expanded[] = "<zOlslN4><z><zOll>'&<n<l>n<uuu:z&#xc;0<'4>e\x1d\x1d\x1d:zn&<<&;<";
+    folder.getChildFile ("preset-seed-4").replaceWithData (expanded, sizeof (expanded) - 1);
 }
 } // namespace
 
