@@ -108,6 +108,14 @@ TEST (InstrumentElement, InstrumentsThatCannotBeRestoredAreListed)
     EXPECT_EQ (read (instrument, withDescription ("<NOT A PLUGIN/>")),
                std::vector<juce::String> ({"Instrument: Unknown plugin [Unknown format] (Reason: Invalid plugin data)"}));
     EXPECT_TRUE (read (instrument, withDescription ("")).empty());
+
+    // A description comes from outside: text the framework's parser would expand or read past is refused
+    // before it is parsed, as stored XML is.
+    const auto expanding = descriptionText ("Ghost", "VST3", "/nowhere/Ghost.vst3")
+                               .replaceFirstOccurrenceOf ("\"Ghost\"", "\"Gh&zz;ost\"");
+    ASSERT_TRUE (expanding.contains ("Gh&zz;ost"));
+    EXPECT_EQ (read (instrument, withDescription (expanding)),
+               std::vector<juce::String> ({"Instrument: Unknown plugin [Unknown format] (Reason: Invalid plugin data)"}));
 }
 
 TEST (InstrumentElement, AStateWithAMissingPlugInStillLoadsAndOffersARescan)
