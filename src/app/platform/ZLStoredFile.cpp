@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -168,7 +169,7 @@ bool hasOnlyPlainReferences (const char* p, size_t size)
         for (const char* name : {"amp;", "quot;", "apos;", "lt;", "gt;"})
         {
             const auto length = std::strlen (name);
-            if ((size_t) (end - p) >= length && juce::String (p, length).equalsIgnoreCase (name))
+            if ((size_t) (end - p) >= length && strncasecmp (p, name, length) == 0)
             {
                 p += length;
                 named = true;
