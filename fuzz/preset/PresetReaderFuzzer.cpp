@@ -58,6 +58,9 @@ void writeSeeds (const juce::File& folder)
     // One whose named reference the text parser expanded and parsed again, past the expansion's end.
     const char expanded[] = "<zOlslN4><z><zOll>'&<n<l>n<uuu:z&#xc;0<'4>e\x1d\x1d\x1d:zn&<<&;<";
     folder.getChildFile ("preset-seed-4").replaceWithData (expanded, sizeof (expanded) - 1);
+    // A comment inside a tag hid the instruction after it from the check; the parser then never returned.
+    const char hidden[] = "<zOlslN4 <!-- \" -->><?x?>c</zOlslN4>\">";
+    folder.getChildFile ("preset-seed-5").replaceWithData (hidden, sizeof (hidden) - 1);
 }
 } // namespace
 

@@ -124,6 +124,9 @@ TEST (StoredFile, RefusesXmlNestedDeeperThanItsFormatBeforeParsing)
         // The framework's parser never returned on these.
         {"an inner processing instruction", "<a><?" "?>/", Refusal::notXml},
         {"a named inner processing instruction", "<a><?x?>/", Refusal::notXml},
+        {"an instruction after a comment inside a tag", "<r <!-- \" -->><?x?>c</r>\">", Refusal::notXml},
+        {"depth hidden behind a quote in a comment inside a tag",
+         "<r <!-- ' -->>" + nested (5) + "</r>'>", Refusal::notXml},
         {"a second declaration after the root", "<?xml version=\"1.0\"?><r/><?xml version=\"1.0\"?>",
          Refusal::notXml},
         // The parser stepped past the end of these: a reference cut off, or a named one it expands.

@@ -254,6 +254,10 @@ ZLStoredFile::Refusal scanXml (const char* p, size_t size, int maxDepth)
                     quote = c;
                 else if (c == '>')
                     break;
+                else if (c == '<')
+                    // The parser skips comments and instructions inside a tag, so quotes in them
+                    // would hide from this scan what it reads next; no tag of ours holds any.
+                    return ZLStoredFile::Refusal::notXml;
                 previous = c;
             }
 
