@@ -61,6 +61,8 @@ void writeSeeds (const juce::File& folder)
     // A comment inside a tag hid the instruction after it from the check; the parser then never returned.
     const char hidden[] = "<zOlslN4 <!-- \" -->><?x?>c</zOlslN4>\">";
     folder.getChildFile ("preset-seed-5").replaceWithData (hidden, sizeof (hidden) - 1);
+    // A byte order mark with nothing after it: the framework's reading of it looked one byte past.
+    folder.getChildFile ("preset-seed-6").replaceWithData ("\xef\xbb\xbf", 3);
 }
 } // namespace
 

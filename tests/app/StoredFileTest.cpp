@@ -127,6 +127,7 @@ TEST (StoredFile, RefusesXmlNestedDeeperThanItsFormatBeforeParsing)
         {"an instruction after a comment inside a tag", "<r <!-- \" -->><?x?>c</r>\">", Refusal::notXml},
         {"depth hidden behind a quote in a comment inside a tag",
          "<r <!-- ' -->>" + nested (5) + "</r>'>", Refusal::notXml},
+        {"a quote outside an attribute value", "<r><P a=\"x\" \"><?x?>c</r>\"/>", Refusal::notXml},
         {"a second declaration after the root", "<?xml version=\"1.0\"?><r/><?xml version=\"1.0\"?>",
          Refusal::notXml},
         // The parser stepped past the end of these: a reference cut off, or a named one it expands.
@@ -138,6 +139,13 @@ TEST (StoredFile, RefusesXmlNestedDeeperThanItsFormatBeforeParsing)
         {"a reference with too many digits", "<a>&#x123456789;</a>", Refusal::notXml},
         {"every reference the writer makes",
          "<a v=\"&amp;&QUOT;&apos;&lt;&gt;&#9;&#x1F600;\">&#123456789012;&amp;</a>", Refusal::none},
+        {"spaces around '=', single quotes, a comment after the root",
+         "\n<r a = 'x' b=\"y\" >t<!--<?x?>-->u</r > <!-- end -->\n", Refusal::none},
+        {"text after the root", "<r/>t", Refusal::notXml},
+        {"two roots", "<r/><s/>", Refusal::notXml},
+        {"an unclosed root", "<r><s/>", Refusal::notXml},
+        {"an attribute with no value", "<r a/>", Refusal::notXml},
+        {"a gap after the opening bracket", "< r/>", Refusal::notXml},
         {"text beyond ASCII", juce::String ("<r n=\"") + juce::String::charToString (0xff) + "\"/>",
          Refusal::none},
     };

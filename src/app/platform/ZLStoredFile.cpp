@@ -67,14 +67,14 @@ bool startsWith (const char* p, const char* end, const char* text)
     return (size_t) (end - p) >= length && std::memcmp (p, text, length) == 0;
 }
 
-/** The position just past the first occurrence of text at or after p, or end. */
-const char* skipPast (const char* p, const char* end, const char* text)
+/** The position just past the first occurrence of text at or after p, or nullptr. */
+const char* findPast (const char* p, const char* end, const char* text)
 {
     const auto length = std::strlen (text);
     for (; (size_t) (end - p) >= length; ++p)
         if (std::memcmp (p, text, length) == 0)
             return p + length;
-    return end;
+    return nullptr;
 }
 
 bool hasUtf16ByteOrderMark (const void* data, size_t size)
@@ -148,9 +148,6 @@ void syncFolder (const juce::File& folder)
         ::fsync (fd.get());
 }
 
-/** Looks at XML text without recursion: tooDeep when its elements nest deeper than maxDepth, notXml
-    for a document type or entity declaration or a processing instruction after the leading
-    declaration, none otherwise. Well-formedness is left to the parser. */
 /** Whether every "&" starts a reference the framework's writer makes: "&amp;", "&quot;", "&apos;", "&lt;",
     "&gt;", "&#" and 1 to 12 digits or "&#x" and 1 to 8 hexadecimal digits, then ";". The framework's
     parser steps past the end of its text on others (a reference cut off by the end, a named one
@@ -199,76 +196,142 @@ bool hasOnlyPlainReferences (const char* p, size_t size)
     return true;
 }
 
+bool isXmlSpace (char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r'); // what the framework's parser skips
+}
+
+bool isXmlNameChar (char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == ':' || c == '.';
+}
+
+/** Checks XML text without recursion, strictly in the shape the framework's writer gives it: an
+    optional declaration, comments, one root element whose tags hold only names and quoted
+    attribute values, text, comments and CDATA inside. The framework's parser accepts much more,
+    but reads some of it in ways a looser check cannot follow (it skips comments and instructions
+    inside tags, rereads text after an inner instruction forever, recurses once per level); what
+    passes here it reads exactly as this scan does. tooDeep when elements nest deeper than
+    maxDepth, notXml for anything else this refuses, none otherwise. */
 ZLStoredFile::Refusal scanXml (const char* p, size_t size, int maxDepth)
 {
+    using Refusal = ZLStoredFile::Refusal;
     if (!hasOnlyPlainReferences (p, size))
-        return ZLStoredFile::Refusal::notXml;
+        return Refusal::notXml;
 
     const auto* end = p + size;
-    int depth = 0;
-    bool markupSeen = false;
+    const auto skipSpace = [&] { while (p < end && isXmlSpace (*p)) ++p; };
+    const auto skipName = [&]
+    {
+        const auto* start = p;
+        while (p < end && isXmlNameChar (*p))
+            ++p;
+        return p != start;
+    };
+    // Moves past the closing text; false when there is none.
+    const auto skipPastClosing = [&] (const char* closing)
+    {
+        const auto* past = findPast (p, end, closing);
+        p = past == nullptr ? end : past;
+        return past != nullptr;
+    };
 
+    skipSpace();
+    if (startsWith (p, end, "<?"))
+    {
+        p += 2;
+        if (!skipPastClosing ("?>"))
+            return Refusal::notXml;
+    }
+
+    int depth = 0;
+    bool rootSeen = false;
     while (p < end)
     {
-        p = static_cast<const char*> (std::memchr (p, '<', (size_t) (end - p)));
-        if (p == nullptr)
-            break;
-        ++p;
-
-        const bool first = !markupSeen;
-        markupSeen = true;
-
-        if (startsWith (p, end, "?"))
+        if (*p != '<')
         {
-            // The framework's parser never returns on some inner ones ("<a><??>/"); none of our
-            // files writes any.
-            if (!first)
-                return ZLStoredFile::Refusal::notXml;
-            p = skipPast (p, end, "?>");
-        }
-        else if (startsWith (p, end, "!--"))
-            p = skipPast (p, end, "-->");
-        else if (startsWith (p, end, "![CDATA["))
-            p = skipPast (p, end, "]]>");
-        else if (startsWith (p, end, "!"))
-            return ZLStoredFile::Refusal::notXml; // none of our files declares a document type
-        else if (startsWith (p, end, "/"))
-        {
-            depth = juce::jmax (0, depth - 1);
-            p = skipPast (p, end, ">");
-        }
-        else
-        {
-            // A start tag: find its end outside quoted attribute values.
-            char quote = 0;
-            char previous = 0;
-            for (; p < end; ++p)
+            // Text belongs inside the root; around it only white space.
+            if (depth == 0)
             {
-                const char c = *p;
-                if (quote != 0)
-                {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-                else if (c == '<')
-                    // The parser skips comments and instructions inside a tag, so quotes in them
-                    // would hide from this scan what it reads next; no tag of ours holds any.
-                    return ZLStoredFile::Refusal::notXml;
-                previous = c;
-            }
-
-            if (p < end && previous != '/' && ++depth > maxDepth)
-                return ZLStoredFile::Refusal::tooDeep;
-            if (p < end)
+                if (!isXmlSpace (*p))
+                    return Refusal::notXml;
                 ++p;
+                continue;
+            }
+            const auto* next = static_cast<const char*> (std::memchr (p, '<', (size_t) (end - p)));
+            p = next == nullptr ? end : next;
+            continue;
+        }
+
+        if (startsWith (p, end, "<!--"))
+        {
+            p += 4;
+            if (!skipPastClosing ("-->"))
+                return Refusal::notXml;
+            continue;
+        }
+        if (startsWith (p, end, "<![CDATA["))
+        {
+            p += 9;
+            if (depth == 0 || !skipPastClosing ("]]>"))
+                return Refusal::notXml;
+            continue;
+        }
+        if (startsWith (p, end, "<?") || startsWith (p, end, "<!"))
+            return Refusal::notXml; // an inner instruction or a document type: none of our files has one
+
+        if (startsWith (p, end, "</"))
+        {
+            p += 2;
+            if (depth == 0 || !skipName())
+                return Refusal::notXml;
+            skipSpace();
+            if (p == end || *p != '>')
+                return Refusal::notXml;
+            ++p;
+            --depth;
+            continue;
+        }
+
+        // A start tag, after which the root may not start again.
+        if (depth == 0 && rootSeen)
+            return Refusal::notXml;
+        rootSeen = true;
+        ++p;
+        if (!skipName())
+            return Refusal::notXml;
+        for (;;)
+        {
+            skipSpace();
+            if (startsWith (p, end, "/>"))
+            {
+                p += 2;
+                break;
+            }
+            if (p < end && *p == '>')
+            {
+                ++p;
+                if (++depth > maxDepth)
+                    return Refusal::tooDeep;
+                break;
+            }
+            if (!skipName())
+                return Refusal::notXml;
+            skipSpace();
+            if (p == end || *p != '=')
+                return Refusal::notXml;
+            ++p;
+            skipSpace();
+            if (p == end || (*p != '"' && *p != '\''))
+                return Refusal::notXml;
+            const char quote[2] = {*p++, 0};
+            if (!skipPastClosing (quote))
+                return Refusal::notXml;
         }
     }
 
-    return ZLStoredFile::Refusal::none;
+    return rootSeen && depth == 0 ? Refusal::none : Refusal::notXml;
 }
 
 /** Removes one stale temporary file unless a running write holds its lock. */
@@ -440,13 +503,21 @@ std::unique_ptr<juce::XmlElement> ZLStoredFile::parseXml (const void* data, size
     else
     {
         // Text the framework would have to guess at is refused rather than read as something else.
-        if (!juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data), (int) size) ||
-            std::memchr (data, 0, size) != nullptr)
+        // The byte order mark is dropped here: the framework's own reading of one with nothing
+        // after it looks at the byte past the end.
+        const auto* bytes = static_cast<const char*> (data);
+        if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
+        {
+            bytes += 3;
+            size -= 3;
+        }
+        if (size == 0 || !juce::CharPointer_UTF8::isValidString (bytes, (int) size) ||
+            std::memchr (bytes, 0, size) != nullptr)
         {
             setReason (why, Refusal::notXml);
             return nullptr;
         }
-        text = juce::String::createStringFromData (data, (int) size);
+        text = juce::String::fromUTF8 (bytes, (int) size);
     }
 
     const auto* utf8 = text.toRawUTF8();

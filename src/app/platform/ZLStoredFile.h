@@ -62,9 +62,10 @@ public:
     static std::unique_ptr<juce::XmlElement> parseXml (const void* data, size_t size, int maxDepth,
                                                        Refusal* why = nullptr);
 
-    /** True when XML text nests its elements no deeper than maxDepth and has no document type
-        declaration (which could name other files or expand without end). Looks at the bytes only,
-        without recursion, so any input is safe. */
+    /** True when XML text has the plain shape the framework's writer gives it (no document type,
+        no inner instructions, only names and quoted values inside tags, one root) and nests its
+        elements no deeper than maxDepth: text the framework's parser then reads safely. Looks at
+        the bytes only, without recursion, so any input is safe. */
     static bool isXmlWithinDepth (const void* data, size_t size, int maxDepth);
 
     /** Writes the bytes to a temporary file beside the target, flushes them to disk and then puts
