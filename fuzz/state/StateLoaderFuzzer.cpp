@@ -106,6 +106,14 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
             stream.flush();
         }
         writeSeed (seeds, "preset-body", preset);
+
+        // A legacy state in the framework's binary XML form.
+        juce::XmlElement legacy ("ZephlorvaneKestro_State");
+        legacy.setAttribute ("v", 1);
+        legacy.createNewChildElement ("Sequencer0")->setAttribute ("steps", 16);
+        juce::MemoryBlock legacyBlob;
+        juce::AudioProcessor::copyXmlToBinary (legacy, legacyBlob);
+        writeSeed (seeds, "state-legacy", legacyBlob);
     }
     return 0;
 }

@@ -3,17 +3,38 @@
 #include "app/ZLHostedPluginPlayhead.h"
 #include "app/ZLPluginManager.h"
 #include "app/ZLWrapperType.h"
+#include "app/platform/ZLStoredFile.h"
 #include "engine/ZLMidiMerge.h"
 #include "vorn/Reader.h"
 #include "vorn/Writer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
 // Room for a busy block's MIDI, reserved in prepare so that blocks do not allocate.
 constexpr int kMidiBufferBytes = 8192;
+
+// Deeper than any legacy state nests; refused before the framework's recursive parser sees it.
+constexpr int maxLegacyStateDepth = 32;
+
+/** A legacy state in the framework's binary XML form (a magic number, the text's length, the text),
+    read through the same checks as every stored XML: the framework's own reading hands a host's
+    bytes to its parser unchecked. The text ends at its length or a first zero byte, as there. */
+std::unique_ptr<juce::XmlElement> legacyStateXml (const void* data, size_t size)
+{
+    constexpr juce::uint32 magicXmlNumber = 0x21324356;
+    if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != magicXmlNumber)
+        return nullptr;
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    auto length = std::min<size_t> (size - 8, juce::ByteOrder::littleEndianInt (text - 4));
+    if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, length)))
+        length = (size_t) (zero - text);
+    return length > 0 ? ZLStoredFile::parseXml (text, length, maxLegacyStateDepth) : nullptr;
+}
 
 // Takes a lock for the audio thread; only a busy lock costs a clock read, to keep the longest wait.
 class TimedLock
@@ -428,7 +449,7 @@ void ZLProcessor::setStateInformation (const void* data, int sizeInBytes)
     try
     {
         if (data != nullptr && size > 0)
-            if (auto xml = getXmlFromBinary (data, (int) size))
+            if (auto xml = legacyStateXml (data, size))
                 if (xml->getTagName().equalsIgnoreCase ("ZephlorvaneKestro_State") &&
                     manager.loadLegacyState (*xml))
                     return;

@@ -159,6 +159,23 @@ TEST (ZLProcessor, StateRoundTripQueuesNoPopup)
     EXPECT_EQ (fresh.manager().getPlaybackSpeed(), 2.0);
 }
 
+TEST (ZLProcessor, ReadsALegacyStateInTheFrameworksBinaryForm)
+{
+    juce::XmlElement legacy ("ZephlorvaneKestro_State");
+    legacy.setAttribute ("v", 1);
+    legacy.setAttribute ("selectedRiff", 4);
+    legacy.setAttribute ("editor-width", 1100);
+    legacy.createNewChildElement ("Sequencer0")->setAttribute ("note", "x & <y>");
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (legacy, blob);
+
+    ProcessorHarness harness;
+    harness.processor().setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_TRUE (drainPopups (harness.manager()).empty());
+    EXPECT_EQ (harness.manager().getSelectedRiff(), 4);
+    EXPECT_EQ (harness.manager().getEditorWidth(), 1100);
+}
+
 TEST (ZLProcessor, UnreadableStateQueuesExactlyOneNewerVersionPopup)
 {
     juce::Random random (42);
@@ -169,6 +186,22 @@ TEST (ZLProcessor, UnreadableStateQueuesExactlyOneNewerVersionPopup)
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("SomethingElse"), otherXml);
     juce::MemoryBlock legacyXml;
     juce::AudioProcessor::copyXmlToBinary (juce::XmlElement ("zephlorvanekestro_state"), legacyXml);
+
+    // Text in the framework's binary XML form, which it would hand to its parser unchecked.
+    const auto binaryXml = [] (const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out << text;
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    // The parser reread the text after the inner instruction forever.
+    const auto endless = binaryXml ("<ZephlorvaneKestro_State v=\"1\"><P a=\"x\" \"><?x?>c</ZephlorvaneKestro_State>\"/>");
+    // The parser recursed once per level and ran out of stack.
+    const auto deep = binaryXml ("<ZephlorvaneKestro_State v=\"1\">" + juce::String::repeatedString ("<a>", 100000) +
+                                 juce::String::repeatedString ("</a>", 100000) + "</ZephlorvaneKestro_State>");
 
     ProcessorHarness harness;
     juce::MemoryBlock valid;
@@ -189,6 +222,8 @@ TEST (ZLProcessor, UnreadableStateQueuesExactlyOneNewerVersionPopup)
         {"random bytes", noise.getData(), (int) noise.getSize()},
         {"other XML root", otherXml.getData(), (int) otherXml.getSize()},
         {"legacy XML the loader refuses", legacyXml.getData(), (int) legacyXml.getSize()},
+        {"legacy XML the parser never finishes", endless.getData(), (int) endless.getSize()},
+        {"legacy XML nested 100,000 deep", deep.getData(), (int) deep.getSize()},
     };
 
     for (const auto& c : cases)
