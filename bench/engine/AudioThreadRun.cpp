@@ -70,16 +70,6 @@ std::vector<double> chosen (const BlockTimes& t, bool markedOnly, bool cpu = fal
     return out;
 }
 
-/** Raises the calling thread to first-in-first-out real-time scheduling, as an audio device's own
-    thread runs: other programs then cannot push a block aside, and a lock holder the block waits
-    for inherits its priority (the framework's locks inherit priority). False when not allowed. */
-bool becomeRealtime()
-{
-    sched_param param{};
-    param.sched_priority = std::min (80, sched_get_priority_max (SCHED_FIFO));
-    return pthread_setschedparam (pthread_self(), SCHED_FIFO, &param) == 0;
-}
-
 double threadCpuSeconds()
 {
     timespec ts{};
@@ -87,6 +77,13 @@ double threadCpuSeconds()
     return (double) ts.tv_sec + (double) ts.tv_nsec * 1.0e-9;
 }
 } // namespace
+
+bool becomeRealtime()
+{
+    sched_param param{};
+    param.sched_priority = std::min (80, sched_get_priority_max (SCHED_FIFO));
+    return pthread_setschedparam (pthread_self(), SCHED_FIFO, &param) == 0;
+}
 
 double BlockTimes::mean (bool markedOnly, bool cpu) const
 {

@@ -48,6 +48,11 @@ struct BlockTimes
     size_t count (bool markedOnly = false) const;
 };
 
+/** Raises the calling thread to first-in-first-out real-time scheduling, as an audio device's own
+    thread runs: other programs then cannot push a block aside, and a lock holder the block waits
+    for inherits its priority (the framework's locks inherit priority). False when not allowed. */
+bool becomeRealtime();
+
 /** How a run spaces its blocks. */
 enum class Pace
 {
