@@ -199,15 +199,32 @@ int ZLSequencerBase::passQuietSamples (int from, int to)
     const double base = segmentPositionBase;
     const double pairDuration = segmentPairDuration;
     const double r = swingRatio;
+    // The run stays in step n, so the pair and the swing half are known: timingOf's floor becomes two
+    // comparisons, with every value that goes on worked out by the same operations.
+    const bool secondHalf = (n & 1) != 0;
+    const double pairStart = static_cast<double> (n >> 1);
+    const double pairEnd = pairStart + 1.0;
+    const double halfShare = secondHalf ? 1.0 - r : r;
     for (; quiet < limit; ++quiet)
     {
-        const auto timing = timingOf<SampleTiming> (base, pairDuration, r, from + quiet);
-        if (timing.n != n || static_cast<uint16_t> (a * 100 + static_cast<int> (timing.phase * 100.0)) != position)
+        const double t = (base + (from + quiet)) / pairDuration;
+        if (!(t >= pairStart && t < pairEnd))
             break;
-        if (stutterWatched && ZL::ceilOf (timing.phase / stutterDivisor) != slice)
+        const double frac = t - pairStart;
+        if ((frac > r) != secondHalf)
             break;
-        phase = timing.phase;
-        share = timing.share;
+        const double stepPhase = secondHalf ? (frac - r) / (1.0 - r) : frac / r;
+        if (static_cast<uint16_t> (a * 100 + static_cast<int> (stepPhase * 100.0)) != position)
+            break;
+        if (stutterWatched)
+        {
+            // ceil (x) == slice, without the rounding call
+            const double x = stepPhase / stutterDivisor;
+            if (!(x <= slice && x > slice - 1.0))
+                break;
+        }
+        phase = stepPhase;
+        share = halfShare;
     }
 
     if (quiet == 0)
