@@ -212,7 +212,13 @@ void ZLManager::applyState (const vorn::Reader& reader, bool presetOnly, LoadSta
     setRootGhostFill (root.readProperty (ids::globalRootGhostFill, getRootGhostFill()));
 
     if (!begin (LoadStage::riffs))
+    {
+        // The settings above resample and rewrite the riffs' gate blocks: a load that failed among
+        // them gets the blocks back as they were, not resampled back and forth.
+        if (restoring != nullptr)
+            restoreUnstoredRiffParts (*restoring);
         return;
+    }
     for (size_t i = 0; i < riffs.size(); ++i)
     {
         if (restoring != nullptr)

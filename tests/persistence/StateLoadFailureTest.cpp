@@ -166,6 +166,35 @@ TEST_F (BrokenState, RemixSlotsTheLoadAlreadyReplacedComeBack)
     EXPECT_EQ (PerformanceFields::of (performance), PerformanceFields::of (source.manager().getPerformanceManager()));
 }
 
+TEST_F (BrokenState, ASettingThatFailsAfterTheBlockCountChangedLeavesTheGateBlocksAsTheyWere)
+{
+    // The block count is read first and resamples every riff's blocks; a setting after it that
+    // cannot be read must not leave them resampled there and back.
+    auto& manager = target.manager();
+    manager.setGategridBlockCount (8);
+    for (int r = 0; r < 6; ++r)
+    {
+        auto& riff = manager.getRiff (r);
+        riff.gategridBlocks.fill (0);
+        riff.gategridBlocks[(size_t) r] = 1;
+        riff.gategridLocks[(size_t) (7 - r)] = 1;
+    }
+    const auto before = Snapshot::of (manager);
+    const auto beforeBytes = stateOf (target.processor());
+
+    auto doc = document();
+    doc.replaceWith (
+        [] (vorn::Writer& w)
+        {
+            w.writeProperty ({ids::gategridBlocksCount}, (uint8_t) 3);
+            w.writeProperty ({ids::globalPlaybackSpeed}, 2.0f); // read as eight bytes
+        });
+    EXPECT_THROW (loadState (manager, doc.toBlob(), false), vorn::SerializationError);
+
+    Snapshot::of (manager).expectSameAs (before, "playback speed unreadable");
+    EXPECT_TRUE (stateOf (target.processor()) == beforeBytes);
+}
+
 TEST_F (BrokenState, TheProcessorReportsARefusedStateAndKeepsItsModel)
 {
     auto doc = document();
