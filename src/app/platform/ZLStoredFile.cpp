@@ -149,9 +149,10 @@ void syncFolder (const juce::File& folder)
 }
 
 /** Whether every "&" starts a reference the framework's writer makes: "&amp;", "&quot;", "&apos;", "&lt;",
-    "&gt;", "&#" and 1 to 12 digits or "&#x" and 1 to 8 hexadecimal digits, then ";". The framework's
-    parser steps past the end of its text on others (a reference cut off by the end, a named one
-    it expands and parses again). */
+    "&gt;", "&#" and 1 to 12 digits or "&#x" and 1 to 8 hexadecimal digits, then ";", naming a
+    character (not zero, not a surrogate, at most U+10FFFF). The framework's parser steps past the
+    end of its text on others (a reference cut off by the end, a named one it expands and parses
+    again), and a number that is no character gives strings its own functions then write past. */
 bool hasOnlyPlainReferences (const char* p, size_t size)
 {
     const auto* end = p + size;
@@ -184,12 +185,19 @@ bool hasOnlyPlainReferences (const char* p, size_t size)
             ++p;
         const int most = hex ? 8 : 12;
         int digits = 0;
+        uint64_t value = 0;
         while (p < end && digits <= most && (hex ? isHexDigit (*p) : isDigit (*p)))
         {
+            value = value * (hex ? 16u : 10u) +
+                    (uint64_t) juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *p);
             ++p;
             ++digits;
         }
         if (digits == 0 || digits > most || p == end || *p != ';')
+            return false;
+        // Only characters: the parser turns any number into one, and text holding a number past the
+        // last code point, a surrogate or a zero is no longer text the framework handles safely.
+        if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
             return false;
         ++p;
     }
