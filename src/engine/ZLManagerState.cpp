@@ -157,6 +157,7 @@ void ZLManager::loadState (const vorn::Reader& reader, bool presetOnly)
     backup.currentPresetTags = presetManager->currentPresetTags;
 
     auto reached = LoadStage::settings;
+    performanceManager.startStateLoad();
     try
     {
         applyState (reader, presetOnly, LoadStage::scaleLock, reached, nullptr);

@@ -186,6 +186,10 @@ public:
         when it failed before replacing them): a failed state load puts back what it changed. */
     void deserialize_V2 (const vorn::Reader& reader, SlotRecords slots = SlotRecords::included);
 
+    /** A state load begins: the slots an earlier read replaced are no longer its to put back,
+        even when it fails before reaching this element. */
+    void startStateLoad() noexcept { replacedSlotsKept = false; }
+
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 

@@ -207,6 +207,10 @@ void ZLPerformanceManager::deserialize_V2 (const vorn::Reader& reader, SlotRecor
 {
     const auto& element = reader.backend();
 
+    // The slots an earlier load replaced are no longer this load's to put back.
+    if (records == SlotRecords::included)
+        replacedSlotsKept = false;
+
     const auto mode = element.readProperty (ids::sequencerMode, ZLSequencerMode::Playback);
     setTriggerMode (mode == ZLSequencerMode::Keyboard ? mode : ZLSequencerMode::Playback);
 
@@ -265,9 +269,6 @@ void ZLPerformanceManager::deserialize_V2 (const vorn::Reader& reader, SlotRecor
 
 void ZLPerformanceManager::readRemixSlots (const vorn::Reader& reader)
 {
-    // From here the slots a previous read replaced are only room.
-    replacedSlotsKept = false;
-
     // Every unlocked slot is emptied first: only its flags matter here, the old slots stay as
     // they are until the swap.
     std::array<ZLRemixSlot::Flags, numRemixSlots> flags{};

@@ -166,6 +166,39 @@ TEST_F (BrokenState, RemixSlotsTheLoadAlreadyReplacedComeBack)
     EXPECT_EQ (PerformanceFields::of (performance), PerformanceFields::of (source.manager().getPerformanceManager()));
 }
 
+TEST_F (BrokenState, AFailureBeforeTheSlotRecordsKeepsTheSlotsOfTheLastGoodLoad)
+{
+    // Two good loads: the second one's slots are live, the first one's are only room. A load that
+    // fails before it reads any slot must not bring that room back as slots.
+    auto& performance = target.manager().getPerformanceManager();
+    target.manager().getRiff (1).addNote (40, 30, 77, 0, 1);
+    for (uint32_t slot : {2u, 5u})
+        performance.storeRemix (slot);
+    const auto mine = stateOf (target.processor());
+    loadState (target.manager(), whole, false);
+    loadState (target.manager(), mine, false);
+    const auto before = Snapshot::of (target.manager());
+    const auto beforeBytes = stateOf (target.processor());
+
+    const std::pair<const char*, std::function<void (StateDocument&)>> cases[] = {
+        {"no performanceManager", [] (StateDocument& d) { d.remove (ids::performanceManager); }},
+        {"a performanceManager that is no element",
+         [] (StateDocument& d)
+         {
+             d.remove (ids::performanceManager);
+             d.replaceWith ([] (vorn::Writer& w) { w.writeProperty ({ids::performanceManager}, (uint8_t) 1); });
+         }},
+    };
+    for (const auto& [what, damage] : cases)
+    {
+        auto doc = document();
+        damage (doc);
+        EXPECT_THROW (loadState (target.manager(), doc.toBlob(), false), vorn::SerializationError) << what;
+        Snapshot::of (target.manager()).expectSameAs (before, what);
+        EXPECT_TRUE (stateOf (target.processor()) == beforeBytes) << what;
+    }
+}
+
 TEST_F (BrokenState, ASettingThatFailsAfterTheBlockCountChangedLeavesTheGateBlocksAsTheyWere)
 {
     // The block count is read first and resamples every riff's blocks; a setting after it that
