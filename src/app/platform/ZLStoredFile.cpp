@@ -152,7 +152,8 @@ void syncFolder (const juce::File& folder)
     "&gt;", "&#" and 1 to 12 digits or "&#x" and 1 to 8 hexadecimal digits, then ";", naming a
     character (not zero, not a surrogate, at most U+10FFFF). The framework's parser steps past the
     end of its text on others (a reference cut off by the end, a named one it expands and parses
-    again), and a number that is no character gives strings its own functions then write past. */
+    again), and a number that is no character makes a string its own string functions then write
+    past the end of. */
 bool hasOnlyPlainReferences (const char* p, size_t size)
 {
     const auto* end = p + size;
