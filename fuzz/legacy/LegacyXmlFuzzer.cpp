@@ -36,6 +36,10 @@ void writeSeeds (const juce::File& folder)
     int index = 0;
     for (const auto& seed : seeds)
         folder.getChildFile ("legacy-seed-" + juce::String (index++)).replaceWithText (seed);
+
+    // A block whose text holds an overlong form: the framework's strings once copied it past their end.
+    const char overlong[] = "<P v=\"1\"><Sequencer5><Steps>3.\xe0\x8c\x8b\xe0\x8c\x8b" "AAAA</Steps></Sequencer5></P>";
+    folder.getChildFile ("legacy-seed-" + juce::String (index)).replaceWithData (overlong, sizeof (overlong) - 1);
 }
 
 void decodeEverything (const juce::XmlElement& element, int depth)

@@ -45,8 +45,13 @@ std::unique_ptr<juce::XmlElement> legacyPresetElement (const juce::MemoryBlock& 
     if (start >= bytes.getSize() || text[start] != '<')
         return nullptr;
 
-    // The parser is only handed text it cannot be led past the end of (the text ends at a first zero byte).
-    const auto string = juce::String::fromUTF8 (text, (int) bytes.getSize());
+    // The parser is only handed text it cannot be led past the end of (the text ends at a first zero
+    // byte), and a string is only made of well-formed UTF-8.
+    const auto* zero = static_cast<const char*> (std::memchr (text, 0, bytes.getSize()));
+    const auto length = zero != nullptr ? (size_t) (zero - text) : bytes.getSize();
+    if (!ZLStoredFile::isPlainUtf8 (text, length))
+        return nullptr;
+    const auto string = juce::String::fromUTF8 (text, (int) length);
     const auto* utf8 = string.toRawUTF8();
     if (!ZLStoredFile::isXmlWithinDepth (utf8, std::strlen (utf8), legacyPresetMaxDepth))
         return nullptr;

@@ -188,6 +188,37 @@ TEST (StoredFile, RefusesXmlNestedDeeperThanItsFormatBeforeParsing)
     EXPECT_EQ (ZLStoredFile::parseXml (deep.getData(), deep.getSize(), 4), nullptr);
 }
 
+TEST (StoredFile, OnlyWellFormedUtf8IsText)
+{
+    // The framework's own check let overlong forms through; its strings then copied them into room
+    // counted for the short form.
+    const struct
+    {
+        const char* what;
+        const char* bytes;
+        bool plain;
+    } cases[] = {
+        {"ASCII", "<r/>", true},
+        {"two, three and four bytes", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80 \xf4\x8f\xbf\xbf", true},
+        {"an overlong three-byte form", "\xe0\x8c\x8b", false},
+        {"an overlong two-byte form", "\xc0\xaf", false},
+        {"an overlong four-byte form", "\xf0\x8f\xbf\xbf", false},
+        {"a surrogate", "\xed\xa0\x80", false},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"a stray continuation byte", "a\x80", false},
+        {"cut off", "\xe2\x82", false},
+        {"a bad second continuation byte", "\xe2\x82\x41", false},
+        {"no lead byte of any length", "\xf8\x88\x80\x80\x80", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (ZLStoredFile::isPlainUtf8 (c.bytes, std::strlen (c.bytes)), c.plain) << c.what;
+
+    const char overlong[] = "<r n=\"\xe0\x8c\x8b\"/>";
+    Refusal why{};
+    EXPECT_EQ (ZLStoredFile::parseXml (overlong, sizeof (overlong) - 1, 4, &why), nullptr);
+    EXPECT_EQ (why, Refusal::notXml);
+}
+
 TEST (StoredFile, ReadXmlLeavesARefusedFileAlone)
 {
     ScratchFolder folder;

@@ -226,7 +226,7 @@ bool isXmlNameChar (char c)
 ZLStoredFile::Refusal scanXml (const char* p, size_t size, int maxDepth)
 {
     using Refusal = ZLStoredFile::Refusal;
-    if (!hasOnlyPlainReferences (p, size))
+    if (!ZLStoredFile::isPlainUtf8 (p, size) || !hasOnlyPlainReferences (p, size))
         return Refusal::notXml;
 
     const auto* end = p + size;
@@ -520,8 +520,7 @@ std::unique_ptr<juce::XmlElement> ZLStoredFile::parseXml (const void* data, size
             bytes += 3;
             size -= 3;
         }
-        if (size == 0 || !juce::CharPointer_UTF8::isValidString (bytes, (int) size) ||
-            std::memchr (bytes, 0, size) != nullptr)
+        if (size == 0 || !isPlainUtf8 (bytes, size) || std::memchr (bytes, 0, size) != nullptr)
         {
             setReason (why, Refusal::notXml);
             return nullptr;
@@ -542,6 +541,48 @@ std::unique_ptr<juce::XmlElement> ZLStoredFile::parseXml (const void* data, size
     if (element == nullptr)
         setReason (why, Refusal::notXml);
     return element;
+}
+
+bool ZLStoredFile::isPlainUtf8 (const void* data, size_t size) noexcept
+{
+    const auto* s = static_cast<const juce::uint8*> (data);
+    for (size_t i = 0; i < size;)
+    {
+        const auto lead = s[i];
+        if (lead < 0x80)
+        {
+            ++i;
+            continue;
+        }
+
+        // The second byte's range rules out overlong forms, surrogates and what lies past U+10FFFF.
+        size_t following = 0;
+        juce::uint8 low = 0x80, high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF)
+            following = 1;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+        {
+            following = 2;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        }
+        else if (lead >= 0xF0 && lead <= 0xF4)
+        {
+            following = 3;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        else
+            return false;
+
+        if (size - i <= following || s[i + 1] < low || s[i + 1] > high)
+            return false;
+        for (size_t k = 2; k <= following; ++k)
+            if ((s[i + k] & 0xC0) != 0x80)
+                return false;
+        i += following + 1;
+    }
+    return true;
 }
 
 bool ZLStoredFile::isXmlWithinDepth (const void* data, size_t size, int maxDepth)

@@ -68,6 +68,12 @@ public:
         the bytes only, without recursion, so any input is safe. */
     static bool isXmlWithinDepth (const void* data, size_t size, int maxDepth);
 
+    /** True when the bytes are well-formed UTF-8: no stray continuation byte, no overlong form,
+        no surrogate, nothing past U+10FFFF, nothing cut off. The framework's own check lets
+        overlong forms through, and its strings then copy them into room counted for the short
+        form. Zero bytes are left to the caller. */
+    static bool isPlainUtf8 (const void* data, size_t size) noexcept;
+
     /** Writes the bytes to a temporary file beside the target, flushes them to disk and then puts
         that file in the target's place. False, with the target untouched, when the target is a
         folder, its folder is missing or anything fails on the way. The folder is not created. */
