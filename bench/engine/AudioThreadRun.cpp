@@ -70,13 +70,14 @@ std::vector<double> chosen (const BlockTimes& t, bool markedOnly, bool cpu = fal
     return out;
 }
 
+} // namespace
+
 double threadCpuSeconds()
 {
     timespec ts{};
     clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
     return (double) ts.tv_sec + (double) ts.tv_nsec * 1.0e-9;
 }
-} // namespace
 
 bool becomeRealtime()
 {

@@ -53,6 +53,9 @@ struct BlockTimes
     for inherits its priority (the framework's locks inherit priority). False when not allowed. */
 bool becomeRealtime();
 
+/** The calling thread's own processor time, in seconds. */
+double threadCpuSeconds();
+
 /** How a run spaces its blocks. */
 enum class Pace
 {

@@ -12,19 +12,10 @@
 #include <chrono>
 #include <thread>
 
-#include <time.h>
-
 using namespace kestro::bench;
 
 namespace
 {
-double threadCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &ts);
-    return (double) ts.tv_sec + (double) ts.tv_nsec * 1.0e-9;
-}
-
 void machineStalls (benchmark::State& state)
 {
     // About as long as the heaviest block takes, so the stalls it meets are counted alike.
