@@ -207,10 +207,6 @@ void ZLPerformanceManager::deserialize_V2 (const vorn::Reader& reader, SlotRecor
 {
     const auto& element = reader.backend();
 
-    // The slots an earlier load replaced are no longer this load's to put back.
-    if (records == SlotRecords::included)
-        replacedSlotsKept = false;
-
     const auto mode = element.readProperty (ids::sequencerMode, ZLSequencerMode::Playback);
     setTriggerMode (mode == ZLSequencerMode::Keyboard ? mode : ZLSequencerMode::Playback);
 
