@@ -53,7 +53,7 @@ std::unique_ptr<juce::XmlElement> legacyPresetElement (const juce::MemoryBlock& 
         return nullptr;
     const auto string = juce::String::fromUTF8 (text, (int) length);
     const auto* utf8 = string.toRawUTF8();
-    if (!ZLStoredFile::isXmlWithinDepth (utf8, std::strlen (utf8), legacyPresetMaxDepth))
+    if (!ZLStoredFile::isPlainXmlWithinDepth (utf8, std::strlen (utf8), legacyPresetMaxDepth))
         return nullptr;
 
     auto element = juce::XmlDocument (string).getDocumentElement (true);

@@ -585,7 +585,7 @@ bool ZLStoredFile::isPlainUtf8 (const void* data, size_t size) noexcept
     return true;
 }
 
-bool ZLStoredFile::isXmlWithinDepth (const void* data, size_t size, int maxDepth)
+bool ZLStoredFile::isPlainXmlWithinDepth (const void* data, size_t size, int maxDepth)
 {
     return scanXml (static_cast<const char*> (data), size, maxDepth) == Refusal::none;
 }

@@ -66,7 +66,7 @@ public:
         no inner instructions, only names and quoted values inside tags, one root) and nests its
         elements no deeper than maxDepth: text the framework's parser then reads safely. Looks at
         the bytes only, without recursion, so any input is safe. */
-    static bool isXmlWithinDepth (const void* data, size_t size, int maxDepth);
+    static bool isPlainXmlWithinDepth (const void* data, size_t size, int maxDepth);
 
     /** True when the bytes are well-formed UTF-8: no stray continuation byte, no overlong form,
         no surrogate, nothing past U+10FFFF, nothing cut off. The framework's own check lets
