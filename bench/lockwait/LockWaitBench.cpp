@@ -9,7 +9,7 @@
 // wall-clock time: a hold much longer than that time is the system running something else, not the
 // operation's work.
 // Goal: the longest wait under 100 µs.
-#include "AudioThreadRun.h"
+#include "engine/AudioThreadRun.h"
 
 #include "app/ZLGlobalSettingsManager.h"
 
@@ -313,3 +313,14 @@ void lockWaitWhileTheUserWorks (benchmark::State& state)
 } // namespace
 
 BENCHMARK (lockWaitWhileTheUserWorks)->UseManualTime()->Iterations (1)->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
