@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <set>
 
 using preview::BasicPreviewSynthEngine;
@@ -233,4 +235,62 @@ TEST_F (PreviewSynth, MidiChannelSelectsWhatIsPlayed)
     render (midi, 16);
     EXPECT_EQ (busyVoices(), 1);
     EXPECT_NE (voicePlaying (60), nullptr);
+}
+
+// The engine's note start and stealing ask its voices directly instead of through the framework's
+// virtual calls: driven with the same random playing (held, released and pedalled notes, far more
+// than 16 at once, bends), the output must match the framework's own choices sample for sample.
+TEST (PreviewSynthVoices, StartAndStealAsTheFrameworksOwnSynthesiserDoes)
+{
+    BasicPreviewSynthEngine engine;
+    engine.parameters.waveform = BasicPreviewSynthEngine::saw;
+    engine.parameters.releaseSeconds = 0.05f;
+
+    juce::Synthesiser reference;
+    for (int i = 0; i < BasicPreviewSynthEngine::numVoices; ++i)
+        reference.addVoice (new BasicPreviewSynthEngine::Voice (&engine.parameters));
+    reference.addSound (new BasicPreviewSynthEngine::Sound (&engine.parameters));
+    reference.setMinimumRenderingSubdivisionSize (1, false);
+    reference.setNoteStealingEnabled (true);
+
+    for (auto* synth : {static_cast<juce::Synthesiser*> (&engine.synthesiser), &reference})
+        synth->setCurrentPlaybackSampleRate (rate);
+
+    std::mt19937 random (7);
+    constexpr int blockSize = 256;
+    int stealsSeen = 0;
+    for (int block = 0; block < 400; ++block)
+    {
+        juce::MidiBuffer midi;
+        for (int e = 0; e < 12; ++e)
+        {
+            const int at = (int) (random() % blockSize);
+            const int channel = 1 + (int) (random() % 2);
+            const int note = 36 + (int) (random() % 24); // few keys: repeats and same-pitch steals
+            switch (random() % 6)
+            {
+                case 0:
+                case 1:
+                case 2: midi.addEvent (juce::MidiMessage::noteOn (channel, note, (juce::uint8) (1 + random() % 127)), at); break;
+                case 3: midi.addEvent (juce::MidiMessage::noteOff (channel, note), at); break;
+                case 4: midi.addEvent (juce::MidiMessage::pitchWheel (channel, (int) (random() % 16384)), at); break;
+                default: midi.addEvent (juce::MidiMessage::controllerEvent (channel, 64, random() % 2 == 0 ? 0 : 127), at); break;
+            }
+        }
+
+        int busy = 0;
+        for (int v = 0; v < engine.synthesiser.getNumVoices(); ++v)
+            busy += engine.synthesiser.getVoice (v)->isVoiceActive() ? 1 : 0;
+        stealsSeen += busy == BasicPreviewSynthEngine::numVoices ? 1 : 0;
+
+        juce::AudioBuffer<float> ours (2, blockSize), theirs (2, blockSize);
+        ours.clear();
+        theirs.clear();
+        engine.synthesiser.renderNextBlock (ours, midi, 0, blockSize);
+        reference.renderNextBlock (theirs, midi, 0, blockSize);
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (0, std::memcmp (ours.getReadPointer (ch), theirs.getReadPointer (ch), sizeof (float) * blockSize))
+                << "block " << block << ", channel " << ch;
+    }
+    EXPECT_GT (stealsSeen, 100); // the run spends most blocks with every voice taken
 }

@@ -52,12 +52,6 @@ double frequencyOf (int note)
 }
 } // namespace
 
-bool BasicPreviewSynthEngine::Voice::canPlaySound (juce::SynthesiserSound* sound)
-{
-    // The engine tells its voices its sound; a voice made alone knows the type only.
-    return ownSound != nullptr ? sound == ownSound : dynamic_cast<Sound*> (sound) != nullptr;
-}
-
 double BasicPreviewSynthEngine::Voice::bendRatioForWheel (int wheelPosition) noexcept
 {
     // Every voice on a channel hears the same wheel value: work each value out once.
@@ -230,60 +224,119 @@ void BasicPreviewSynthEngine::Voice::renderNextBlock (juce::AudioBuffer<float>& 
     }
 }
 
+void BasicPreviewSynthEngine::Synth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
+{
+    const juce::ScopedLock sl (lock);
+
+    for (auto* sound : sounds)
+    {
+        if (!sound->appliesToNote (midiNoteNumber) || !sound->appliesToChannel (midiChannel))
+            continue;
+
+        // A note still ringing on the same key (a pedal holds it) stops first.
+        for (int i = 0; i < voices.size(); ++i)
+        {
+            auto& voice = voiceAt (i);
+            if (voice.getCurrentlyPlayingNote() == midiNoteNumber && voice.isPlayingChannel (midiChannel))
+                stopVoice (&voice, 1.0f, true);
+        }
+
+        startVoice (findFreeVoice (sound, midiChannel, midiNoteNumber, isNoteStealingEnabled()), sound,
+                    midiChannel, midiNoteNumber, velocity);
+    }
+}
+
+juce::SynthesiserVoice* BasicPreviewSynthEngine::Synth::findFreeVoice (juce::SynthesiserSound* soundToPlay,
+                                                                       int midiChannel, int midiNoteNumber,
+                                                                       bool stealIfNoneAvailable) const
+{
+    const juce::ScopedLock sl (lock);
+
+    for (int i = 0; i < voices.size(); ++i)
+    {
+        auto& voice = voiceAt (i);
+        if (!voice.isVoiceActive() && voice.canPlaySound (soundToPlay))
+            return &voice;
+    }
+
+    return stealIfNoneAvailable ? findVoiceToSteal (soundToPlay, midiChannel, midiNoteNumber) : nullptr;
+}
+
 juce::SynthesiserVoice* BasicPreviewSynthEngine::Synth::findVoiceToSteal (juce::SynthesiserSound* soundToPlay,
                                                                           int, int midiNoteNumber) const
 {
     // The framework's rule: reuse the oldest notes first, protect the lowest and the highest note
-    // unless they are released.
-    constexpr size_t maxVoices = 64;
-    std::array<juce::SynthesiserVoice*, maxVoices> usable{};
-    size_t count = 0;
-    juce::SynthesiserVoice* low = nullptr;
-    juce::SynthesiserVoice* top = nullptr;
-
-    for (auto* voice : voices)
+    // unless they are released. Every sounding voice started at its own count, so the order is total:
+    // the oldest voice that passes a test is the first in that order, found without sorting.
+    const auto keepOldest = [] (Voice*& found, Voice* voice)
     {
-        if (!voice->canPlaySound (soundToPlay))
+        if (found == nullptr || voice->wasStartedBefore (*found))
+            found = voice;
+    };
+
+    constexpr size_t maxVoices = 64;
+    std::array<Voice*, maxVoices> usable; // only the first count are read
+    size_t count = 0;
+    Voice* low = nullptr;
+    Voice* top = nullptr;
+    // The first test does not depend on the protected notes: it shares the pass that finds them.
+    Voice* samePitch = nullptr;
+
+    for (int i = 0; i < voices.size(); ++i)
+    {
+        auto& voice = voiceAt (i);
+        if (!voice.canPlaySound (soundToPlay))
             continue;
 
         if (count < maxVoices)
-            usable[count++] = voice;
+            usable[count++] = &voice;
 
-        if (!voice->isPlayingButReleased())
+        const auto note = voice.getCurrentlyPlayingNote();
+        if (note == midiNoteNumber)
+            keepOldest (samePitch, &voice);
+
+        if (!voice.isPlayingButReleased())
         {
-            const auto note = voice->getCurrentlyPlayingNote();
             if (low == nullptr || note < low->getCurrentlyPlayingNote())
-                low = voice;
+                low = &voice;
             if (top == nullptr || note > top->getCurrentlyPlayingNote())
-                top = voice;
+                top = &voice;
         }
     }
+
+    if (samePitch != nullptr)
+        return samePitch;
 
     if (top == low)
         top = nullptr;
 
-    // Every sounding voice started at its own count, so the order is total: the oldest voice that
-    // passes a test is the first in that order, found without sorting.
-    const auto oldest = [&] (auto&& wanted) -> juce::SynthesiserVoice*
+    Voice* released = nullptr;
+    for (size_t i = 0; i < count; ++i)
+        if (auto* voice = usable[i]; voice != low && voice != top && voice->isPlayingButReleased())
+            keepOldest (released, voice);
+    if (released != nullptr)
+        return released;
+
+    // A released voice has no finger on it either: none of those is left, so the last two tests
+    // share one pass.
+    Voice* noFinger = nullptr;
+    Voice* unprotected = nullptr;
+    for (size_t i = 0; i < count; ++i)
     {
-        juce::SynthesiserVoice* found = nullptr;
-        for (size_t i = 0; i < count; ++i)
-            if (wanted (usable[i]) && (found == nullptr || usable[i]->wasStartedBefore (*found)))
-                found = usable[i];
-        return found;
-    };
+        auto* voice = usable[i];
+        if (voice == low || voice == top)
+            continue;
+        if (!voice->isKeyDown())
+            keepOldest (noFinger, voice);
+        else if (noFinger == nullptr)
+            keepOldest (unprotected, voice);
+    }
+    if (noFinger != nullptr)
+        return noFinger;
+    if (unprotected != nullptr)
+        return unprotected;
 
-    if (auto* v = oldest ([&] (auto* voice) { return voice->getCurrentlyPlayingNote() == midiNoteNumber; }))
-        return v;
-    if (auto* v = oldest ([&] (auto* voice)
-                          { return voice != low && voice != top && voice->isPlayingButReleased(); }))
-        return v;
-    if (auto* v = oldest ([&] (auto* voice) { return voice != low && voice != top && !voice->isKeyDown(); }))
-        return v;
-    if (auto* v = oldest ([&] (auto* voice) { return voice != low && voice != top; }))
-        return v;
-
-    return top != nullptr ? top : low;
+    return top != nullptr ? static_cast<juce::SynthesiserVoice*> (top) : low;
 }
 
 BasicPreviewSynthEngine::BasicPreviewSynthEngine()

@@ -50,13 +50,20 @@ public:
     };
 
     /** One oscillator voice with its envelope. */
-    class Voice : public juce::SynthesiserVoice
+    class Voice final : public juce::SynthesiserVoice
     {
     public:
         explicit Voice (const Parameters* params);
         ~Voice() override;
 
-        bool canPlaySound (juce::SynthesiserSound* sound) override;
+        bool canPlaySound (juce::SynthesiserSound* sound) override
+        {
+            // The engine tells its voices its sound; a voice made alone knows the type only.
+            return ownSound != nullptr ? sound == ownSound : dynamic_cast<Sound*> (sound) != nullptr;
+        }
+        /** The framework's own test, here so that the synthesiser's searches over the voices need no
+            call for it. */
+        bool isVoiceActive() const override { return getCurrentlyPlayingNote() >= 0; }
         void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound* sound,
                         int currentPitchWheelPosition) override;
         void stopNote (float velocity, bool allowTailOff) override;
@@ -101,9 +108,19 @@ public:
         which the audio thread must not do. */
     class Synth : public juce::Synthesiser
     {
+    public:
+        /** The framework's note start, asking the voices directly: every voice is the engine's own,
+            and a note start otherwise makes several virtual calls per voice. */
+        void noteOn (int midiChannel, int midiNoteNumber, float velocity) override;
+
     protected:
+        juce::SynthesiserVoice* findFreeVoice (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                               int midiNoteNumber, bool stealIfNoneAvailable) const override;
         juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
                                                   int midiNoteNumber) const override;
+
+    private:
+        Voice& voiceAt (int index) const noexcept { return *static_cast<Voice*> (voices.getUnchecked (index)); }
     };
 
     /** Builds the synthesiser with 16 voices and the one sound. */
