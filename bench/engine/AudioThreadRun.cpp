@@ -39,7 +39,7 @@ void loadWorstCase (ZLProcessor& processor)
     {
         auto& riff = manager.getRiff (r);
         riff.setNoteLength (ZLNoteLength::sixtyFourth);
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         riff.gategridBlocks.fill (1);
         riff.gategridLocks.fill (0);
         riff.notes.clear();

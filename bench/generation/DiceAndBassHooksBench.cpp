@@ -59,7 +59,7 @@ void diceRandomizeWholeRiff (benchmark::State& state)
 
     for (auto _ : state)
     {
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         dice.randomize (5);
         benchmark::DoNotOptimize (riff.notes.size());
     }

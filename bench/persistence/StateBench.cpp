@@ -32,7 +32,7 @@ std::unique_ptr<ZLProcessor> makeProcessor (RemixSlots slots)
         for (int i = 0; i < 128; ++i)
             riff.addNote (static_cast<uint16_t> (i * 25), 25, static_cast<uint8_t> (36 + (i + r) % 48), 0,
                           static_cast<uint8_t> (i % 3 == 0));
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         for (size_t s = 0; s < riff.steps.size(); ++s)
             riff.steps[s] = {static_cast<uint8_t> (1 + s % 127), static_cast<uint8_t> (1 + s % 8), s % 5 == 0,
                              s % 7 == 0};

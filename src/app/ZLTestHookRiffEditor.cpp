@@ -90,7 +90,7 @@ void ZLTestHook::addRiffEditorCommands (ZLStandaloneHolder& holder)
                     if (overlay == nullptr)
                         return juce::String ("closed");
                     auto& riff = h->getProcessor().getManager().getRiff (overlay->getEditedRiff());
-                    const juce::ScopedLock sl (riff.getLock());
+                    const ZLRiffLock::ScopedLockType sl (riff.getLock());
                     return "open " + juce::String (overlay->getEditedRiff()) + " notes " +
                            juce::String ((int) riff.notes.size());
                 });
@@ -143,7 +143,7 @@ void ZLTestHook::addRiffEditorCommands (ZLStandaloneHolder& holder)
 
                         bool taken = !riff.isGategridBlockActive (riff.blockIndexForStep ((uint8_t) step));
                         {
-                            const juce::ScopedLock sl (riff.getLock());
+                            const ZLRiffLock::ScopedLockType sl (riff.getLock());
                             for (const auto& note : riff.notes)
                                 taken = taken || (note.excluded == 0 && note.pitch == pitch &&
                                                   note.start / 100 <= step && step * 100 < note.start + note.length);
@@ -164,7 +164,7 @@ void ZLTestHook::addRiffEditorCommands (ZLStandaloneHolder& holder)
                         return juce::String ("none");
                     const auto step = arguments[0].getIntValue();
                     auto& riff = h->getProcessor().getManager().getRiff (overlay->getEditedRiff());
-                    const juce::ScopedLock sl (riff.getLock());
+                    const ZLRiffLock::ScopedLockType sl (riff.getLock());
                     for (const auto& note : riff.notes)
                         if (note.excluded == 0 && note.start / 100 <= step && step * 100 < note.start + note.length)
                             return juce::String (note.pitch);

@@ -60,7 +60,7 @@ bool isFreeBlock (const ZLSequencer& riff, int block, int count) noexcept
 
 void writeBlock (ZLSequencer& riff, int block, bool on)
 {
-    const juce::ScopedLock sl (riff.getLock());
+    const ZLRiffLock::ScopedLockType sl (riff.getLock());
     riff.gategridBlocks[static_cast<size_t> (block)] = on ? 1 : 0;
 }
 } // namespace
@@ -426,7 +426,7 @@ void ZLManager::shiftGategridBlocksForSelected (int shift)
             if (riff.locked)
                 return;
             {
-                const juce::ScopedLock riffLock (riff.getLock());
+                const ZLRiffLock::ScopedLockType riffLock (riff.getLock());
                 SmallList<int> free;
                 for (int b = 0; b < count; ++b)
                     if (isFreeBlock (riff, b, count))

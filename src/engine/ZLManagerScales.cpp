@@ -45,7 +45,7 @@ bool ZLManager::addUserScale (juce::String name)
         auto& selected = getRiff (getSelectedRiff());
         std::set<uint8_t> degrees;
         {
-            const juce::ScopedLock riffLock (selected.getLock());
+            const ZLRiffLock::ScopedLockType riffLock (selected.getLock());
             degrees = ZLCustomScales::pitchClassesOf (selected.notes, selected.getScale().getRoot());
         }
 

@@ -19,7 +19,7 @@ void ZLManager::applySelectionToRiffs()
     for (int i = 0; i < numRiffs; ++i)
     {
         auto& riff = *riffs[static_cast<size_t> (i)];
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         riff.selected = mask == 0 || (mask & bitOf (i)) != 0;
     }
 }

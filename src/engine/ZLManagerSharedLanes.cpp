@@ -17,7 +17,7 @@ using BendCopy = boost::container::static_vector<ZLBend, ZLSequencerBase::numSte
 template <typename Change>
 void writeStep (ZLSequencer& riff, uint8_t step, Change&& change)
 {
-    const juce::ScopedLock sl (riff.getLock());
+    const ZLRiffLock::ScopedLockType sl (riff.getLock());
     if (step >= riff.stepsCount || step >= ZLSequencerBase::numSteps)
         return;
     auto updated = riff.steps[step];
@@ -41,7 +41,7 @@ void writeStutter (ZLSequencer& riff, uint8_t step, uint8_t stutter)
 void writeLane (ZLSequencer& riff, const std::array<uint8_t, ZLSequencerBase::numSteps>& lane,
                 uint8_t ZLStep::*field)
 {
-    const juce::ScopedLock sl (riff.getLock());
+    const ZLRiffLock::ScopedLockType sl (riff.getLock());
     const int count = std::min<int> (riff.stepsCount, ZLSequencerBase::numSteps);
     for (int s = 0; s < count; ++s)
         riff.steps[(size_t) s].*field = lane[(size_t) s];
@@ -49,7 +49,7 @@ void writeLane (ZLSequencer& riff, const std::array<uint8_t, ZLSequencerBase::nu
 
 void clearEditedMarks (ZLSequencer& riff)
 {
-    const juce::ScopedLock sl (riff.getLock());
+    const ZLRiffLock::ScopedLockType sl (riff.getLock());
     riff.manualVolumeOverrides.fill (0);
 }
 } // namespace
@@ -82,7 +82,7 @@ void ZLManager::setVolumeStep (uint8_t step, uint8_t volume, bool notify, bool k
 
     for (auto& riff : riffs)
     {
-        const juce::ScopedLock sl (riff->getLock());
+        const ZLRiffLock::ScopedLockType sl (riff->getLock());
         if (keepEdited && riff->manualVolumeOverrides[step] != 0)
             continue;
         writeVolume (*riff, step, volume);
@@ -101,7 +101,7 @@ void ZLManager::setVolumeStepEdited (uint8_t step, uint8_t volume)
     sharedVolume[step] = volume;
     for (auto& riff : riffs)
     {
-        const juce::ScopedLock sl (riff->getLock());
+        const ZLRiffLock::ScopedLockType sl (riff->getLock());
         writeVolume (*riff, step, volume);
         riff->manualVolumeOverrides[step] = 1;
     }
@@ -127,7 +127,7 @@ void ZLManager::resetVolumeLane()
     sharedVolume.fill (100);
     for (auto& riff : riffs)
     {
-        const juce::ScopedLock sl (riff->getLock());
+        const ZLRiffLock::ScopedLockType sl (riff->getLock());
         for (int s = 0; s < ZLSequencerBase::numSteps; ++s)
             writeVolume (*riff, (uint8_t) s, 100);
         riff->manualVolumeOverrides.fill (0);
@@ -147,7 +147,7 @@ void ZLManager::randomizeVolumeLane()
 
     std::array<uint8_t, ZLSequencerBase::numSteps> lane{};
     {
-        const juce::ScopedLock sl (first.getLock());
+        const ZLRiffLock::ScopedLockType sl (first.getLock());
         for (size_t s = 0; s < lane.size(); ++s)
             lane[s] = first.steps[s].volume;
     }
@@ -190,7 +190,7 @@ void ZLManager::resetStutterLane()
     sharedStutter.fill (1);
     for (auto& riff : riffs)
     {
-        const juce::ScopedLock sl (riff->getLock());
+        const ZLRiffLock::ScopedLockType sl (riff->getLock());
         for (int s = 0; s < ZLSequencerBase::numSteps; ++s)
             writeStutter (*riff, (uint8_t) s, 1);
     }
@@ -205,7 +205,7 @@ void ZLManager::randomizeStutterLane()
 
     std::array<uint8_t, ZLSequencerBase::numSteps> lane{};
     {
-        const juce::ScopedLock sl (first.getLock());
+        const ZLRiffLock::ScopedLockType sl (first.getLock());
         for (size_t s = 0; s < lane.size(); ++s)
             lane[s] = first.steps[s].stutter;
     }
@@ -221,7 +221,7 @@ void ZLManager::randomizeStutterLane()
 void ZLManager::copySharedBendsInto (ZLSequencer& riff, const ZLBend* bends, size_t count)
 {
     // One lock around the whole replacement, so that no block plays a half-copied lane.
-    const juce::ScopedLock sl (riff.getLock());
+    const ZLRiffLock::ScopedLockType sl (riff.getLock());
     riff.clearPitchShapes();
     for (size_t i = 0; i < count; ++i)
         riff.addPitchShape (bends[i]);
@@ -296,7 +296,7 @@ void ZLManager::randomizeBendLane()
 
     BendCopy copy;
     {
-        const juce::ScopedLock sl (first.getLock());
+        const ZLRiffLock::ScopedLockType sl (first.getLock());
         const size_t count = std::min (first.bends.size(), copy.capacity());
         copy.assign (first.bends.begin(), first.bends.begin() + (std::ptrdiff_t) count);
     }
@@ -322,7 +322,7 @@ void ZLManager::applySharedLanesToRiffs()
     for (auto& riff : riffs)
     {
         {
-            const juce::ScopedLock sl (riff->getLock());
+            const ZLRiffLock::ScopedLockType sl (riff->getLock());
             for (size_t s = 0; s < ZLSequencerBase::numSteps; ++s)
                 writeStep (*riff, (uint8_t) s,
                            [this, s] (ZLStep& step)

@@ -138,7 +138,7 @@ void ZLManager::loadState (const vorn::Reader& reader, bool presetOnly)
     for (size_t i = 0; i < riffs.size(); ++i)
     {
         auto& riff = *riffs[i];
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         auto& kept = backup.riffs[i];
         kept.range = riff.getStepRange();
         kept.blocks = riff.gategridBlocks;
@@ -328,7 +328,7 @@ void ZLManager::restoreUnstoredRiffParts (const LoadBackup& backup)
         riff.setStepRange (kept.range);
         riff.getDice().setPitchInfinityRange (kept.pitchInfinityRange);
         {
-            const juce::ScopedLock sl (riff.getLock());
+            const ZLRiffLock::ScopedLockType sl (riff.getLock());
             riff.gategridBlocks = kept.blocks;
             riff.gategridLocks = kept.blockLocks;
             const juce::ScopedLock diceLock (riff.getDice().getLock());
@@ -354,7 +354,7 @@ void ZLManager::rebuildSharedLanesFromFirstRiff()
 {
     auto& first = *riffs.front();
     {
-        const juce::ScopedLock sl (first.getLock());
+        const ZLRiffLock::ScopedLockType sl (first.getLock());
         for (size_t s = 0; s < sharedVolume.size(); ++s)
         {
             sharedVolume[s] = first.steps[s].volume;

@@ -37,10 +37,11 @@ std::unique_ptr<juce::XmlElement> legacyStateXml (const void* data, size_t size)
 }
 
 // Takes a lock for the audio thread; only a busy lock costs a clock read, to keep the longest wait.
+template <typename Lock>
 class TimedLock
 {
 public:
-    TimedLock (const juce::CriticalSection& l, std::atomic<int64_t>& longestWait) noexcept
+    TimedLock (const Lock& l, std::atomic<int64_t>& longestWait) noexcept
         : lock (l)
     {
         if (lock.tryEnter())
@@ -60,7 +61,7 @@ public:
     TimedLock& operator= (const TimedLock&) = delete;
 
 private:
-    const juce::CriticalSection& lock;
+    const Lock& lock;
 };
 
 // The size of the last state written: the next one is about as large, so its block is taken once
@@ -99,7 +100,7 @@ void ZLProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPe
     for (int r = 0; r < ZLManager::numRiffs; ++r)
     {
         auto& riff = manager.getRiff (r);
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         riff.blockSize = maximumExpectedSamplesPerBlock;
     }
 
@@ -307,14 +308,18 @@ void ZLProcessor::handleIncomingEvent (const juce::MidiMessageMetadata& event, i
 {
     const auto message = juce::MidiMessage (event.data, event.numBytes, samplePosition);
 
-    if (manager.getMidiManager().getMapping().processMidiMessage (message) ||
-        manager.getPerformanceManager().handleMidiMessage (message))
+    if (manager.getMidiManager().getMapping().processMidiMessage (message))
     {
-        // A learnt command or a remix may have rewritten riffs between two segments.
+        // A learnt command may have rewritten riffs between two segments.
         for (int r = 0; r < ZLManager::numRiffs; ++r)
             manager.getRiff (r).invalidateNoteCache();
         return;
     }
+
+    // The performance keys set flags and the transport only: a remix they press is copied into the
+    // riffs later, on the message thread, under the riffs' locks.
+    if (manager.getPerformanceManager().handleMidiMessage (message))
+        return;
 
     if (message.isNoteOnOrOff() && event.numBytes == 3)
     {

@@ -179,7 +179,7 @@ void ZLDice::setBendRange (juce::Range<int> range)
 void ZLDice::setVolumeFullRange (bool on, bool rescaleSteps)
 {
     // Writes the riff's steps, so the riff's lock comes first, as everywhere else.
-    const juce::ScopedLock riffLock (riff.getLock());
+    const ZLRiffLock::ScopedLockType riffLock (riff.getLock());
     const juce::ScopedLock sl (lock);
 
     if (volumeRangeUseFull == on)

@@ -170,7 +170,7 @@ void ZLDice::smartRandomize (const PresetRiffLoader& loadRandomPresetRiff)
 //==============================================================================
 std::vector<ZLDice::RearrangeSegment> ZLDice::buildRearrangeSegments()
 {
-    const juce::ScopedLock rl (riff.getLock());
+    const ZLRiffLock::ScopedLockType rl (riff.getLock());
 
     std::vector<Segment> segments;
     const int stepCount = std::min<int> (riff.stepsCount, ZLSequencerBase::numSteps);
@@ -258,7 +258,7 @@ std::vector<ZLDice::RearrangeSegment> ZLDice::buildRearrangeSegments()
 
 void ZLDice::rearrange()
 {
-    const juce::ScopedLock rl (riff.getLock());
+    const ZLRiffLock::ScopedLockType rl (riff.getLock());
 
     const auto diceShuffle = [this] (auto& values)
     {
@@ -390,7 +390,7 @@ bool ZLSequencer::writeStepRecord (uint8_t step, ZLStep record, bool alsoStepsCh
     if (step >= numSteps)
         return false;
     {
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         if (steps[step] == record)
             return false;
         steps[step] = record;

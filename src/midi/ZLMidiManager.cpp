@@ -81,7 +81,7 @@ void ZLMidiManager::refreshDeviceLists()
 std::optional<juce::MidiMessage> ZLMidiManager::soundingNoteOff (uint8_t riff, bool deactivate)
 {
     auto& sequencer = manager.getRiff (riff);
-    const juce::ScopedLock riffLock (sequencer.getLock());
+    const ZLRiffLock::ScopedLockType riffLock (sequencer.getLock());
     auto& note = sequencer.soundingNote;
     if (!note.active)
         return std::nullopt;

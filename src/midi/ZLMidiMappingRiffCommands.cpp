@@ -122,7 +122,7 @@ bool ZLMidiMapping::runRiffKey (ZLMidiCommandId id)
                 break;
             case RiffKind::lock:
             {
-                const juce::ScopedLock sl (riff.getLock());
+                const ZLRiffLock::ScopedLockType sl (riff.getLock());
                 riff.locked = !riff.locked;
                 break;
             }
@@ -197,7 +197,7 @@ bool ZLMidiMapping::runRiffController (ZLMidiCommandId id, const ZLMidiCommandVa
                 return true;
             case RiffKind::lock:
             {
-                const juce::ScopedLock sl (riff.getLock());
+                const ZLRiffLock::ScopedLockType sl (riff.getLock());
                 riff.locked = value.on;
                 return true;
             }

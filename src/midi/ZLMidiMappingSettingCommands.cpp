@@ -80,7 +80,7 @@ bool ZLMidiMapping::runSettingKey (ZLMidiCommandId id)
             {
                 r.resetLocks();
                 {
-                    const juce::ScopedLock sl (r.getLock());
+                    const ZLRiffLock::ScopedLockType sl (r.getLock());
                     r.gategridLocks.fill (0);
                 }
                 r.notifyGategridChanged();

@@ -289,7 +289,7 @@ void ZLPerformanceManager::readRemixSlots (const vorn::Reader& reader)
     for (size_t r = 0; r < live.size(); ++r)
     {
         auto& riff = manager.getRiff ((int) r);
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         live[r] = ZLRiffSnapshot::capture (manager, riff);
     }
     auto& slots = *spareRemixes;

@@ -24,7 +24,7 @@ juce::String nameOf (const juce::String& presetId)
 // A riff counts as empty when no note starts inside the 32-step grid.
 bool isRiffEmpty (ZLSequencer& riff)
 {
-    const juce::ScopedLock sl (riff.getLock());
+    const ZLRiffLock::ScopedLockType sl (riff.getLock());
     bool empty = true;
     riff.forEachNote ([&] (uint8_t, ZLNote& n) { empty = empty && n.start >= ZLSequencerBase::gridEnd; });
     return empty;
@@ -71,7 +71,7 @@ uint8_t ZLPresetManager::computePresetKind() const
     for (int r = 0; r < ZLManager::numRiffs; ++r)
     {
         auto& riff = manager.getRiff (r);
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
 
         std::set<int> pitches, octaves;
         int noteCount = 0;

@@ -11,7 +11,7 @@ void ZLSequencer::loadLegacyXml (const juce::XmlElement* element)
     if (element == nullptr)
         return;
 
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
 
     // Values that name a table entry stay inside their table.
     setMode ((ZLMode) std::clamp (element->getIntAttribute ("mode", 0), 0, (int) ZLMode::bend));

@@ -60,7 +60,7 @@ void laneFromSteps (const std::array<ZLStep, ZLSequencerBase::numSteps>& steps,
 
 void ZLSequencer::serialize_V2 (vorn::Writer& writer) const
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
 
     writer.writeProperty ({ids::mode}, mode);
     writer.writeProperty ({ids::stepCount}, stepsCount);
@@ -126,7 +126,7 @@ void ZLSequencer::serialize_V2 (vorn::Writer& writer) const
 
 void ZLSequencer::deserialize_V2 (const vorn::Reader& reader)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     const auto& element = reader.backend();
 
     setMode (limits::limit (element.readProperty (ids::mode, ZLMode::bend), 0, limits::maxMode));
@@ -232,7 +232,7 @@ void ZLSequencer::deserialize_V2 (const vorn::Reader& reader)
 
 void ZLSequencer::deserializeContent_V2 (const vorn::Reader& reader)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
 
     auto stored = steps;
     vorn::readStepsArray (reader.elementById (ids::steps), ZLStoredIds::records::pattern, stored);

@@ -80,13 +80,13 @@ ZLSequencer::~ZLSequencer() = default;
 //==============================================================================
 std::pair<bool, uint8_t> ZLSequencer::findNoteAtStep (uint8_t step)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     return findNoteAtStepUnlocked (step);
 }
 
 std::pair<bool, ZLNote> ZLSequencer::getNoteAtStep (uint8_t step)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     return ZLSequencerBase::getNoteAtStep (step);
 }
 
@@ -114,7 +114,7 @@ void ZLSequencer::onProcessMessagesNewStep()
 
 void ZLSequencer::setPendingStepAction (std::function<void()> action)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     pendingStepAction = std::move (action);
 }
 
@@ -162,7 +162,7 @@ void ZLSequencer::setSteps (uint8_t)
 
 void ZLSequencer::applyStepRange (ZLSequencerRange newRange, bool allowStartTurn)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     const bool active = isTransportRunning() || isTriggeredRiff();
 
     if (static_cast<ZLMotion> (motion) == ZLMotion::pingPong && increment == 0)
@@ -217,7 +217,7 @@ void ZLSequencer::setNoteLength (ZLNoteLength length)
     if (newLength == quantization)
         return;
 
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     const auto oldLength = quantization;
     quantization = newLength;
 
@@ -244,7 +244,7 @@ void ZLSequencer::setShuffle (uint8_t amount)
 {
     if (amount == shuffle)
         return;
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     shuffle = amount;
     swingRatio = amount * 0.25 * 0.01 + 0.5;
     listeners.call (&Listener::shuffleChanged, riffIndex, amount);
@@ -255,7 +255,7 @@ void ZLSequencer::setMotion (ZLMotion newMotion)
 {
     if (static_cast<uint8_t> (newMotion) == motion)
         return;
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     motion = static_cast<uint8_t> (newMotion);
 
     if (newMotion == ZLMotion::forward || (newMotion == ZLMotion::pingPong && !isTransportRunning()))
@@ -277,7 +277,7 @@ void ZLSequencer::setOctave (uint8_t octave, bool transposeNotes)
 {
     if (octave == octaveState)
         return;
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (transposeNotes)
         transpose (static_cast<int8_t> ((octave - octaveState) * 12));
     octaveState = octave;
@@ -287,7 +287,7 @@ void ZLSequencer::setOctave (uint8_t octave, bool transposeNotes)
 void ZLSequencer::setOctaveOffset (int32_t semitones, bool notify)
 {
     const int32_t v = juce::jlimit (-24, 24, semitones);
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (v == octaveOffset)
         return;
     octaveOffset = v;
@@ -297,7 +297,7 @@ void ZLSequencer::setOctaveOffset (int32_t semitones, bool notify)
 
 void ZLSequencer::setEnabled (bool shouldBeEnabled)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (shouldBeEnabled == enabled)
         return;
     if (shouldBeEnabled && (isTransportRunning() || isTriggeredRiff()))
@@ -312,7 +312,7 @@ void ZLSequencer::setEnabled (bool shouldBeEnabled)
 
 void ZLSequencer::setInfinityMode (ZLInfinityMode newMode)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (newMode == infinityMode)
         return;
     infinityMode = newMode;
@@ -322,7 +322,7 @@ void ZLSequencer::setInfinityMode (ZLInfinityMode newMode)
 
 void ZLSequencer::setInfinityCounter (uint8_t passes)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (passes == infinitySteps)
         return;
     infinitySteps = passes;
@@ -332,7 +332,7 @@ void ZLSequencer::setInfinityCounter (uint8_t passes)
 
 void ZLSequencer::setInfinityActive (bool active)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (active == infinityActive)
         return;
     infinityActive = active;
@@ -363,7 +363,7 @@ void ZLSequencer::setPitchInfinityActive (bool active)
             dice.setPitchInfinityRange (window);
     }
 
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (active == pitchInfinity.active)
         return;
     pitchInfinity.active = active;
@@ -374,7 +374,7 @@ void ZLSequencer::setPitchInfinityActive (bool active)
 
 void ZLSequencer::setVolumeInfinityActive (bool active)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (active == volumeInfinity.active)
         return;
     volumeInfinity.active = active;
@@ -385,7 +385,7 @@ void ZLSequencer::setVolumeInfinityActive (bool active)
 
 void ZLSequencer::setBendInfinityActive (bool active)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (active == bendInfinity.active)
         return;
     bendInfinity.active = active;
@@ -397,7 +397,7 @@ void ZLSequencer::setBendInfinityActive (bool active)
 void ZLSequencer::setVolumeInfinitySteps (uint8_t passes)
 {
     const auto v = static_cast<uint8_t> (juce::jlimit (1, 16, static_cast<int> (passes)));
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (v == volumeInfinity.passes)
         return;
     volumeInfinity.passes = v;
@@ -409,7 +409,7 @@ void ZLSequencer::setVolumeInfinitySteps (uint8_t passes)
 void ZLSequencer::setPitchInfinitySteps (uint8_t passes)
 {
     const auto v = static_cast<uint8_t> (juce::jlimit (1, 16, static_cast<int> (passes)));
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (v == pitchInfinity.passes)
         return;
     pitchInfinity.passes = v;
@@ -421,7 +421,7 @@ void ZLSequencer::setPitchInfinitySteps (uint8_t passes)
 void ZLSequencer::setBendInfinitySteps (uint8_t passes)
 {
     const auto v = static_cast<uint8_t> (juce::jlimit (1, 16, static_cast<int> (passes)));
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (v == bendInfinity.passes)
         return;
     bendInfinity.passes = v;
@@ -433,7 +433,7 @@ void ZLSequencer::setBendInfinitySteps (uint8_t passes)
 //==============================================================================
 void ZLSequencer::setRiffMute (bool shouldMute)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (shouldMute == mute)
         return;
     mute = shouldMute;
@@ -449,7 +449,7 @@ void ZLSequencer::setRiffMute (bool shouldMute)
 
 void ZLSequencer::setRiffSolo (bool shouldSolo)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (shouldSolo == solo)
         return;
     solo = shouldSolo;
@@ -467,7 +467,7 @@ void ZLSequencer::setRiffLink (bool shouldLink)
 {
     if (shouldLink == link)
         return;
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     link = shouldLink;
     // An unlinked riff ends the all mode: the manager repeats its all-mode and selection state.
     if (!shouldLink)
@@ -497,7 +497,7 @@ void ZLSequencer::setScaleRoot (uint8_t root)
     if (root == scale.getRoot())
         return;
 
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     const auto delta = static_cast<uint8_t> (root - scale.getRoot());
     scale.setRoot (root);
 
@@ -563,7 +563,7 @@ void ZLSequencer::setScaleType (uint16_t type)
 void ZLSequencer::fitToScale()
 {
     {
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         if (scale.getPitchClasses() != nullptr)
         {
             for (auto& n : notes)
@@ -752,7 +752,7 @@ void ZLSequencer::resolveBlockNotes (uint8_t block)
 
 void ZLSequencer::addNote (uint16_t start, uint16_t length, uint8_t pitch, uint8_t excluded, uint8_t locked_)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (notes.size() >= maxNotes)
         return;
     unsilenceSteps (start / 100, (start + length) / 100);
@@ -769,7 +769,7 @@ void ZLSequencer::addNoteAtStep (uint8_t step, uint8_t lengthSteps, uint8_t pitc
 
     std::optional<uint8_t> opened;
     {
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         if (activateBlock)
             opened = activateBlockForStep (step);
         if (notes.size() < maxNotes)
@@ -789,7 +789,7 @@ void ZLSequencer::placeStepNote (uint8_t step, uint8_t pitch)
 
     std::optional<uint8_t> opened;
     {
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         opened = activateBlockForStep (step);
         placeStepNoteLocked (step, pitch);
     }
@@ -835,7 +835,7 @@ void ZLSequencer::placeStepNoteLocked (uint8_t step, uint8_t pitch)
 
 void ZLSequencer::setNote (uint8_t index, ZLNote note)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (index >= notes.size())
         return;
     if (notes[index].split != 0)
@@ -847,7 +847,7 @@ void ZLSequencer::setNote (uint8_t index, ZLNote note)
 
 void ZLSequencer::removeNote (uint8_t index)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (index >= notes.size())
         return;
 
@@ -867,7 +867,7 @@ void ZLSequencer::removeNote (uint8_t index)
 
 void ZLSequencer::removeNotesIf (const std::function<bool (ZLNote)>& predicate)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
 
     std::array<bool, numSteps> kept{};
     for (const auto& n : notes)
@@ -898,7 +898,7 @@ void ZLSequencer::removeNotesIf (const std::function<bool (ZLNote)>& predicate)
 
 std::pair<bool, uint8_t> ZLSequencer::findNoteIf (const std::function<bool (ZLNote)>& predicate)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     for (size_t i = 0; i < notes.size(); ++i)
         if (predicate (notes[i]))
             return {true, static_cast<uint8_t> (i)};
@@ -907,14 +907,14 @@ std::pair<bool, uint8_t> ZLSequencer::findNoteIf (const std::function<bool (ZLNo
 
 void ZLSequencer::forEachNote (const std::function<void (uint8_t, ZLNote&)>& function)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     for (size_t i = 0; i < notes.size(); ++i)
         function (static_cast<uint8_t> (i), notes[i]);
 }
 
 void ZLSequencer::clearNotesAndSilence()
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     for (auto& s : steps)
         s.volume = 0;
     notes.clear();
@@ -923,7 +923,7 @@ void ZLSequencer::clearNotesAndSilence()
 
 void ZLSequencer::eraseNotes (size_t first, size_t last)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     last = std::min (last, notes.size());
     if (first >= last)
         return;
@@ -933,7 +933,7 @@ void ZLSequencer::eraseNotes (size_t first, size_t last)
 
 void ZLSequencer::setStepVolume (uint8_t step, uint8_t volume)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (step >= numSteps)
         return;
     steps[step].volume = volume;
@@ -942,7 +942,7 @@ void ZLSequencer::setStepVolume (uint8_t step, uint8_t volume)
 
 void ZLSequencer::setAllStepVolumes (uint8_t volume)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     for (auto& s : steps)
         s.volume = volume;
     listeners.call (&Listener::stepsChanged);
@@ -950,7 +950,7 @@ void ZLSequencer::setAllStepVolumes (uint8_t volume)
 
 void ZLSequencer::setAllStepStutters (uint8_t stutterCount)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     for (auto& s : steps)
         s.stutter = stutterCount;
     listeners.call (&Listener::stepsChanged);
@@ -958,7 +958,7 @@ void ZLSequencer::setAllStepStutters (uint8_t stutterCount)
 
 void ZLSequencer::addPitchShape (ZLBend bend)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     bends.push_back (bend);
     ZL::sortBendsByStart (bends);
     listeners.call (&Listener::pitchShapesChanged);
@@ -966,27 +966,27 @@ void ZLSequencer::addPitchShape (ZLBend bend)
 
 void ZLSequencer::clearPitchShapes()
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     bends.clear();
     listeners.call (&Listener::pitchShapesChanged);
 }
 
 void ZLSequencer::stashNotes()
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     stash.notes = notes;
 }
 
 void ZLSequencer::restoreStashedNotes()
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     notes = stash.notes;
     listeners.call (&Listener::notesChanged);
 }
 
 void ZLSequencer::restoreStashedSteps()
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     steps = stash.steps;
     listeners.call (&Listener::stepsChanged);
 }
@@ -996,7 +996,7 @@ void ZLSequencer::clearSequence()
 {
     if (locked)
         return;
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     steps.fill (ZLStep{});
     notes.clear();
     bends.clear();
@@ -1008,7 +1008,7 @@ void ZLSequencer::clearSequence()
 
 void ZLSequencer::resetMode (ZLMode aspect)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     switch (aspect)
     {
         case ZLMode::pitch:
@@ -1036,7 +1036,7 @@ void ZLSequencer::resetMode (ZLMode aspect)
 
 void ZLSequencer::reverseSequence()
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     const int gridLength = stepsCount * 100;
     for (auto& n : notes)
         n.start = static_cast<uint16_t> (std::max (0, gridLength - n.length - n.start));
@@ -1073,7 +1073,7 @@ void ZLSequencer::transpose (int8_t semitones)
 {
     if (semitones == 0)
         return;
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     bool changed = false;
     transposeNotesLocked (semitones, changed);
     listeners.call (&Listener::notesChanged);
@@ -1081,7 +1081,7 @@ void ZLSequencer::transpose (int8_t semitones)
 
 void ZLSequencer::shiftSequence (int8_t direction)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     WorkList work (notes.begin(), notes.end());
 
     // Join the pieces an earlier shift cut at the grid end.
@@ -1183,14 +1183,14 @@ void ZLSequencer::setPlaybackSpeed (double speed)
 
 void ZLSequencer::resetSpeedHistory()
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     speedLevel = 0;
     speedHistory.clear();
 }
 
 void ZLSequencer::applySpeedChange (double factor)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (notes.empty() || factor <= 0.0 || approximatelyEqual (factor, 1.0))
         return;
 
@@ -1280,7 +1280,7 @@ void ZLSequencer::applySpeedChange (double factor)
 void ZLSequencer::setFlag (bool& flag, bool value, void (Listener::*method) (uint8_t, bool),
                            uint32_t parameterId)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (flag == value)
         return;
     flag = value;
@@ -1291,7 +1291,7 @@ void ZLSequencer::setFlag (bool& flag, bool value, void (Listener::*method) (uin
 
 void ZLSequencer::setStaccatoAll (bool on)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (on == staccatoAll)
         return;
     if (on && legatoAll)
@@ -1301,7 +1301,7 @@ void ZLSequencer::setStaccatoAll (bool on)
 
 void ZLSequencer::setLegatoAll (bool on)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (on == legatoAll)
         return;
     if (on)
@@ -1333,7 +1333,7 @@ void ZLSequencer::setShowScale (bool on)
 
 void ZLSequencer::setFold (bool on)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (on == foldActive)
         return;
 
@@ -1348,7 +1348,7 @@ void ZLSequencer::setFold (bool on)
 
 void ZLSequencer::storeStepVolumes()
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     for (size_t s = 0; s < steps.size(); ++s)
         generatedVolumes[s] = steps[s].volume == 0 ? uint8_t{80} : steps[s].volume;
 }

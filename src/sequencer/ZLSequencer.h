@@ -9,6 +9,7 @@
 #include "sequencer/ZLInfinityMode.h"
 #include "sequencer/ZLMode.h"
 #include "sequencer/ZLMotion.h"
+#include "sequencer/ZLRiffLock.h"
 #include "sequencer/ZLScale.h"
 #include "sequencer/ZLSequencerBase.h"
 
@@ -290,7 +291,7 @@ public:
     void clearGategridBlockLocks()
     {
         {
-            const juce::ScopedLock sl (lock);
+            const ZLRiffLock::ScopedLockType sl (lock);
             gategridLocks.fill (0);
         }
         listeners.call (&Listener::gategridChanged, riffIndex);
@@ -310,6 +311,7 @@ public:
 
     /** Whether the performance keyboard lets the riff start notes now. */
     bool isTriggerActive() override;
+    uint64_t lockHoldCount() const noexcept override { return lock.getHoldCount(); }
     /** The riff's MIDI output channel 1..16. */
     int getOutputChannel() override;
 
@@ -448,7 +450,7 @@ public:
 
     //==============================================================================
     ZLDice& getDice() noexcept { return dice; }
-    juce::CriticalSection& getLock() noexcept { return lock; }
+    ZLRiffLock& getLock() noexcept { return lock; }
     juce::Random& getRandom() noexcept { return random; }
     ZLManager& getManager() noexcept { return manager; }
 
@@ -460,7 +462,7 @@ public:
     /** Writes the lock flag under the riff's lock; nothing is notified. */
     void setLocked (bool shouldLock)
     {
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         locked = shouldLock;
     }
     /** Part of the manager's selection; written by the manager. */
@@ -548,7 +550,7 @@ private:
     bool foldActive = false;
     int32_t octaveOffset = 0;
     juce::Random random;
-    juce::CriticalSection lock;
+    ZLRiffLock lock;
     ZLListenerList<Listener> listeners;
     std::function<void()> pendingStepAction;
     bool link = false;

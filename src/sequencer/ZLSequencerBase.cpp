@@ -124,6 +124,11 @@ float ZLSequencerBase::getNoteLengthScale()
     return 1.0f;
 }
 
+uint64_t ZLSequencerBase::lockHoldCount() const noexcept
+{
+    return 0;
+}
+
 void ZLSequencerBase::getEmissionParams (ZLBendState& out)
 {
     out = ZLBendState{};

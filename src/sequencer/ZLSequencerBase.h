@@ -79,6 +79,9 @@ public:
     virtual float getNoteLengthScale();
     /** Fills a bend record for the lane emission. */
     virtual void getEmissionParams (ZLBendState& out);
+    /** How often the riff's lock was taken so far (0 without a lock): process tells by it whether
+        anyone else held the lock, and so could have changed the notes, since its last call. */
+    virtual uint64_t lockHoldCount() const noexcept;
 
     /** stepsCount / block count, divided in single precision. */
     double getStepsPerBlock();
@@ -105,8 +108,9 @@ public:
     static int pitchWheelFor (float curve, int depth) noexcept;
 
     /** Makes the emission check the notes against what it gathered from them before it uses that
-        again. Every call of process does it; whoever changes the notes inside one call (the step
-        hook) must call it. */
+        again. Process does it at a block's first call and whenever anyone else held the riff's lock
+        since its last call; whoever changes the notes inside one call (the step hook) or between
+        two calls of one block without the riff's lock must call it. */
     void invalidateNoteCache() noexcept;
 
     /** Sends the message only while the current step's block is active. */
@@ -200,10 +204,11 @@ private:
     bool segmentTriggerActive = true;
     int offGridStep = -1;
     // The notes the off-grid lists were gathered from: a segment compares them with the notes
-    // before it trusts the lists, since the riff's lock is let go between two segments.
+    // before it trusts the lists when the riff's lock was let go to anyone since the last segment.
     std::array<ZLNote, maxNotes> gatheredNotes{};
     size_t gatheredNoteCount = maxNotes + 1;
     bool gatheredNotesChecked = false;
+    uint64_t holdsAtLastProcess = 0;
     // Where the last event added to outputBuffer starts (-1: unknown), to tell that the buffer still
     // ends with it.
     int lastOutputOffset = -1;

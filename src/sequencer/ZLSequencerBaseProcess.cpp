@@ -78,7 +78,14 @@ void ZLSequencerBase::process (int numSamples, int blockStart)
     }
 
     refreshSegmentState();
-    invalidateNoteCache(); // the notes may have changed since the last segment
+    // The notes may have changed since the last call: at a block's first call (some writers hold
+    // only the processor's callback lock, between blocks), or when anyone else took the riff's lock
+    // since then (the caller's own hold counts one). Otherwise the comparison of every note, at
+    // every incoming event, would cost more than the rest of the call.
+    const auto holds = lockHoldCount();
+    if (blockStart == 0 || holds != holdsAtLastProcess + 1)
+        invalidateNoteCache();
+    holdsAtLastProcess = holds;
     for (int i = 0; i < numSamples;)
     {
         if (const int quiet = passQuietSamples (i, numSamples); quiet > 0)

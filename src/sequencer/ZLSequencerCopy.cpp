@@ -28,7 +28,7 @@ void ZLSequencer::copyRiffNotesFrom (const ZLSequencer* source)
     std::vector<ZLBend> sourceBends;
     {
         auto& sourceLock = const_cast<ZLSequencer*> (source)->lock;
-        const juce::ScopedLock sl (sourceLock);
+        const ZLRiffLock::ScopedLockType sl (sourceLock);
         for (const auto& n : source->notes)
         {
             const auto s = (size_t) std::min (n.start / 100, numSteps - 1);
@@ -40,7 +40,7 @@ void ZLSequencer::copyRiffNotesFrom (const ZLSequencer* source)
     records = normalizeNoteList (std::move (records));
 
     {
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         const auto before = captureLockedBlockContent();
         const int stepCount = stepsCount;
         const int blockCount = getGategridBlockCount();
@@ -80,7 +80,7 @@ void ZLSequencer::copyRiffFrom (const ZLSequencer* source)
     ZLSequencerRange sourceRange;
     uint8_t sourceStepCount = 0;
     {
-        const juce::ScopedLock sl (src.lock);
+        const ZLRiffLock::ScopedLockType sl (src.lock);
         sourceSteps = src.steps;
         sourceVelocities = src.generatedVolumes;
         sourceNotes = src.notes;
@@ -95,7 +95,7 @@ void ZLSequencer::copyRiffFrom (const ZLSequencer* source)
     dice.setPitchRange (src.dice.getPitchRange());
 
     {
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         const auto before = captureLockedBlockContent();
         const int stepCount = stepsCount;
         const int blockCount = getGategridBlockCount();
@@ -136,13 +136,13 @@ void ZLSequencer::swapRiffWith (ZLSequencer* other)
     // Each riff is read and written under its own lock only, so two swaps can never deadlock.
     const auto take = [] (ZLSequencer& r)
     {
-        const juce::ScopedLock sl (r.lock);
+        const ZLRiffLock::ScopedLockType sl (r.lock);
         return Content{r.notes,      r.bends,       r.generatedVolumes, r.manualVolumeOverrides,
                        r.speedLevel, r.speedHistory};
     };
     const auto put = [] (ZLSequencer& r, const Content& c)
     {
-        const juce::ScopedLock sl (r.lock);
+        const ZLRiffLock::ScopedLockType sl (r.lock);
         r.notes = c.notes;
         r.bends = c.bends;
         r.generatedVolumes = c.velocities;
@@ -170,7 +170,7 @@ void ZLSequencer::copyRegion (juce::Range<int> stepRange, int32_t offset)
         return;
 
     {
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
 
         const int gridEnd100 = std::max ((end + offset) * 100, stepsCount * 100);
         const int d0 = (start + offset) * 100, d1 = (end + offset) * 100;

@@ -169,7 +169,7 @@ void ZLSequencer::setGategridBlockActive (uint8_t block, bool active, bool force
                                           bool notify)
 {
     {
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         if (block >= getGategridBlockCount() || block >= maxBlocks)
             return;
         if (gategridLocks[block] != 0 && !force)
@@ -188,7 +188,7 @@ void ZLSequencer::setGategridBlockActive (uint8_t block, bool active, bool force
 
 void ZLSequencer::setGategridBlockLocked (uint8_t block, bool shouldLock)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (block >= getGategridBlockCount() || block >= maxBlocks)
         return;
     if ((gategridLocks[block] != 0) == shouldLock)
@@ -216,7 +216,7 @@ void ZLSequencer::resampleGategridBlocks (uint8_t oldCount, uint8_t newCount)
         return result;
     };
 
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     gategridBlocks = resample (gategridBlocks);
     gategridLocks = resample (gategridLocks);
     listeners.call (&Listener::gategridChanged, riffIndex);

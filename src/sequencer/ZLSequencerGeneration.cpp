@@ -67,7 +67,7 @@ std::vector<ZLGeneratedNote> ZLSequencer::captureGeneratedNotes()
 
 void ZLSequencer::captureGeneratedNotes (GeneratedNoteList& captured)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     const auto& table = generationTable();
 
     captured.clear();
@@ -116,7 +116,7 @@ void ZLSequencer::restoreGeneratedNotes (const ZLGeneratedNote* saved, size_t sa
                                          const ZLGeneratedNote* fresh, size_t freshCount, const uint8_t* blockMask,
                                          uint8_t stepCount, uint8_t blockCount)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     auto& table = generationTable();
     table.clear();
     table.reserve (notes.size());
@@ -146,7 +146,7 @@ void ZLSequencer::restoreGeneratedNotes (const ZLGeneratedNote* saved, size_t sa
 
 void ZLSequencer::applyGeneratedNotes (const std::vector<ZLGeneratedNote>& list)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     clearNotesAndSilence();
 
     auto& table = generationTable();
@@ -172,7 +172,7 @@ bool ZLSequencer::addGeneratedNote (uint32_t start, int32_t length, int32_t pitc
     if (start >= 3200)
         return false;
 
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (notes.size() >= maxNotes)
         return false;
 
@@ -190,7 +190,7 @@ bool ZLSequencer::addGeneratedNote (uint32_t start, int32_t length, int32_t pitc
 
 void ZLSequencer::fitNotePitchesToScale (const ZLStyleParams& params)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     const int lo = std::clamp (params.pitchLow, 0, 127);
     const int hi = std::max (lo, std::clamp (params.pitchHigh, 0, 127));
     const juce::Range<int> limits (lo, hi);
@@ -226,7 +226,7 @@ void ZLSequencer::fitNotePitchesToScale (const ZLStyleParams& params)
 
 void ZLSequencer::addRootFill (const ZLStyleParams& params, const std::vector<int>& pitches)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
 
     ZLRootFill::Frame frame;
     frame.amount = dice.getRootGhostFill();
@@ -258,7 +258,7 @@ void ZLSequencer::generatePulse (const ZLStyleParams& params)
 {
     ZLGeneratedRiff generated;
     ZLPulseGenerator::generate (params, generated);
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     commitToRiff (*this, generationTable(), generated);
 }
 
@@ -267,7 +267,7 @@ void ZLSequencer::generateHook (const ZLStyleParams& params, std::mt19937& rando
 {
     ZLGeneratedRiff generated;
     ZLHookGenerator::generate (params, random, pitches, rangeStart, rangeLength, generated);
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     commitToRiff (*this, generationTable(), generated);
 }
 
@@ -276,7 +276,7 @@ void ZLSequencer::generateLeadArps (const ZLStyleParams& params, std::mt19937& r
 {
     ZLGeneratedRiff generated;
     ZLLeadArpsGenerator::generate (params, random, pitches, generated);
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     commitToRiff (*this, generationTable(), generated);
 }
 
@@ -284,7 +284,7 @@ void ZLSequencer::generateGuitar (const ZLStyleParams& params)
 {
     ZLGeneratedRiff generated;
     ZLGuitarGenerator::generate (params, generated);
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     commitToRiff (*this, generationTable(), generated);
 }
 

@@ -55,7 +55,7 @@ void ZLSequencer::generateBassHooks (const ZLStyleParams& params, const std::vec
     ZLGeneratedRiff generated;
     ZLBassHooksGenerator::generate (params, pitches, rangeStart, rangeLength, generated);
 
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     auto& table = generationTable();
     table.clear();
     for (const auto& g : generated.getNotes())
@@ -65,7 +65,7 @@ void ZLSequencer::generateBassHooks (const ZLStyleParams& params, const std::vec
 
 void ZLSequencer::generateFromStyle (const ZLStyleParams& params)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
 
     std::mt19937 random (params.seed);
     const int style = ZLStyleDispatcher::resolveStyle (getStyleId (params.styleName), random);
@@ -103,7 +103,7 @@ void ZLSequencer::generateFromStyle (const ZLStyleParams& params)
 
 void ZLSequencer::commitGeneratedVelocities (ZLManager& m)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     const auto& table = generationTable();
     const size_t count = std::min (notes.size(), table.size());
 
@@ -132,7 +132,7 @@ void ZLSequencer::commitGeneratedVelocities (ZLManager& m)
                 if (&other == this || (isWorkspace && other.riffIndex == riffIndex))
                     return;
                 // Another riff may hold its lock while it waits for ours: never wait here.
-                const juce::ScopedTryLock tl (other.getLock());
+                const ZLRiffLock::ScopedTryLockType tl (other.getLock());
                 if (tl.isLocked())
                     writeStep (other, step, v);
             });
@@ -187,7 +187,7 @@ void ZLSequencer::generateSequence (uint8_t what)
 
 void ZLSequencer::generateHere (uint8_t what)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
 
     const auto before = captureLockedBlockContent();
     const uint8_t stepCount = stepsCount;
@@ -285,7 +285,7 @@ void ZLSequencer::remixAsUndoStep()
     {
         // The listeners run once the locks are released.
         const ZLNotificationDeferral deferral;
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
 
         const auto before = captureLockedBlockContent();
         manualVolumeOverrides.fill (0);
@@ -306,7 +306,7 @@ void ZLSequencer::applyRootNotes()
     if (locked)
         return;
 
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
 
     const auto before = captureLockedBlockContent();
 
@@ -435,7 +435,7 @@ void ZLSequencer::setInstantRandom (bool pressed)
     {
         // Only a release that follows a press has a saved riff to put back.
         {
-            const juce::ScopedLock sl (lock);
+            const ZLRiffLock::ScopedLockType sl (lock);
             std::copy_n (instantRandomSteps.begin(), stepCount, steps.begin());
             notes = instantRandomNotes;
             flush = true;

@@ -63,7 +63,7 @@ void ZLSequencer::keepForLockedBlocks()
 
 void ZLSequencer::relayOverGategridBlocks()
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     const uint8_t stepCount = stepsCount;
     const uint8_t blockCount = manager.getGategridBlockCount();
     if (!anyBlockLocked (gategridLocks, blockCount))
@@ -110,7 +110,7 @@ void ZLSequencer::disintegrateSequence()
     if (locked)
         return;
 
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     keepForLockedBlocks();
 
     // A counter of 0 would divide by zero below; it counts as a single pass.
@@ -169,7 +169,7 @@ void ZLSequencer::growSequence()
     if (locked)
         return;
 
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     keepForLockedBlocks();
 
     const int passes = std::max<int> (1, infinitySteps);

@@ -57,7 +57,7 @@ void ZLSequencer::finishLibraryRiff (const std::function<bool (ZLSequencer&)>& l
 
     // The listeners run once the lock is released.
     const ZLNotificationDeferral deferral;
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     const auto before = captureLockedBlockContent();
     const uint8_t stepCount = stepsCount;
     const uint8_t blockCount = manager.getGategridBlockCount();

@@ -19,7 +19,7 @@ constexpr double ticksPerWholeNote = 3840.0;
 
 void ZLMidiExportSource::captureFrom (ZLSequencer& riff)
 {
-    const juce::ScopedLock sl (riff.getLock());
+    const ZLRiffLock::ScopedLockType sl (riff.getLock());
     steps = riff.steps;
     generatedVolumes = riff.generatedVolumes;
     manualVolumeOverrides = riff.manualVolumeOverrides;
@@ -155,7 +155,7 @@ void ZLMidiExportSource::buildTrack (juce::MidiMessageSequence& sequence) const
 
 void ZLSequencer::resetLocks()
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     for (auto& n : notes)
         n.locked = 0;
     for (auto& s : steps)

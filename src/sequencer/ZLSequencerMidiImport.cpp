@@ -55,7 +55,7 @@ void ZLSequencer::performMidiImport (const juce::URL& file, bool fitToScale)
     setStepRange ({0, (uint8_t) (stepsCount - 1)});
 
     {
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         steps.fill (ZLStep{});
         notes.clear();
         for (const auto& r : imported.notes)
@@ -88,7 +88,7 @@ void ZLSequencer::performMidiImport (const juce::URL& file, bool fitToScale)
             continue;
         {
             // The manager writes its own six riffs; this one may stand apart (a preview riff).
-            const juce::ScopedLock sl (lock);
+            const ZLRiffLock::ScopedLockType sl (lock);
             steps[(size_t) t].volume = r.velocity;
         }
         manager.setVolumeStep ((uint8_t) t, r.velocity, i == lastInRange, false);
@@ -117,7 +117,7 @@ void ZLSequencer::finishMidiImport (bool remix)
     std::array<ZLStep, numSteps> copiedSteps;
     NoteList copiedNotes;
     {
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         copiedSteps = steps;
         copiedNotes = notes;
     }
@@ -133,7 +133,7 @@ void ZLSequencer::finishMidiImport (bool remix)
             riff.setStepRange (range);
             riff.getDice().setPitchRange (window);
             {
-                const juce::ScopedLock sl (riff.lock);
+                const ZLRiffLock::ScopedLockType sl (riff.lock);
                 riff.steps = copiedSteps;
                 riff.notes = copiedNotes;
                 riff.bends.clear();

@@ -82,7 +82,7 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
     std::bitset<numSteps> changedSteps;
     int shownSteps = 0;
     {
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         for (size_t i = 0; i < steps.size(); ++i)
             changedSteps[i] = steps[i] != snapshot.steps[i];
         steps = snapshot.steps;
@@ -112,7 +112,7 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
         return;
 
     {
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         const bool startsRise =
             std::adjacent_find (snapshot.bends.begin(), snapshot.bends.end(),
                                 [] (const ZLBend& a, const ZLBend& b) { return a.start >= b.start; })
@@ -152,7 +152,7 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
     {
         // Written directly: switching Grow on would empty the riff, but the snapshot's content
         // restored above is what Grow had grown.
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         if (snapshot.infinityActive != infinityActive)
         {
             infinityActive = snapshot.infinityActive;
@@ -165,7 +165,7 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
 
     {
         // The scale alone changes: the notes were just restored and must not move with it.
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         scale.setType (snapshot.scaleType);
         scale.setRoot (snapshot.scaleKey);
         dice.getFoldMap().rebuild();
@@ -174,7 +174,7 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
     setOctave (snapshot.octave, false);
 
     {
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         if (snapshot.enabled != enabled)
         {
             if (snapshot.enabled && (isTransportRunning() || isTriggeredRiff()))
@@ -193,7 +193,7 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
     for (int b = 0; b < blockCount; ++b)
     {
         const auto index = (size_t) b;
-        const juce::ScopedLock sl (lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
         if (gategridBlocks[index] != snapshot.gategridBlocks[index])
         {
             gategridBlocks[index] = snapshot.gategridBlocks[index];

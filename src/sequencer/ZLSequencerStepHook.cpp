@@ -88,7 +88,7 @@ std::pair<int, int> ZLSequencer::pitchWindowAsPitches (juce::Range<int> window) 
 
 void ZLSequencer::setInfinityPass (uint8_t pass, bool notifyUnchanged)
 {
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     if (pass == infinityPass && !notifyUnchanged)
         return;
     infinityPass = pass;

@@ -27,7 +27,7 @@ bool ZLSequencer::generatesInWorkspace (uint8_t what)
         return false;
 
     // An empty selected riff is not remixed but warned about, in place, with nothing to take back.
-    const juce::ScopedLock sl (lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
     return riffIndex != manager.getSelectedRiff() || !notes.empty();
 }
 
@@ -48,15 +48,15 @@ void ZLSequencer::generateInWorkspace (uint8_t what)
 {
     auto& double_ = getWorkspace();
     {
-        const juce::ScopedLock sl (lock);
-        const juce::ScopedLock dl (double_.lock);
+        const ZLRiffLock::ScopedLockType sl (lock);
+        const ZLRiffLock::ScopedLockType dl (double_.lock);
         double_.takeGenerationInputsFrom (*this);
     }
 
     double_.generateHere (what);
 
-    const juce::ScopedLock sl (lock);
-    const juce::ScopedLock dl (double_.lock);
+    const ZLRiffLock::ScopedLockType sl (lock);
+    const ZLRiffLock::ScopedLockType dl (double_.lock);
     takeGeneratedContentFrom (double_);
 }
 

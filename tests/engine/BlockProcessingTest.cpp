@@ -188,7 +188,7 @@ TEST (BlockProcessing, SoloAndMuteDecideWhichRiffsSound)
     // step 0 with every gate block open.
     {
         auto& r = m.getRiff (1);
-        const juce::ScopedLock sl (r.getLock());
+        const ZLRiffLock::ScopedLockType sl (r.getLock());
         r.gategridBlocks.fill (1);
     }
     m.getRiff (1).addNote (0, 100, 60, 0, 0);
@@ -202,7 +202,7 @@ TEST (BlockProcessing, SoloAndMuteDecideWhichRiffsSound)
     // Mute and solo on the one soloed riff: all six are silent.
     auto& riff = m.getRiff (1);
     {
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         riff.solo = true;
         riff.mute = true;
     }

@@ -39,7 +39,7 @@ struct CustomScalesTest : ::testing::Test
 
     void setNotes (ZLSequencer& r, std::initializer_list<int> pitches)
     {
-        const juce::ScopedLock sl (r.getLock());
+        const ZLRiffLock::ScopedLockType sl (r.getLock());
         r.notes.clear();
         uint16_t start = 0;
         for (int p : pitches)

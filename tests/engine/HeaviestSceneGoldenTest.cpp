@@ -50,7 +50,7 @@ void loadHeaviest (ZLManager& manager, const Scene& scene)
         riff.setNoteLength (ZLNoteLength::sixtyFourth);
         riff.setMotion (static_cast<ZLMotion> (scene.motion));
         riff.setShuffle (scene.shuffle);
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         riff.gategridBlocks.fill (1);
         riff.gategridLocks.fill (0);
         riff.getRandom().setSeed (r + 1);
@@ -82,7 +82,7 @@ void loadHeaviest (ZLManager& manager, const Scene& scene)
             riff.setStaccatoAll (true);
         else
             riff.setLegatoAll (true);
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         riff.gategridBlocks[static_cast<size_t> (2 + r % 3)] = 0;
     }
 }

@@ -341,13 +341,13 @@ TEST_F (UndoTest, UndoAndRedoRestoreTheRiffsWithTheCallbackLockFree)
         std::thread block (
             [&]
             {
-                const juce::ScopedLock sl (last.getLock());
+                const ZLRiffLock::ScopedLockType sl (last.getLock());
                 holding = true;
                 // Waits for the first riff to be restored: the restore then heads for the held riff.
                 for (int i = 0; i < 20000 && !firstRestored; ++i)
                 {
                     {
-                        const juce::ScopedLock fl (first.getLock());
+                        const ZLRiffLock::ScopedLockType fl (first.getLock());
                         firstRestored = ZLRiffSnapshot::capture (manager, first) != firstBefore;
                     }
                     if (!firstRestored)

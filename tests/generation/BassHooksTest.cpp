@@ -179,7 +179,7 @@ TEST_F (BassHooksRiff, CustomScaleStillEndsInTheRiffsScale)
     auto params = ZLSequencer::makeStyleParams (riff, "Bass Hooks");
     params.seed = 321;
     {
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         riff.generateFromStyle (params);
     }
 

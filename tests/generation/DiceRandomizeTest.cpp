@@ -17,7 +17,7 @@ struct DiceRandomize : DiceRiff
 
     void randomize (ZLMode aspect)
     {
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         dice.randomize ((uint8_t) aspect);
     }
 };

@@ -15,7 +15,7 @@ struct Dispatcher : DiceRiff
     {
         auto params = ZLSequencer::makeStyleParams (riff, style);
         params.seed = seed;
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         riff.generateFromStyle (params);
         return riff.captureGeneratedNotes();
     }
@@ -69,7 +69,7 @@ TEST_F (Dispatcher, HybridPlaysThePickedStyleWithTheSameSeed)
             params.seed = seed;
             params.styleName = getStyleName (picked);
             {
-                const juce::ScopedLock sl (riff.getLock());
+                const ZLRiffLock::ScopedLockType sl (riff.getLock());
                 riff.generateFromStyle (params);
             }
             EXPECT_EQ (hybrid, riff.captureGeneratedNotes()) << "seed " << seed;
@@ -132,7 +132,7 @@ TEST_F (Dispatcher, CommittedVelocityReachesEveryRiffThatHasNotSetTheStepByHand)
     std::thread holder (
         [&]
         {
-            const juce::ScopedLock sl (busy.getLock());
+            const ZLRiffLock::ScopedLockType sl (busy.getLock());
             locked.signal();
             release.wait (5000);
         });

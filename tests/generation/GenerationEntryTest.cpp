@@ -322,7 +322,7 @@ TEST_F (GenerationEntry, DurationModeFollowsNoteLengthAndStaccato)
         dice.setStaccatoNotes (c.staccato);
         dice.setBypassArticulation (c.bypass);
         {
-            const juce::ScopedLock sl (riff.getLock());
+            const ZLRiffLock::ScopedLockType sl (riff.getLock());
             riff.applyDurationMode();
         }
         std::vector<uint16_t> lengths;

@@ -46,7 +46,7 @@ TEST_F (StyleInvariants, ThousandRiffsPerStyleKeepTheirInvariants)
             auto params = ZLSequencer::makeStyleParams (riff, getStyleName (style));
             params.seed = seed;
             {
-                const juce::ScopedLock sl (riff.getLock());
+                const ZLRiffLock::ScopedLockType sl (riff.getLock());
                 riff.generateFromStyle (params);
             }
 

@@ -159,7 +159,7 @@ TEST_F (RiffElement, EightSavedBlocksReadIntoSixteen)
 {
     manager.setGategridBlockCount (8);
     {
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         riff.gategridBlocks.fill (0);
         riff.gategridLocks.fill (1);
     }

@@ -242,7 +242,7 @@ TEST_F (RiffPick, OnTheMessageThreadTheLibraryIsReadBeforeTheRiffIsLocked)
     std::thread holder (
         [&]
         {
-            const juce::ScopedLock sl (target.getLock());
+            const ZLRiffLock::ScopedLockType sl (target.getLock());
             const int fd = inotify_init1 (IN_CLOEXEC);
             inotify_add_watch (fd, file.getFullPathName().toRawUTF8(), IN_OPEN);
             holding = true;
@@ -275,7 +275,7 @@ TEST_F (RiffPick, TheSmartDiceCrossesRiffsOfTheSmartPresets)
     // without a smart preset there is nothing to cross: the riff is cleared
     target.addNote (1000, 100, 70, 0, 0);
     {
-        const juce::ScopedLock sl (target.getLock());
+        const ZLRiffLock::ScopedLockType sl (target.getLock());
         target.getDice().smartRandomize();
     }
     EXPECT_TRUE (pitchesOf (target).empty());
@@ -283,7 +283,7 @@ TEST_F (RiffPick, TheSmartDiceCrossesRiffsOfTheSmartPresets)
     // the only smart preset gives both riffs: its notes below the middle pitch, then those from it
     presets.smartPresets.insert ("USmart");
     {
-        const juce::ScopedLock sl (target.getLock());
+        const ZLRiffLock::ScopedLockType sl (target.getLock());
         target.getDice().smartRandomize();
     }
     EXPECT_EQ (pitchesOf (target), (std::vector<int>{40, 52, 64}));

@@ -36,7 +36,7 @@ void fillRiff (ZLSequencer& riff, int r)
     riff.setPlaybackSpeed (0.75 + 0.25 * (r % 3));
 
     {
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         riff.locked = r == 2;
         for (size_t s = 0; s < riff.steps.size(); ++s)
         {
@@ -215,7 +215,7 @@ std::vector<std::pair<ZLPopupType, juce::String>> drainPopups (ZLManager& manage
 
 RiffFields RiffFields::of (ZLSequencer& riff)
 {
-    const juce::ScopedLock sl (riff.getLock());
+    const ZLRiffLock::ScopedLockType sl (riff.getLock());
     RiffFields f;
     f.snapshot = riff.captureSnapshot();
     f.mode = riff.getMode();

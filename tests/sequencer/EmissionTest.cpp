@@ -285,3 +285,61 @@ TEST_F (EmissionTest, StoppingEndsTheSoundingNoteAtTheLastSample)
     riff.run (1000);
     EXPECT_EQ (riff.eventsOf (noteOffKind).size(), 1u);
 }
+
+namespace
+{
+/** A riff whose lock's hold count the test drives. */
+struct HeldRiff : ClockedRiff
+{
+    uint64_t holds = 0;
+    uint64_t lockHoldCount() const noexcept override { return holds; }
+};
+} // namespace
+
+// What a step's off-grid notes were gathered from is trusted between two calls of one block only when
+// nobody but the caller took the riff's lock between them. An off-grid note written into the current
+// step after its list was gathered still plays, whether it was written under the riff's lock between
+// two calls of a block, or between two blocks under the processor's lock alone (no riff lock: only the
+// block's first call shows it).
+TEST (EmissionNoteCache, OffGridNoteWrittenDuringItsStepPlays)
+{
+    struct Case
+    {
+        const char* name;
+        bool otherHolder;
+        int blockStart;
+    };
+    for (const auto& c : {Case{"held by another between two calls of a block", true, 256},
+                          Case{"written between blocks without the riff's lock", false, 0}})
+    {
+        SCOPED_TRACE (c.name);
+        HeldRiff riff;
+        riff.notes.push_back ({0, 100, 60, 0, 0, 0});
+        riff.notes.push_back ({100, 100, 62, 0, 0, 0});
+
+        // Calls of one block after its first: the caller's own hold is the only one.
+        const auto runCalls = [&riff] (int64_t until, int blockStart)
+        {
+            riff.currentBlockStart = blockStart;
+            while (riff.clock < until)
+            {
+                ++riff.holds;
+                const int n = (int) std::min<int64_t> (64, until - riff.clock);
+                riff.process (n, blockStart);
+                riff.clock += n;
+            }
+        };
+        runCalls (step1 + 600, 256); // well into step 1: its (empty) off-grid list is gathered
+
+        riff.notes.push_back ({150, 50, 67, 0, 0, 0});
+        if (c.otherHolder)
+            ++riff.holds;
+        runCalls (riff.clock + 64, c.blockStart);
+        runCalls (step2, 256);
+
+        const auto ons = riff.eventsOf (noteOnKind, step1 + 600);
+        ASSERT_EQ (ons.size(), 1u);
+        EXPECT_EQ (ons[0].message.getNoteNumber(), 67);
+        EXPECT_NEAR ((double) ons[0].sample, ClockedRiff::stepSamples * 1.5, 60.0);
+    }
+}

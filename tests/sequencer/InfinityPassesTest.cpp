@@ -46,7 +46,7 @@ struct InfinityPasses : ::testing::Test
 
     void setNotes (const std::vector<ZLNote>& list)
     {
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         riff.notes.assign (list.begin(), list.end());
         riff.steps.fill (ZLStep{});
     }
@@ -102,7 +102,7 @@ TEST_F (InfinityPasses, NotesInALockedBlockSurviveEveryDisintegrationPass)
     start (ZLInfinityMode::disintegration, 3);
     setNotes (notesOnSteps ({1, 2, 6, 9, 13, 17, 22, 29}));
     {
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         riff.steps[1].volume = 111;
     }
     riff.setGategridBlockLocked (0, true);

@@ -54,7 +54,7 @@ struct PlayingRiff : ::testing::Test
         for (int s = 0; s < 16; ++s)
             riff.addNote ((uint16_t) (s * 100), 100, (uint8_t) (60 + s), 0, 0);
         {
-            const juce::ScopedLock sl (riff.getLock());
+            const ZLRiffLock::ScopedLockType sl (riff.getLock());
             riff.steps.fill (ZLStep{100, 1, false, false});
             riff.bypassVolume = false;
             riff.bypassDensity = true;

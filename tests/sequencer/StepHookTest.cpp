@@ -69,7 +69,7 @@ struct StepHook : ::testing::Test
     /** One step of the emission; passEnd says whether it completes a pass over the step range. */
     static void step (ZLSequencer& riff, bool passEnd)
     {
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         riff.passEnded = passEnd;
         riff.onProcessMessagesNewStep();
     }
@@ -175,7 +175,7 @@ TEST_F (StepHook, PitchLaneRedrawsFreeNotesInsideItsRange)
         riff0.setPitchInfinityActive (true);
         riff0.getDice().setPitchInfinityRange (c.range);
         {
-            const juce::ScopedLock sl (riff0.getLock());
+            const ZLRiffLock::ScopedLockType sl (riff0.getLock());
             riff0.notes.clear();
             for (uint16_t s = 0; s < 16; ++s)
                 riff0.notes.push_back ({(uint16_t) (s * 100), 100, 90, 0, 0, 0});

@@ -254,7 +254,7 @@ void ZLGenrePanel::prepareToShow()
 
     auto& stash = riff.getStash();
     {
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         stash.steps = riff.steps;
     }
     stash.root = riff.getScale().getRoot();

@@ -311,7 +311,7 @@ void ZLRiffView::notesChanged()
         auto& riff = manager.getRiff (r);
         NoteList now;
         {
-            const juce::ScopedLock sl (riff.getLock());
+            const ZLRiffLock::ScopedLockType sl (riff.getLock());
             now = riff.notes;
         }
 
@@ -388,7 +388,7 @@ void ZLRiffView::rememberNotes()
     for (int r = 0; r < ZLManager::numRiffs; ++r)
     {
         auto& riff = manager.getRiff (r);
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         knownNotes[(size_t) r] = riff.notes;
     }
 }
@@ -506,7 +506,7 @@ void ZLRiffView::selectNote (uint8_t riff, uint8_t noteIndex)
     if (riff < ZLManager::numRiffs)
     {
         auto& seq = manager.getRiff (riff);
-        const juce::ScopedLock sl (seq.getLock());
+        const ZLRiffLock::ScopedLockType sl (seq.getLock());
         if (noteIndex < seq.notes.size())
         {
             selection = {true, riff, noteIndex, seq.notes[noteIndex]};
@@ -533,7 +533,7 @@ bool ZLRiffView::getSelectedNote (uint8_t& riff, uint8_t& noteIndex, ZLNote* not
     auto& seq = manager.getRiff (selection.riff);
     bool found = false;
     {
-        const juce::ScopedLock sl (seq.getLock());
+        const ZLRiffLock::ScopedLockType sl (seq.getLock());
         if (selection.index < seq.notes.size() && seq.notes[selection.index] == selection.note)
         {
             found = true;

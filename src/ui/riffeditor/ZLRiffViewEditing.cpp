@@ -25,7 +25,7 @@ bool ZLRiffView::hitTestNoteAtPosition (juce::Point<int> point, uint8_t& riff, u
 
     NoteList notes;
     {
-        const juce::ScopedLock sl (seq.getLock());
+        const ZLRiffLock::ScopedLockType sl (seq.getLock());
         notes = seq.notes;
     }
 
@@ -83,7 +83,7 @@ ZLRiffView::MouseAction ZLRiffView::getProposedAction (int x, int y, bool forMou
     bool found = false;
     ZLNote note;
     {
-        const juce::ScopedLock sl (seq.getLock());
+        const ZLRiffLock::ScopedLockType sl (seq.getLock());
         for (const auto& n : seq.notes)
         {
             const auto first = n.start / 100;
@@ -124,7 +124,7 @@ bool ZLRiffView::readGestureNote (ZLNote& note) const
         return false;
 
     auto& seq = manager.getRiff (gesture.riff);
-    const juce::ScopedLock sl (seq.getLock());
+    const ZLRiffLock::ScopedLockType sl (seq.getLock());
     if (gesture.note >= seq.notes.size())
         return false;
     note = seq.notes[gesture.note];
@@ -232,7 +232,7 @@ void ZLRiffView::mouseDown (const juce::MouseEvent& e)
 
             clearSelection();
             auto& seq = shown();
-            const juce::ScopedLock sl (seq.getLock());
+            const ZLRiffLock::ScopedLockType sl (seq.getLock());
             for (size_t i = 0; i < seq.notes.size(); ++i)
             {
                 const auto& n = seq.notes[i];
@@ -316,7 +316,7 @@ void ZLRiffView::dragResizeStart (int x)
     const int end = noteEnd (note);
     int lowest = 0;
     {
-        const juce::ScopedLock sl (seq.getLock());
+        const ZLRiffLock::ScopedLockType sl (seq.getLock());
         for (size_t i = 0; i < seq.notes.size(); ++i)
         {
             const auto& other = seq.notes[i];
@@ -357,7 +357,7 @@ void ZLRiffView::dragResizeEnd (int x)
     const auto startStep = note.start / 100;
     int maxSteps = stepCount() - startStep;
     {
-        const juce::ScopedLock sl (seq.getLock());
+        const ZLRiffLock::ScopedLockType sl (seq.getLock());
         for (size_t i = 0; i < seq.notes.size(); ++i)
         {
             const auto& other = seq.notes[i];
@@ -444,7 +444,7 @@ void ZLRiffView::mouseUp (const juce::MouseEvent& e)
 
             ZLNote note;
             {
-                const juce::ScopedLock sl (seq.getLock());
+                const ZLRiffLock::ScopedLockType sl (seq.getLock());
                 if (index >= seq.notes.size())
                     break;
                 note = seq.notes[index];

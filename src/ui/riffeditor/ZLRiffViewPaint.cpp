@@ -442,7 +442,7 @@ ZLRiffView::RiffPicture ZLRiffView::takePicture (ZLSequencer& riff, bool anySolo
         return picture;
 
     {
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         picture.notes = riff.notes;
         picture.range = riff.getStepRange();
     }

@@ -52,7 +52,7 @@ ZLSequencerSlider::StepPicture ZLSequencerSlider::takePicture() const
     StepPicture picture;
     const bool blockActive = riff.isGategridBlockActive (riff.blockIndexForStep (step));
 
-    const juce::ScopedLock sl (riff.getLock());
+    const ZLRiffLock::ScopedLockType sl (riff.getLock());
     picture.range = riff.getStepRange();
     picture.record = riff.steps[step];
     if (!blockActive)

@@ -108,7 +108,7 @@ float ZLUnitStrip::effectiveStepVolume (ZLManager& manager, int s)
         if (!riff.isGategridBlockActive ((uint8_t) block))
             continue;
 
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         if (riff.notes.empty() || s < 0 || s >= ZLSequencerBase::numSteps)
             continue;
         for (const auto& note : riff.notes)

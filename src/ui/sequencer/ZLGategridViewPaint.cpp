@@ -44,7 +44,7 @@ struct RiffPicture
 RiffPicture takePicture (ZLSequencer& riff, int count)
 {
     RiffPicture p;
-    const juce::ScopedLock sl (riff.getLock());
+    const ZLRiffLock::ScopedLockType sl (riff.getLock());
     for (int i = 0; i < count && i < ZLSequencerBase::maxBlocks; ++i)
     {
         p.active[static_cast<size_t> (i)] = riff.isGategridBlockActive (static_cast<uint8_t> (i));

@@ -19,7 +19,7 @@ void ZLScaleTargets::stash (ZLManager& manager)
                  {
                      auto& stash = riff.getStash();
                      {
-                         const juce::ScopedLock sl (riff.getLock());
+                         const ZLRiffLock::ScopedLockType sl (riff.getLock());
                          stash.steps = riff.steps;
                      }
                      riff.stashNotes();

@@ -96,7 +96,7 @@ TEST_F (RiffEditorShots, BendsPlayheadAndStepValues)
     manager.getRiff (0).setMode (ZLMode::volume);
     {
         auto& riff = manager.getRiff (0);
-        const juce::ScopedLock sl (riff.getLock());
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
         riff.steps[3].volumeLock = true;
         riff.steps[5].volumeLock = riff.steps[5].stutterLock = true;
     }

@@ -57,7 +57,7 @@ protected:
     std::vector<ZLNote> notesOf (int index)
     {
         auto& r = riff (index);
-        const juce::ScopedLock sl (r.getLock());
+        const ZLRiffLock::ScopedLockType sl (r.getLock());
         return {r.notes.begin(), r.notes.end()};
     }
 

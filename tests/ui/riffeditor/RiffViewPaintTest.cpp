@@ -388,14 +388,14 @@ TEST_F (RiffViewPaint, ARefreshRedrawsTheLayersWhoseSourcesChangedAndKeepsTheOth
          [this]
          {
              auto& r = riff (0);
-             const juce::ScopedLock sl (r.getLock());
+             const ZLRiffLock::ScopedLockType sl (r.getLock());
              r.notes[1].pitch = 50;
          }},
         {"a note of another riff written in place",
          [this]
          {
              auto& r = riff (3);
-             const juce::ScopedLock sl (r.getLock());
+             const ZLRiffLock::ScopedLockType sl (r.getLock());
              r.notes[2].start = 2000;
          }},
         {"the shown riff's scale root", [this] { riff (0).setScaleRoot (3); }},

@@ -35,7 +35,7 @@ protected:
     void setStep (int s, uint8_t volume, uint8_t stutter, bool volumeLock = false, bool stutterLock = false)
     {
         auto& r = riff (0);
-        const juce::ScopedLock sl (r.getLock());
+        const ZLRiffLock::ScopedLockType sl (r.getLock());
         r.steps[(size_t) s] = ZLStep{volume, stutter, volumeLock, stutterLock};
     }
 
