@@ -125,7 +125,8 @@ ZLSequencerBase::SampleTiming ZLSequencerBase::timingAt (int sampleOffset) const
     return timingOf<SampleTiming> (segmentPositionBase, segmentPairDuration, swingRatio, sampleOffset);
 }
 
-int ZLSequencerBase::countedStepFor (int64_t n) noexcept
+// Asked at every quiet run and every timed sample, and only in this file: inlined.
+inline __attribute__ ((always_inline)) int ZLSequencerBase::countedStepFor (int64_t n) noexcept
 {
     const int len = std::max (1, static_cast<int> (static_cast<uint8_t> (range.end - range.start + 1)));
     // n changes once a step: its place in the range is kept instead of dividing at every sample.
@@ -139,7 +140,7 @@ int ZLSequencerBase::countedStepFor (int64_t n) noexcept
     return static_cast<ZLMotion> (motion) == ZLMotion::backwards ? range.end - k : range.start + k;
 }
 
-int ZLSequencerBase::positionStepFor (int counted) const noexcept
+inline __attribute__ ((always_inline)) int ZLSequencerBase::positionStepFor (int counted) const noexcept
 {
     // On Ping Pong's backward leg the counted step runs the other way; the position must be that of
     // the step being played, or the notes of that leg would end early, hang on or fire mirrored.
