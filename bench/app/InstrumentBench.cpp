@@ -1,4 +1,5 @@
 #include "app/ZLAudioTrackManager.h"
+#include "JuceBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -101,11 +102,5 @@ BENCHMARK (trackManagerSixRiffs)->UseManualTime();
 
 int main (int argc, char** argv)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kestro::bench::runBenchmarksWithJuce (argc, argv);
 }

@@ -2,6 +2,7 @@
 // reported as fractions of the 11.61 ms period of a 512-sample block: mean, 99.9th percentile and
 // worst over 20,000 blocks.
 #include "AudioThreadRun.h"
+#include "JuceBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -54,11 +55,5 @@ BENCHMARK (blockWithIncomingMidi)->UseManualTime()->Iterations (1);
 
 int main (int argc, char** argv)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kestro::bench::runBenchmarksWithJuce (argc, argv);
 }

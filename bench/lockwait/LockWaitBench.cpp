@@ -10,6 +10,7 @@
 // operation's work.
 // Goal: the longest wait under 100 µs.
 #include "engine/AudioThreadRun.h"
+#include "JuceBenchmarkMain.h"
 
 #include "app/ZLGlobalSettingsManager.h"
 
@@ -316,11 +317,5 @@ BENCHMARK (lockWaitWhileTheUserWorks)->UseManualTime()->Iterations (1)->Unit (be
 
 int main (int argc, char** argv)
 {
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kestro::bench::runBenchmarksWithJuce (argc, argv);
 }
