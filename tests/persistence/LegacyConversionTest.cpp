@@ -9,10 +9,7 @@ using namespace kestro::test;
 
 namespace
 {
-struct Legacy : testing::Test
-{
-    void SetUp() override { resetPresetsFolder(); }
-};
+struct Legacy : PresetsFolderTest {};
 
 uint8_t probe (const juce::MemoryBlock& bytes)
 {

@@ -10,9 +10,8 @@ using namespace kestro::test;
 
 namespace
 {
-struct LibraryFile : testing::Test
+struct LibraryFile : PresetsFolderTest
 {
-    void SetUp() override { resetPresetsFolder(); }
 
     static void waitForPool (ZLManager& m)
     {

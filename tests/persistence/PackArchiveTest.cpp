@@ -16,15 +16,19 @@ using namespace kestro::test;
 
 namespace
 {
-struct PackArchive : testing::Test
+struct PackArchive : PresetsFolderTest
 {
     void SetUp() override
     {
-        resetPresetsFolder();
+        PresetsFolderTest::SetUp();
         work = juce::File::createTempFile ("packs");
         work.createDirectory();
     }
-    void TearDown() override { work.deleteRecursively(); }
+    void TearDown() override
+    {
+        work.deleteRecursively();
+        PresetsFolderTest::TearDown();
+    }
 
     juce::File work;
 };

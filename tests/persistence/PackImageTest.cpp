@@ -9,15 +9,19 @@ using namespace kestro::test;
 
 namespace
 {
-struct PackImage : testing::Test
+struct PackImage : PresetsFolderTest
 {
     void SetUp() override
     {
-        resetPresetsFolder();
+        PresetsFolderTest::SetUp();
         work = juce::File::createTempFile ("images");
         work.createDirectory();
     }
-    void TearDown() override { work.deleteRecursively(); }
+    void TearDown() override
+    {
+        work.deleteRecursively();
+        PresetsFolderTest::TearDown();
+    }
 
     juce::File writeImageFile (const juce::String& name, int width, int height) const
     {

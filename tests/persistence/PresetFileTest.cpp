@@ -45,10 +45,7 @@ void clearAllRiffs (ZLManager& m)
         m.getRiff (i).clearNotesAndSilence();
 }
 
-struct PresetFile : testing::Test
-{
-    void SetUp() override { resetPresetsFolder(); }
-};
+struct PresetFile : PresetsFolderTest {};
 } // namespace
 
 TEST_F (PresetFile, StartsWithTheTagThenTheThreeHeaderPropertiesInOrder)

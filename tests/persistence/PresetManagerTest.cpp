@@ -12,10 +12,7 @@ using namespace kestro::test;
 
 namespace
 {
-struct PresetManager : testing::Test
-{
-    void SetUp() override { resetPresetsFolder(); }
-};
+struct PresetManager : PresetsFolderTest {};
 
 struct PresetLog : ZLPresetManager::Listener
 {

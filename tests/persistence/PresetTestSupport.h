@@ -6,6 +6,8 @@
 #include "persistence/ZLPresetManager.h"
 #include "vorn/Writer.h"
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 namespace kestro::test
@@ -21,6 +23,15 @@ inline void resetPresetsFolder()
 {
     presetsFolder().deleteRecursively();
 }
+
+/** A test that owns the presets folder: it starts empty and is left empty, so that no later test
+    of the process meets the files this one wrote (a processor reports every unreadable preset it
+    finds there). */
+struct PresetsFolderTest : testing::Test
+{
+    void SetUp() override { resetPresetsFolder(); }
+    void TearDown() override { resetPresetsFolder(); }
+};
 
 /** Every queued popup, oldest first; the queue is left empty. */
 inline std::vector<ZLPopupMessage> takePopups (ZLManager& manager)

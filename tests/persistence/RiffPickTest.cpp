@@ -17,10 +17,7 @@ using namespace kestro::test;
 
 namespace
 {
-struct RiffPick : testing::Test
-{
-    void SetUp() override { resetPresetsFolder(); }
-};
+struct RiffPick : PresetsFolderTest {};
 
 std::vector<int> pitchesOf (ZLSequencer& riff)
 {
