@@ -7,6 +7,7 @@
 #include "support/MessagePump.h"
 #include "support/engine/AppTestFolders.h"
 #include "ui/plugins/ZLPluginBrowserPanel.h"
+#include "ui/plugins/ZLPluginWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,7 @@ protected:
         list().clear();
         list().clearBlacklistedFiles();
         ZLPluginBrowserPanel::favouritePluginIds().clear();
+        PluginWindowBoundsStore::getFile().deleteFile(); // no window places from an earlier test
     }
 
     void TearDown() override
@@ -75,6 +77,7 @@ protected:
         pumpFor (10);
         ZLPluginManager::shutdown();
         ZLImageCache::release();
+        PluginWindowBoundsStore::getFile().deleteFile();
     }
 
     juce::KnownPluginList& list() { return manager->knownPluginList; }
