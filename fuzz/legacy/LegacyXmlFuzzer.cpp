@@ -32,6 +32,8 @@ void writeSeeds (const juce::File& folder)
         "<Dice lock-pitch=\"1\" pitch-start=\"40\" pitch-end=\"70\" active-notes=\"8\"/></Sequencer0></P>",
         "<P v=\"1\"><Sequencer5><Steps><S volume=\"90\" density=\"3\"/><S lock-volume=\"1\"/></Steps>"
         "<Dice>" + stepsBlock (3) + "</Dice></Sequencer5></P>",
+        // An amount far past any riff: its share of the steps once became an int it has no room in.
+        "<P v=\"1\"><Sequencer0 steps-count=\"1\"><Dice active-notes=\"2222222222\"/></Sequencer0></P>",
     };
     int index = 0;
     for (const auto& seed : seeds)

@@ -55,8 +55,9 @@ void writeDice (vorn::Writer& riff, const juce::XmlElement* legacyRiff, const ju
     element.writeProperty ({diceIds::densityRange}, range ("density-start", 1, "density-end", 4));
 
     const float steps = legacyRiff != nullptr ? (float) ZL::getLegacyStepsCount (*legacyRiff) : 32.0f;
+    // Clamped while still a float: a huge stored amount has no int.
     const auto percentOfSteps = [&] (const char* name, int fallback)
-    { return (int) std::trunc ((float) attribute (name, fallback) * 100.0f / steps); };
+    { return (int) std::clamp (std::trunc ((float) attribute (name, fallback) * 100.0f / steps), 0.0f, 100.0f); };
 
     element.writeProperty ({diceIds::rootNotes}, byteOf (percentOfSteps ("root-notes", 4), 0, 100));
     element.writeProperty ({diceIds::complexity}, byteOf (percentOfSteps ("active-notes", 32), 0, 100));

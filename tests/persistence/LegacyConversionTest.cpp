@@ -112,6 +112,28 @@ TEST_F (Legacy, AConvertedPresetProbesAsCurrentAndLoads)
     EXPECT_EQ (fileBytes (file), converted);
 }
 
+// The randomiser's amounts are a share of the riff's steps; one far past any riff (or far below zero)
+// is the largest (or smallest) share rather than a number with no integer.
+TEST_F (Legacy, HugeRandomiserAmountsConvertToTheirLimits)
+{
+    ProcessorHarness harness;
+    auto& m = harness.manager();
+    auto& presets = m.getPresetManager();
+    const auto file = presets.userFolder.getChildFile ("Huge.zlp");
+    ASSERT_TRUE (file.replaceWithText (
+        "<P v=\"1\"><Sequencer0 steps-count=\"1\"><Dice active-notes=\"2000000000\" root-notes=\"-2000000000\""
+        " density-steps=\"2147483647\"/></Sequencer0></P>"));
+    presets.rescanUserPresets();
+    takePopups (m); // the unconverted file's header
+
+    presets.loadPreset ("UHuge", false);
+    EXPECT_TRUE (takePopups (m).empty());
+    const auto& dice = m.getRiff (0).getDice();
+    EXPECT_EQ (dice.getComplexity(), 100);
+    EXPECT_EQ (dice.getRootNotes(), 0);
+    EXPECT_EQ (dice.getDensityNoteAmount(), 100);
+}
+
 TEST_F (Legacy, ACurrentPresetIsNeverRewritten)
 {
     ProcessorHarness harness;
