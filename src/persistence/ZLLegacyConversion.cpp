@@ -79,7 +79,7 @@ void writeRiff (vorn::Writer& root, int index, const juce::XmlElement* legacy)
         element.writeProperty ({riffIds::mode}, byteOf (legacy->getIntAttribute ("mode", 0), 0, 4));
         element.writeProperty ({riffIds::stepCount}, byteOf (ZL::getLegacyStepsCount (*legacy), 0, 255));
         element.writeProperty ({riffIds::quantization},
-                               byteOf (legacy->getIntAttribute ("quantization", 9) + 2, 0, 13));
+                               (uint8_t) (std::clamp (legacy->getIntAttribute ("quantization", 9), -2, 11) + 2));
         element.writeProperty ({riffIds::shuffle},
                                (uint8_t) (std::isfinite (shuffle) ? std::clamp (shuffle, 0.0, 100.0) : 0.0));
         element.writeProperty ({riffIds::motion}, byteOf (legacy->getIntAttribute ("motion", 0), 0, 2));

@@ -16,7 +16,8 @@ void ZLSequencer::loadLegacyXml (const juce::XmlElement* element)
     // Values that name a table entry stay inside their table.
     setMode ((ZLMode) std::clamp (element->getIntAttribute ("mode", 0), 0, (int) ZLMode::bend));
     setSteps (32);
-    setNoteLength ((ZLNoteLength) std::clamp (element->getIntAttribute ("quantization", 9) + 2, 0, 13));
+    // Clamped before the 2 is added, so that the largest stored value cannot overflow.
+    setNoteLength ((ZLNoteLength) (std::clamp (element->getIntAttribute ("quantization", 9), -2, 11) + 2));
     const double shuffleAmount = element->getDoubleAttribute ("shuffle", 0.0);
     setShuffle ((uint8_t) (std::isfinite (shuffleAmount) ? std::clamp (shuffleAmount, 0.0, 100.0) : 0.0));
     setMotion ((ZLMotion) std::clamp (element->getIntAttribute ("motion", 0), 0, (int) ZLMotion::pingPong));

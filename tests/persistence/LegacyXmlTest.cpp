@@ -207,11 +207,18 @@ TEST (LegacyRiff, SettingsScaleAndStepsComeFromTheElementAndNotesStay)
     EXPECT_EQ (riff.steps[1].volume, 70);
 }
 
-TEST (LegacyRiff, MissingQuantizationReadsAsTheDefaultPlusTwo)
+TEST (LegacyRiff, QuantizationReadsAsTheStoredValuePlusTwoWithinTheLengths)
 {
     ProcessorHarness harness;
     auto& riff = harness.manager().getRiff (0);
-    auto xml = parse ("<Sequencer0/>");
-    riff.loadLegacyXml (xml.get());
-    EXPECT_EQ (riff.getNoteLength(), (ZLNoteLength) 11);
+    const std::pair<const char*, int> cases[] = {
+        {"<Sequencer0/>", 11}, // missing: the default 9
+        {"<Sequencer0 quantization=\"2147483647\"/>", 13},
+        {"<Sequencer0 quantization=\"-2147483648\"/>", 0},
+    };
+    for (const auto& [text, length] : cases)
+    {
+        riff.loadLegacyXml (parse (text).get());
+        EXPECT_EQ (riff.getNoteLength(), (ZLNoteLength) length) << text;
+    }
 }
