@@ -1,8 +1,12 @@
 #include "persistence/ZLLegacyConversion.h"
 
 #include "app/platform/ZLStoredFile.h"
+#include "engine/ZLNoteLength.h"
 #include "persistence/ZLLegacyXml.h"
 #include "persistence/ZLStoredIds.h"
+#include "sequencer/ZLInfinityMode.h"
+#include "sequencer/ZLMode.h"
+#include "sequencer/ZLMotion.h"
 #include "vorn/Reader.h"
 #include "vorn/StepNoteArrays.h"
 #include "vorn/Writer.h"
@@ -76,14 +80,16 @@ void writeRiff (vorn::Writer& root, int index, const juce::XmlElement* legacy)
     if (legacy != nullptr)
     {
         const double shuffle = legacy->getDoubleAttribute ("shuffle", 0.0);
-        element.writeProperty ({riffIds::mode}, byteOf (legacy->getIntAttribute ("mode", 0), 0, 4));
+        // The riff's reader takes these four as enumerations, which are stored as a kind of their
+        // own: written as plain bytes they would read as the defaults.
+        element.writeProperty ({riffIds::mode}, static_cast<ZLMode> (byteOf (legacy->getIntAttribute ("mode", 0), 0, 4)));
         element.writeProperty ({riffIds::stepCount}, byteOf (ZL::getLegacyStepsCount (*legacy), 0, 255));
         element.writeProperty ({riffIds::quantization},
-                               (uint8_t) (std::clamp (legacy->getIntAttribute ("quantization", 9), -2, 11) + 2));
+                               static_cast<ZLNoteLength> (std::clamp (legacy->getIntAttribute ("quantization", 9), -2, 11) + 2));
         element.writeProperty ({riffIds::shuffle},
                                (uint8_t) (std::isfinite (shuffle) ? std::clamp (shuffle, 0.0, 100.0) : 0.0));
-        element.writeProperty ({riffIds::motion}, byteOf (legacy->getIntAttribute ("motion", 0), 0, 2));
-        element.writeProperty ({riffIds::infinityMode}, (uint8_t) 0);
+        element.writeProperty ({riffIds::motion}, static_cast<ZLMotion> (byteOf (legacy->getIntAttribute ("motion", 0), 0, 2)));
+        element.writeProperty ({riffIds::infinityMode}, ZLInfinityMode::infinity);
         element.writeProperty ({riffIds::infinityCounter},
                                byteOf (legacy->getIntAttribute ("infinity-times", 1), 1, 16));
         element.writeProperty ({riffIds::infinityActive}, legacy->getBoolAttribute ("infinity", false));

@@ -134,6 +134,34 @@ TEST_F (Legacy, HugeRandomiserAmountsConvertToTheirLimits)
     EXPECT_EQ (dice.getDensityNoteAmount(), 100);
 }
 
+// Mode, note length and motion are enumerations in the stored form, a kind of their own: converted
+// as plain bytes they read back as the defaults, and every converted riff played "1/16".
+TEST_F (Legacy, AConvertedRiffKeepsItsModeNoteLengthAndMotion)
+{
+    ProcessorHarness harness;
+    auto& m = harness.manager();
+    auto& presets = m.getPresetManager();
+    const auto file = presets.userFolder.getChildFile ("Kinds.zlp");
+    ASSERT_TRUE (file.replaceWithText ("<P v=\"1\"><Sequencer0 mode=\"2\" quantization=\"11\" motion=\"2\"/>"
+                                       "<Sequencer1 mode=\"0\" quantization=\"2147483647\" motion=\"1\"/></P>"));
+    presets.rescanUserPresets();
+    takePopups (m); // the unconverted file's header
+    for (auto* riff : {&m.getRiff (0), &m.getRiff (1)})
+    {
+        riff->setMode (ZLMode::duration);
+        riff->setNoteLength (ZLNoteLength::quarter);
+    }
+
+    presets.loadPreset ("UKinds", false);
+    EXPECT_TRUE (takePopups (m).empty());
+    EXPECT_EQ (m.getRiff (0).getMode(), ZLMode::volume);
+    EXPECT_EQ (m.getRiff (0).getNoteLength(), ZLNoteLength::sixtyFourth);
+    EXPECT_EQ (m.getRiff (0).getMotion(), ZLMotion::pingPong);
+    EXPECT_EQ (m.getRiff (1).getMode(), ZLMode::pitch);
+    EXPECT_EQ (m.getRiff (1).getNoteLength(), ZLNoteLength::sixtyFourth); // the largest value, plus two, at most 13
+    EXPECT_EQ (m.getRiff (1).getMotion(), ZLMotion::backwards);
+}
+
 TEST_F (Legacy, ACurrentPresetIsNeverRewritten)
 {
     ProcessorHarness harness;
