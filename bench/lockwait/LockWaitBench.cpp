@@ -134,11 +134,21 @@ void unlocking (const void* mutex)
         ++longWorkedHolds[(size_t) h.work];
 }
 
-template <typename Fn>
-Fn next (const char* name)
+/** The library's own mutex call of the given name, which a wrapper below passes on to. Looked up
+    once, at the wrapper's first call. */
+class Next
 {
-    return reinterpret_cast<Fn> (dlsym (RTLD_NEXT, name));
-}
+public:
+    explicit Next (const char* name)
+        : fn (reinterpret_cast<Fn> (dlsym (RTLD_NEXT, name)))
+    {
+    }
+    int operator() (pthread_mutex_t* mutex) const { return fn (mutex); }
+
+private:
+    using Fn = int (*) (pthread_mutex_t*);
+    Fn fn;
+};
 
 void start (ZLProcessor& processor, const WorkTag& messageWork)
 {
@@ -154,12 +164,8 @@ void start (ZLProcessor& processor, const WorkTag& messageWork)
 
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
-    using Fn = int (*) (pthread_mutex_t*);
-    static std::atomic<Fn> real{nullptr};
-    auto fn = real.load (std::memory_order_relaxed);
-    if (fn == nullptr)
-        real = fn = exactHolds::next<Fn> ("pthread_mutex_lock");
-    const int result = fn (mutex);
+    static exactHolds::Next real ("pthread_mutex_lock");
+    const int result = real (mutex);
     if (result == 0)
         exactHolds::locked (mutex);
     return result;
@@ -167,12 +173,8 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 
 extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex)
 {
-    using Fn = int (*) (pthread_mutex_t*);
-    static std::atomic<Fn> real{nullptr};
-    auto fn = real.load (std::memory_order_relaxed);
-    if (fn == nullptr)
-        real = fn = exactHolds::next<Fn> ("pthread_mutex_trylock");
-    const int result = fn (mutex);
+    static exactHolds::Next real ("pthread_mutex_trylock");
+    const int result = real (mutex);
     if (result == 0)
         exactHolds::locked (mutex);
     return result;
@@ -180,13 +182,9 @@ extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex)
 
 extern "C" int pthread_mutex_unlock (pthread_mutex_t* mutex)
 {
-    using Fn = int (*) (pthread_mutex_t*);
-    static std::atomic<Fn> real{nullptr};
-    auto fn = real.load (std::memory_order_relaxed);
-    if (fn == nullptr)
-        real = fn = exactHolds::next<Fn> ("pthread_mutex_unlock");
+    static exactHolds::Next real ("pthread_mutex_unlock");
     exactHolds::unlocking (mutex);
-    return fn (mutex);
+    return real (mutex);
 }
 
 namespace
