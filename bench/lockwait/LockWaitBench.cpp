@@ -118,6 +118,14 @@ void locked (const void* mutex)
     heldCpu = clockSeconds (CLOCK_THREAD_CPUTIME_ID);
 }
 
+/** Passes a lock call's result on, timing the hold when the call took the lock. */
+int lockedIfTaken (const void* mutex, int result)
+{
+    if (result == 0)
+        locked (mutex);
+    return result;
+}
+
 void unlocking (const void* mutex)
 {
     const int i = indexOf (mutex);
@@ -165,19 +173,13 @@ void start (ZLProcessor& processor, const WorkTag& messageWork)
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     static exactHolds::Next real ("pthread_mutex_lock");
-    const int result = real (mutex);
-    if (result == 0)
-        exactHolds::locked (mutex);
-    return result;
+    return exactHolds::lockedIfTaken (mutex, real (mutex));
 }
 
 extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex)
 {
     static exactHolds::Next real ("pthread_mutex_trylock");
-    const int result = real (mutex);
-    if (result == 0)
-        exactHolds::locked (mutex);
-    return result;
+    return exactHolds::lockedIfTaken (mutex, real (mutex));
 }
 
 extern "C" int pthread_mutex_unlock (pthread_mutex_t* mutex)
