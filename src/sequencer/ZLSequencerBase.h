@@ -202,6 +202,24 @@ private:
     double stutterCeilDivisor = 0.0;
     double stutterCeil = 0.0;
     bool segmentTriggerActive = true;
+    bool segmentWholeBase = true; // the base is a whole number of samples: quiet stretches are kept
+    // Where the quiet stretch that a run is in ends, for the state it was found in: the end of a
+    // hundredth or a stutter slice is looked for once, not sample by sample at every run.
+    struct QuietStretch
+    {
+        double pairDuration = 0.0;
+        double ratio = 0.0;
+        double stutterDivisor = 0.0;
+        double slice = 0.0;
+        int64_t counter = -1;
+        int step = -1;
+        uint16_t position = 0;
+        bool stutterWatched = false;
+        double from = 0.0; // absolute samples: [from, to) are quiet
+        double to = 0.0;
+        bool endKnown = false; // to is the first sample that is not (else only as far as was looked)
+    };
+    QuietStretch quietStretch;
     int offGridStep = -1;
     // The notes the off-grid lists were gathered from: a segment compares them with the notes
     // before it trusts the lists when the riff's lock was let go to anyone since the last segment.

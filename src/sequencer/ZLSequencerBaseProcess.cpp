@@ -37,6 +37,56 @@ inline __attribute__ ((always_inline)) Timing timingOf (double base, double pair
         return {t, (frac - r) / (1.0 - r), 1.0 - r, static_cast<int64_t> (2.0 * pair) + 1};
     return {t, frac / r, r, static_cast<int64_t> (2.0 * pair)};
 }
+struct StretchEnd
+{
+    double to;
+    bool known;
+};
+
+// The end of the unbroken stretch of samples that pass the test, from a sample that passes: the
+// first sample after it that fails, tried first where it is guessed to be. Gives up past a bound
+// (known false, to one past the last sample seen to pass).
+template <typename Test>
+StretchEnd findStretchEnd (const Test& passes, double from, double guess) noexcept
+{
+    constexpr double reach = 16777216.0; // samples; whole numbers stay exact far beyond
+    const bool guessed = guess > from && guess - from <= reach; // false for NaN too
+    double lo = from;
+    double hi = 0.0;
+    bool found = false;
+    if (guessed && guess > from + 1.0)
+    {
+        if (passes (guess - 1.0))
+            lo = guess - 1.0;
+        else
+            hi = guess - 1.0, found = true;
+    }
+
+    if (!found)
+    {
+        double probe = guessed && guess > lo ? guess : lo + 1.0;
+        for (double stride = 1.0;; stride *= 2.0)
+        {
+            if (!passes (probe))
+            {
+                hi = probe;
+                found = true;
+                break;
+            }
+            lo = probe;
+            if (lo - from >= reach)
+                return {lo + 1.0, false};
+            probe = lo + stride;
+        }
+    }
+
+    while (hi - lo > 1.0)
+    {
+        const double mid = lo + ZL::floorOf ((hi - lo) * 0.5);
+        (passes (mid) ? lo : hi) = mid;
+    }
+    return {hi, true};
+}
 } // namespace
 
 bool ZLSequencerBase::isPlayingNow()
@@ -52,6 +102,8 @@ void ZLSequencerBase::refreshSegmentState()
     segmentPairDuration = getStepPairDuration();
     segmentPositionBase = samplePositionOf (0);
     segmentTriggerActive = isTriggerActive();
+    segmentWholeBase = std::fabs (segmentPositionBase) < 2251799813685248.0 && // 2^51
+                       segmentPositionBase == ZL::floorOf (segmentPositionBase);
 }
 
 void ZLSequencerBase::process (int numSamples, int blockStart)
@@ -201,9 +253,6 @@ int ZLSequencerBase::passQuietSamples (int from, int to)
         slice = ZL::ceilOf (lastPhase / stutterDivisor);
     }
 
-    int quiet = 0;
-    double phase = lastPhase;
-    double share = stepShare;
     const double base = segmentPositionBase;
     const double pairDuration = segmentPairDuration;
     const double r = swingRatio;
@@ -213,30 +262,69 @@ int ZLSequencerBase::passQuietSamples (int from, int to)
     const double pairStart = static_cast<double> (n >> 1);
     const double pairEnd = pairStart + 1.0;
     const double halfShare = secondHalf ? 1.0 - r : r;
-    for (; quiet < limit; ++quiet)
+    const auto phaseAt = [&] (double sample) noexcept
     {
-        const double t = (base + (from + quiet)) / pairDuration;
+        const double frac = sample / pairDuration - pairStart;
+        return secondHalf ? (frac - r) / (1.0 - r) : frac / r;
+    };
+    // Whether the sample only counts. Every test is of a value that never falls as the sample grows,
+    // so the samples that pass form one unbroken stretch: its end can be looked for, not walked to.
+    const auto isQuiet = [&] (double sample) noexcept
+    {
+        const double t = sample / pairDuration;
         if (!(t >= pairStart && t < pairEnd))
-            break;
+            return false;
         const double frac = t - pairStart;
         if ((frac > r) != secondHalf)
-            break;
+            return false;
         const double stepPhase = secondHalf ? (frac - r) / (1.0 - r) : frac / r;
         if (static_cast<uint16_t> (a * 100 + static_cast<int> (stepPhase * 100.0)) != position)
-            break;
+            return false;
         if (stutterWatched)
         {
             // ceil (x) == slice, without the rounding call
             const double x = stepPhase / stutterDivisor;
             if (!(x <= slice && x > slice - 1.0))
-                break;
+                return false;
         }
-        phase = stepPhase;
-        share = halfShare;
+        return true;
+    };
+
+    int quiet = 0;
+    if (!segmentWholeBase)
+    {
+        // Sample i is base + i only approximately: walk, as advanceTiming would see each one.
+        while (quiet < limit && isQuiet (base + (from + quiet)))
+            ++quiet;
+    }
+    else
+    {
+        auto& q = quietStretch;
+        const double first = base + from; // exact: a whole number of samples
+        const bool sameState = q.pairDuration == pairDuration && q.ratio == r && q.counter == n &&
+                               q.step == a && q.position == position && q.stutterWatched == stutterWatched &&
+                               (!stutterWatched || (q.slice == slice && q.stutterDivisor == stutterDivisor));
+        if (!(sameState && first >= q.from && (first < q.to || q.endKnown)))
+        {
+            if (!isQuiet (first))
+                return 0;
+            // Where the hundredth (or the stutter slice) should end; the search makes it exact.
+            double phaseEnd = (position - a * 100 + 1) / 100.0;
+            if (stutterWatched)
+                phaseEnd = std::min (phaseEnd, slice * stutterDivisor);
+            const double fracEnd = secondHalf ? r + phaseEnd * (1.0 - r) : phaseEnd * r;
+            const auto end = findStretchEnd (isQuiet, first, std::ceil ((pairStart + fracEnd) * pairDuration));
+            q = {pairDuration, r, stutterDivisor, slice, n, a, position, stutterWatched, first, end.to, end.known};
+        }
+        if (first >= q.to)
+            return 0;
+        quiet = static_cast<int> (std::min (static_cast<double> (limit), q.to - first));
     }
 
     if (quiet == 0)
         return 0;
+    const double phase = phaseAt (base + (from + quiet - 1));
+    const double share = halfShare;
 
     if (soundingCounts)
         soundingNote.counter += quiet;
