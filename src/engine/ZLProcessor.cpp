@@ -107,6 +107,8 @@ void ZLProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPe
     for (auto& buffer : riffMidi)
         buffer.ensureSize (kMidiBufferBytes);
     passThroughMidi.ensureSize (kMidiBufferBytes);
+    shortIncoming.ensureSize (kMidiBufferBytes);
+    longIncoming.ensureSize (kMidiBufferBytes);
 
     manager.getAudioTrackManager().prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
 }
@@ -150,7 +152,7 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
     if (!audio.hasBeenCleared())
         audio.clear();
 
-    performance.getKeyboardState().processNextMidiBuffer (midi, 0, numSamples, true);
+    updateKeyboardState (midi, numSamples);
 
     // The transport's own flag: the keyboard's play state belongs to the Keyboard mode, in which the
     // indicator never comes on.
@@ -203,28 +205,30 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
     }
     else
     {
-        // Split the block at every incoming event so that what an event starts is sample-accurate.
+        // Split the block at every incoming event that can change what the riffs play, so that what
+        // it starts is sample-accurate; the riffs run on past the others, which saves a call and a
+        // lock per riff for each of them.
         int pos = 0;
-        auto it = midi.cbegin();
-        const auto end = midi.cend();
-
-        for (;;)
+        for (const auto event : midi)
         {
-            const bool eventLeft = it != end;
-            const int target = eventLeft ? juce::jlimit (pos, numSamples, (*it).samplePosition) : numSamples;
-
-            if (target != pos)
+            const int at = juce::jlimit (0, juce::jmax (0, numSamples - 1), event.samplePosition);
+            if (event.numBytes > 3)
+            {
+                // No key or command is this long, and as a message it would be copied to the heap.
+                passThroughMidi.addEvent (event.data, event.numBytes, at);
+                continue;
+            }
+            const auto message = juce::MidiMessage (event.data, event.numBytes, at);
+            const int target = juce::jlimit (pos, numSamples, event.samplePosition);
+            if (target != pos && canChangeRiffs (message))
             {
                 runRiffs (target - pos, pos);
                 pos = target;
             }
-
-            if (!eventLeft)
-                break;
-
-            handleIncomingEvent (*it, juce::jlimit (0, juce::jmax (0, numSamples - 1), (*it).samplePosition));
-            ++it;
+            handleIncomingEvent (message);
         }
+        if (pos != numSamples)
+            runRiffs (numSamples - pos, pos);
     }
 
     for (int r = 0; r < ZLManager::numRiffs; ++r)
@@ -249,6 +253,34 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
     ZLMidiMerge::addInTimeOrder (midi, riffMidi.data(), ZLManager::numRiffs, 0, numSamples, 0);
 
     manager.getAudioTrackManager().processBlock (audio, riffMidi.data());
+}
+
+void ZLProcessor::updateKeyboardState (juce::MidiBuffer& midi, int numSamples)
+{
+    auto& keyboard = manager.getPerformanceManager().getKeyboardState();
+    // The keyboard state copies every event into a message, and a message of more than eight bytes
+    // onto the heap: long ones are set aside in prepared room and put back after it (after the
+    // short events of their own sample).
+    constexpr int bytesKeptInPlace = 8;
+    bool anyLong = false;
+    for (const auto event : midi)
+        anyLong = anyLong || event.numBytes > bytesKeptInPlace;
+    if (!anyLong)
+    {
+        keyboard.processNextMidiBuffer (midi, 0, numSamples, true);
+        return;
+    }
+
+    shortIncoming.clear();
+    longIncoming.clear();
+    for (const auto event : midi)
+        (event.numBytes > bytesKeptInPlace ? longIncoming : shortIncoming)
+            .addEvent (event.data, event.numBytes, event.samplePosition);
+    keyboard.processNextMidiBuffer (shortIncoming, 0, numSamples, true);
+    midi.clear();
+    midi.addEvents (shortIncoming, 0, -1, 0);
+    for (const auto event : longIncoming)
+        midi.addEvent (event.data, event.numBytes, event.samplePosition);
 }
 
 void ZLProcessor::realignRiffsOnTransportChange (bool hostJumped)
@@ -304,9 +336,17 @@ void ZLProcessor::collectBoundaries()
     lastBoundaries = found;
 }
 
-void ZLProcessor::handleIncomingEvent (const juce::MidiMessageMetadata& event, int samplePosition)
+bool ZLProcessor::canChangeRiffs (const juce::MidiMessage& message) noexcept
 {
-    const auto message = juce::MidiMessage (event.data, event.numBytes, samplePosition);
+    return manager.getMidiManager().getMapping().takes (message) ||
+           manager.getPerformanceManager().canChangeRiffs (message);
+}
+
+void ZLProcessor::handleIncomingEvent (const juce::MidiMessage& message)
+{
+    const auto samplePosition = static_cast<int> (message.getTimeStamp());
+    const auto* data = message.getRawData();
+    const auto numBytes = message.getRawDataSize();
 
     if (manager.getMidiManager().getMapping().processMidiMessage (message))
     {
@@ -321,16 +361,16 @@ void ZLProcessor::handleIncomingEvent (const juce::MidiMessageMetadata& event, i
     if (manager.getPerformanceManager().handleMidiMessage (message))
         return;
 
-    if (message.isNoteOnOrOff() && event.numBytes == 3)
+    if (message.isNoteOnOrOff() && numBytes == 3)
     {
         const auto& scale = manager.getRiff (manager.getSelectedRiff()).getScale();
         const int note = moveIntoScale (message.getNoteNumber(), scale.getRoot(), scale.getPitchClasses());
-        const uint8_t bytes[3] = {event.data[0], static_cast<uint8_t> (note & 0x7F), event.data[2]};
+        const uint8_t bytes[3] = {data[0], static_cast<uint8_t> (note & 0x7F), data[2]};
         passThroughMidi.addEvent (bytes, 3, samplePosition);
         return;
     }
 
-    passThroughMidi.addEvent (event.data, event.numBytes, samplePosition);
+    passThroughMidi.addEvent (data, numBytes, samplePosition);
 }
 
 double ZLProcessor::getLongestLockWaitSeconds() const noexcept

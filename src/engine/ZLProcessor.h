@@ -86,7 +86,14 @@ public:
     static int moveIntoScale (int note, int root, const std::set<uint8_t>* degrees) noexcept;
 
 private:
-    void handleIncomingEvent (const juce::MidiMessageMetadata& event, int samplePosition);
+    /** The performance keyboard's state hears the incoming events (and adds the on-screen
+        keyboard's own). */
+    void updateKeyboardState (juce::MidiBuffer& midi, int numSamples);
+    /** Whether the event, once handled, can change what the riffs play. */
+    bool canChangeRiffs (const juce::MidiMessage& message) noexcept;
+    /** Runs the event on the learnt commands and the performance keys, or passes it on, at its
+        time stamp (a sample of the block). */
+    void handleIncomingEvent (const juce::MidiMessage& message);
     void realignRiffsOnTransportChange (bool hostJumped);
     void updateRiffSoundingFlags();
     void collectBoundaries();
@@ -95,6 +102,7 @@ private:
     ZLManager manager;
     std::array<juce::MidiBuffer, ZLManager::numRiffs> riffMidi;
     juce::MidiBuffer passThroughMidi;
+    juce::MidiBuffer shortIncoming, longIncoming; // for updateKeyboardState
     bool isAudioUnit = false;
     uint32_t hostResyncCount = 0;
     bool lastEffectivePlayState = false;

@@ -65,6 +65,22 @@ bool ZLMidiMapping::processMidiMessage (const juce::MidiMessage& message)
     return false;
 }
 
+bool ZLMidiMapping::takes (const juce::MidiMessage& message) const noexcept
+{
+    const auto* data = message.getRawData();
+    if (message.getRawDataSize() < 3)
+        return false;
+
+    const int status = data[0] & 0xF0;
+    const uint8_t number = data[1] & 0x7F;
+    const bool learning = learnTarget.load() != ZLMidiCommandId::none;
+    if (status == 0x90 || status == 0x80)
+        return learning || tables->noteToCommand[number] != ZLMidiCommandId::none;
+    if (status == 0xB0)
+        return learning || tables->controllerToCommand[number] != ZLMidiCommandId::none;
+    return false;
+}
+
 void ZLMidiMapping::setLearnTarget (ZLMidiCommandId id)
 {
     if (id != ZLMidiCommandId::none)

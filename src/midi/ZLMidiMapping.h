@@ -53,6 +53,9 @@ public:
     /** Learns or runs a command from a note or controller; true when the message is used up and
         goes no further. Channels are not compared. Audio thread, inside the callback lock. */
     bool processMidiMessage (const juce::MidiMessage& message);
+    /** Whether processMidiMessage could use the message up (while learning: any note or
+        controller). Audio thread, inside the callback lock. */
+    bool takes (const juce::MidiMessage& message) const noexcept;
 
     /** Arms learning for the command, none switches it off. Message thread. */
     void setLearnTarget (ZLMidiCommandId id);

@@ -86,28 +86,44 @@ void ZLPerformanceManager::pressRemixKey (int slot)
 //==============================================================================
 bool ZLPerformanceManager::handleMidiMessage (const juce::MidiMessage& message, bool fromAudioThread)
 {
-    if (!message.isNoteOnOrOff())
+    const int zone = zoneOf (message);
+    if (zone < 0)
         return false;
 
     const int note = message.getNoteNumber();
-    const int channel = message.getChannel();
     const bool press = message.isNoteOn();
+    if (zone == (int) PerformanceFeature::riffs)
+        return handleRiffZone (riffKeys, riffsHold.load(), note, press);
+    if (zone == (int) PerformanceFeature::sequencer)
+        return handleRiffZone (sequencerKeys, sequencerHold.load(), note, press);
+    return handleRemixZone (note - getKeyZone (PerformanceFeature::remixes).startNote, press, fromAudioThread);
+}
 
+int ZLPerformanceManager::zoneOf (const juce::MidiMessage& message) const noexcept
+{
+    if (!message.isNoteOnOrOff())
+        return -1;
+
+    const int note = message.getNoteNumber();
+    const int channel = message.getChannel();
     for (int z = 0; z < 3; ++z)
     {
         const auto zone = getKeyZone (static_cast<PerformanceFeature> (z));
-        if (note < zone.startNote || note >= zone.startNote + zone.length)
-            continue;
-        if (zone.channel != 0 && zone.channel != channel)
-            continue;
-
-        if (z == 0)
-            return handleRiffZone (riffKeys, riffsHold.load(), note, press);
-        if (z == 1)
-            return handleRiffZone (sequencerKeys, sequencerHold.load(), note, press);
-        return handleRemixZone (note - zone.startNote, press, fromAudioThread);
+        if (note >= zone.startNote && note < zone.startNote + zone.length &&
+            (zone.channel == 0 || zone.channel == channel))
+            return z;
     }
-    return false;
+    return -1;
+}
+
+bool ZLPerformanceManager::canChangeRiffs (const juce::MidiMessage& message) const noexcept
+{
+    const int zone = zoneOf (message);
+    // A remix key only flags itself and queues its press for the message thread, except that in
+    // Keyboard mode it starts and stops the transport.
+    if (zone == (int) PerformanceFeature::remixes)
+        return getTriggerMode() == ZLSequencerMode::Keyboard;
+    return zone >= 0;
 }
 
 bool ZLPerformanceManager::handleRiffZone (std::array<std::atomic<bool>, numZoneKeys>& keys, bool hold,

@@ -86,6 +86,9 @@ public:
         A remix key pressed on the audio thread is stored or recalled a moment later on the message
         thread. */
     bool handleMidiMessage (const juce::MidiMessage& message, bool fromAudioThread = true);
+    /** Whether handling the message on the audio thread can change what a riff plays or where the
+        transport is; when not, the riffs need not stop at it. Inside the callback lock. */
+    bool canChangeRiffs (const juce::MidiMessage& message) const noexcept;
 
     /** Stores the mode, notifies and pushes "trigger-mode"; nothing when unchanged. */
     void setTriggerMode (ZLSequencerMode mode);
@@ -202,6 +205,8 @@ public:
     std::atomic<bool> playbackTriggersAll{false};
 
 private:
+    /** The zone (a PerformanceFeature) that claims the note message, or -1. */
+    int zoneOf (const juce::MidiMessage& message) const noexcept;
     bool handleRiffZone (std::array<std::atomic<bool>, numZoneKeys>& keys, bool hold, int note, bool press);
     bool handleRemixZone (int slot, bool press, bool fromAudioThread);
     void setHold (std::atomic<bool>& hold, bool value, void (Listener::*method) (bool));

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "support/engine/ProcessorHarness.h"
+#include "midi/ZLMidiCommandId.h"
+#include "midi/ZLMidiManager.h"
+#include "midi/ZLPerformanceManager.h"
 
 #include <set>
 #include <string>
@@ -274,4 +277,74 @@ TEST (BlockProcessing, HalfAndQuarterPointsAreReportedOncePerBlock)
     }
     EXPECT_EQ (halfways, 2);
     EXPECT_EQ (quarters, 6);
+}
+
+// Each riff runs in one call (one hold of its lock) through the events that cannot change what it
+// plays, and stops at the others so that what they start lands on their sample.
+TEST (BlockProcessing, RiffsStopOnlyAtEventsThatCanChangeThem)
+{
+    const uint8_t sysex[] = {0xF0, 0x7D, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0xF7};
+    struct Case
+    {
+        const char* what;
+        juce::MidiMessage message;
+        bool keyboardMode;
+        bool learnt;
+        bool learning;
+        int callsPerRiff;
+    };
+    const std::vector<Case> cases{
+        {"note outside the zones", juce::MidiMessage::noteOn (1, 100, (uint8_t) 90), false, false, false, 1},
+        {"controller", probe (5), false, false, false, 1},
+        {"system exclusive", juce::MidiMessage (sysex, (int) sizeof (sysex)), false, false, false, 1},
+        {"remix key", juce::MidiMessage::noteOn (1, 62, (uint8_t) 90), false, false, false, 1},
+        {"remix key in Keyboard mode", juce::MidiMessage::noteOn (1, 62, (uint8_t) 90), true, false, false, 2},
+        {"riffs key", juce::MidiMessage::noteOn (1, 38, (uint8_t) 90), false, false, false, 2},
+        {"sequencer key", juce::MidiMessage::noteOff (1, 50), false, false, false, 2},
+        {"learnt note", juce::MidiMessage::noteOn (1, 100, (uint8_t) 90), false, true, false, 2},
+        {"controller while learning", probe (5), false, false, true, 2},
+    };
+
+    for (const auto& c : cases)
+    {
+        ProcessorHarness harness;
+        auto& manager = harness.manager();
+        auto& mapping = manager.getMidiManager().getMapping();
+        if (c.keyboardMode)
+            manager.getPerformanceManager().setTriggerMode (ZLSequencerMode::Keyboard);
+        if (c.learnt)
+            mapping.learnNote (ZLMidiCommandId::modePitchEnable, 100);
+        if (c.learning)
+            mapping.setLearnTarget (ZLMidiCommandId::modePitch);
+        harness.playhead().setPlaying (true, false);
+        harness.runBlock ({});
+
+        juce::MidiBuffer in;
+        in.addEvent (c.message, 200);
+        const auto before = manager.getRiff (3).lockHoldCount();
+        harness.runBlock (in);
+        EXPECT_EQ (manager.getRiff (3).lockHoldCount() - before, (uint64_t) c.callsPerRiff) << c.what;
+    }
+}
+
+// A long message (kept apart while the performance keyboard hears the block) passes on whole, at
+// its sample, and the notes around it still reach the keyboard.
+TEST (BlockProcessing, LongMessagesPassOnWholeBesideTheKeyboard)
+{
+    ProcessorHarness harness;
+    harness.manager().getRiff (0).setScaleType (1); // chromatic
+    harness.manager().forEachRiff ([] (ZLSequencer& riff) { riff.setRiffMute (true); });
+    const uint8_t sysex[] = {0xF0, 0x7D, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0xF7};
+
+    juce::MidiBuffer in;
+    in.addEvent (probe (1), 10);
+    in.addEvent (sysex, (int) sizeof (sysex), 50);
+    in.addEvent (juce::MidiMessage::noteOn (2, 100, (uint8_t) 90), 60);
+    std::vector<std::string> out;
+    for (const auto m : harness.runBlock (in))
+        out.push_back (describe ({m.samplePosition, m.getMessage()}));
+
+    EXPECT_EQ (out, (std::vector<std::string>{"10 bf 14 01", "50 f0 7d 01 02 03 04 05 06 07 08 09 0a 0b 0c f7",
+                                               "60 91 64 5a"}));
+    EXPECT_TRUE (harness.manager().getPerformanceManager().getKeyboardState().isNoteOn (2, 100));
 }

@@ -59,6 +59,15 @@ void fillIncoming (int, juce::MidiBuffer& midi)
                        i * 8);
 }
 
+// Long messages pass through too; a message of more than eight bytes lives on the heap.
+void fillIncomingWithSystemExclusive (int block, juce::MidiBuffer& midi)
+{
+    fillIncoming (block, midi);
+    const uint8_t sysex[] = {0xF0, 0x7D, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0xF7};
+    for (int i = 0; i < 4; ++i)
+        midi.addEvent (sysex, (int) sizeof (sysex), 3 + i * 128);
+}
+
 /** An external output that goes through the same send queue as a system device, into a count. */
 class QueuedOutputPort : public ZLMidiOutputPort
 {
@@ -155,6 +164,7 @@ TEST_F (ProcessBlockAllocation, SteadyPlayWithAndWithoutIncomingMidi)
     // voices in nearly every block.
     expectNoAllocation (rig.run (300), "steady play");
     expectNoAllocation (rig.run (300, fillIncoming), "64 incoming events per block");
+    expectNoAllocation (rig.run (50, fillIncomingWithSystemExclusive), "incoming system exclusive");
 
     harness.playhead().setPlaying (false, false);
     expectNoAllocation (rig.run (50, fillIncoming), "stopped, incoming events");
