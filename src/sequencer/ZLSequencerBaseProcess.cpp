@@ -138,17 +138,16 @@ void ZLSequencerBase::process (int numSamples, int blockStart)
     if (blockStart == 0 || holds != holdsAtLastProcess + 1)
         invalidateNoteCache();
     holdsAtLastProcess = holds;
-    for (int i = 0; i < numSamples;)
+    for (int i = 0; i < numSamples; ++i)
     {
-        if (const int quiet = passQuietSamples (i, numSamples); quiet > 0)
-        {
-            i += quiet;
-            continue;
-        }
+        // A quiet run that stops before the end of the call stops at a sample that does something
+        // (or one it could not vouch for): that sample goes the whole way without asking again.
+        i += passQuietSamples (i, numSamples);
+        if (i == numSamples)
+            break;
         sendDueNoteOffs (i, blockStart);
         advanceTiming (i);
         emitStep (i, blockStart);
-        ++i;
     }
 
     if (segmentPlaying && running)
