@@ -227,7 +227,42 @@ void BasicPreviewSynthEngine::Voice::renderNextBlock (juce::AudioBuffer<float>& 
 void BasicPreviewSynthEngine::Synth::noteOn (int midiChannel, int midiNoteNumber, float velocity)
 {
     const juce::ScopedLock sl (lock);
+    startNoteLocked (midiChannel, midiNoteNumber, velocity);
+}
 
+juce::SynthesiserVoice* BasicPreviewSynthEngine::Synth::findFreeVoice (juce::SynthesiserSound* soundToPlay,
+                                                                       int midiChannel, int midiNoteNumber,
+                                                                       bool stealIfNoneAvailable) const
+{
+    const juce::ScopedLock sl (lock);
+    return findFreeVoiceLocked (soundToPlay, midiChannel, midiNoteNumber, stealIfNoneAvailable);
+}
+
+void BasicPreviewSynthEngine::Synth::handleMidiEvent (const juce::MidiMessage& message)
+{
+    const int channel = message.getChannel();
+    if (message.isNoteOn())
+    {
+        startNoteLocked (channel, message.getNoteNumber(), message.getFloatVelocity());
+    }
+    else if (message.isNoteOff())
+    {
+        stopNoteLocked (channel, message.getNoteNumber(), message.getFloatVelocity());
+    }
+    else if (message.isPitchWheel())
+    {
+        const int wheel = message.getPitchWheelValue();
+        lastPitchWheelValues[channel - 1] = wheel;
+        moveWheelLocked (channel, wheel);
+    }
+    else
+    {
+        juce::Synthesiser::handleMidiEvent (message);
+    }
+}
+
+void BasicPreviewSynthEngine::Synth::startNoteLocked (int midiChannel, int midiNoteNumber, float velocity)
+{
     for (auto* sound : sounds)
     {
         if (!sound->appliesToNote (midiNoteNumber) || !sound->appliesToChannel (midiChannel))
@@ -241,17 +276,15 @@ void BasicPreviewSynthEngine::Synth::noteOn (int midiChannel, int midiNoteNumber
                 stopVoice (&voice, 1.0f, true);
         }
 
-        startVoice (findFreeVoice (sound, midiChannel, midiNoteNumber, isNoteStealingEnabled()), sound,
+        startVoice (findFreeVoiceLocked (sound, midiChannel, midiNoteNumber, isNoteStealingEnabled()), sound,
                     midiChannel, midiNoteNumber, velocity);
     }
 }
 
-juce::SynthesiserVoice* BasicPreviewSynthEngine::Synth::findFreeVoice (juce::SynthesiserSound* soundToPlay,
-                                                                       int midiChannel, int midiNoteNumber,
-                                                                       bool stealIfNoneAvailable) const
+juce::SynthesiserVoice* BasicPreviewSynthEngine::Synth::findFreeVoiceLocked (juce::SynthesiserSound* soundToPlay,
+                                                                             int midiChannel, int midiNoteNumber,
+                                                                             bool stealIfNoneAvailable) const
 {
-    const juce::ScopedLock sl (lock);
-
     for (int i = 0; i < voices.size(); ++i)
     {
         auto& voice = voiceAt (i);
@@ -260,6 +293,39 @@ juce::SynthesiserVoice* BasicPreviewSynthEngine::Synth::findFreeVoice (juce::Syn
     }
 
     return stealIfNoneAvailable ? findVoiceToSteal (soundToPlay, midiChannel, midiNoteNumber) : nullptr;
+}
+
+void BasicPreviewSynthEngine::Synth::stopNoteLocked (int midiChannel, int midiNoteNumber, float velocity)
+{
+    for (int i = 0; i < voices.size(); ++i)
+    {
+        auto& voice = voiceAt (i);
+        if (voice.getCurrentlyPlayingNote() != midiNoteNumber || !voice.isPlayingChannel (midiChannel))
+            continue;
+
+        // A voice playing a note plays a sound, the engine's own one: asked without taking a counted
+        // reference to it.
+        juce::SynthesiserSound::Ptr counted;
+        auto* sound = voice.ownSound;
+        if (sound == nullptr)
+        {
+            counted = voice.getCurrentlyPlayingSound();
+            sound = counted.get();
+        }
+        if (sound == nullptr || !sound->appliesToNote (midiNoteNumber) || !sound->appliesToChannel (midiChannel))
+            continue;
+
+        voice.setKeyDown (false);
+        if (!(voice.isSustainPedalDown() || voice.isSostenutoPedalDown()))
+            stopVoice (&voice, velocity, true);
+    }
+}
+
+void BasicPreviewSynthEngine::Synth::moveWheelLocked (int midiChannel, int wheelValue)
+{
+    for (int i = 0; i < voices.size(); ++i)
+        if (auto& voice = voiceAt (i); midiChannel <= 0 || voice.isPlayingChannel (midiChannel))
+            voice.pitchWheelMoved (wheelValue);
 }
 
 juce::SynthesiserVoice* BasicPreviewSynthEngine::Synth::findVoiceToSteal (juce::SynthesiserSound* soundToPlay,

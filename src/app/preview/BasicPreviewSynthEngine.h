@@ -92,7 +92,7 @@ public:
         void updatePhaseIncrement() noexcept;
 
         const Parameters* parameters;
-        const juce::SynthesiserSound* ownSound = nullptr;
+        juce::SynthesiserSound* ownSound = nullptr;
         juce::ADSR envelope;
         float cachedGainDb = std::numeric_limits<float>::quiet_NaN(); // worked out at the first block
         float cachedLinearGain = 0.0f;
@@ -118,9 +118,18 @@ public:
                                                int midiNoteNumber, bool stealIfNoneAvailable) const override;
         juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* soundToPlay, int midiChannel,
                                                   int midiNoteNumber) const override;
+        /** The framework's handling, with notes and the wheel handled without taking the lock the
+            block already holds (others go the framework's way). */
+        void handleMidiEvent (const juce::MidiMessage& message) override;
 
     private:
         Voice& voiceAt (int index) const noexcept { return *static_cast<Voice*> (voices.getUnchecked (index)); }
+        // The framework's note start, voice search, note end and wheel, inside the lock.
+        void startNoteLocked (int midiChannel, int midiNoteNumber, float velocity);
+        juce::SynthesiserVoice* findFreeVoiceLocked (juce::SynthesiserSound* soundToPlay, int midiChannel,
+                                                     int midiNoteNumber, bool stealIfNoneAvailable) const;
+        void stopNoteLocked (int midiChannel, int midiNoteNumber, float velocity);
+        void moveWheelLocked (int midiChannel, int wheelValue);
     };
 
     /** Builds the synthesiser with 16 voices and the one sound. */
