@@ -249,7 +249,9 @@ int ZLSequencerBase::passQuietSamples (int from, int to)
             stutterDivisorOf = stutter;
             stutterDivisor = 1.0 / stutter;
         }
-        slice = ZL::ceilOf (lastPhase / stutterDivisor);
+        // The previous sample's slice, when it was worked out already.
+        const bool known = lastPhase == stutterCeilPhase && stutterDivisor == stutterCeilDivisor;
+        slice = known ? stutterCeil : ZL::ceilOf (lastPhase / stutterDivisor);
     }
 
     const double base = segmentPositionBase;
@@ -335,6 +337,13 @@ int ZLSequencerBase::passQuietSamples (int from, int to)
     previousPosition = position;
     lastPhase = phase;
     stepShare = share;
+    if (stutterWatched)
+    {
+        // Every sample of the run is in the slice: the next sample's check needs no division.
+        stutterCeilPhase = phase;
+        stutterCeilDivisor = stutterDivisor;
+        stutterCeil = slice;
+    }
     return quiet;
 }
 
