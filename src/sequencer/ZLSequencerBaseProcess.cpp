@@ -23,8 +23,8 @@ int64_t wrapIndex (int64_t n, int len) noexcept
     return ((n % len) + len) % len;
 }
 
-// The step pair, swing half and phase of one sample, shared by the per-sample timing and the scan
-// over quiet samples so that both work them out with the same operations.
+// The step pair, swing half and phase of one sample. The quiet runs' tests work them out with the
+// same operations, so that a run ends exactly where the per-sample timing would see a change.
 template <typename Timing>
 inline __attribute__ ((always_inline)) Timing timingOf (double base, double pairDuration, double r,
                                                         int sampleOffset) noexcept
@@ -203,9 +203,9 @@ inline __attribute__ ((always_inline)) int ZLSequencerBase::positionStepFor (int
 int ZLSequencerBase::passQuietSamples (int from, int to)
 {
     // Most samples of a playing riff only count: the step, the position in hundredths and the
-    // stutter slice stay, no note ends and no bend is due. Such a run is passed in one go, with
-    // every sample's timing worked out exactly as advanceTiming would, so the first sample that
-    // does something still goes the whole way.
+    // stutter slice stay, no note ends and no bend is due. Such a run is passed in one go: its
+    // samples are tested, and its last one's phase worked out, exactly as advanceTiming would, so
+    // the first sample that does something still goes the whole way.
     if (!segmentPlaying || !running || resync)
         return 0;
 
