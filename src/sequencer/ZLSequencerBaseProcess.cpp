@@ -37,6 +37,7 @@ inline __attribute__ ((always_inline)) Timing timingOf (double base, double pair
         return {t, (frac - r) / (1.0 - r), 1.0 - r, static_cast<int64_t> (2.0 * pair) + 1};
     return {t, frac / r, r, static_cast<int64_t> (2.0 * pair)};
 }
+
 struct StretchEnd
 {
     double to;
