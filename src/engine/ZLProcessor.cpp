@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -207,25 +208,32 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
     {
         // Split the block at every incoming event that can change what the riffs play, so that what
         // it starts is sample-accurate; the riffs run on past the others, which saves a call and a
-        // lock per riff for each of them.
+        // lock per riff for each of them. The call that follows such a change (or the block's start,
+        // after changes between blocks) still ends at the next event: a riff that finds itself
+        // stopped ends its notes at the last sample of that call.
         int pos = 0;
+        bool boundaryDue = true;
         for (const auto event : midi)
         {
             const int at = juce::jlimit (0, juce::jmax (0, numSamples - 1), event.samplePosition);
-            if (event.numBytes > 3)
-            {
-                // No key or command is this long, and as a message it would be copied to the heap.
-                passThroughMidi.addEvent (event.data, event.numBytes, at);
-                continue;
-            }
-            const auto message = juce::MidiMessage (event.data, event.numBytes, at);
             const int target = juce::jlimit (pos, numSamples, event.samplePosition);
-            if (target != pos && canChangeRiffs (message))
+            // No key or command is longer than three bytes, and as a message a longer one would be
+            // copied to the heap.
+            std::optional<juce::MidiMessage> message;
+            if (event.numBytes <= 3)
+                message.emplace (event.data, event.numBytes, at);
+            const bool changes = message.has_value() && canChangeRiffs (*message);
+            if (target != pos && (changes || boundaryDue))
             {
                 runRiffs (target - pos, pos);
                 pos = target;
+                boundaryDue = false;
             }
-            handleIncomingEvent (message);
+            if (message.has_value())
+                handleIncomingEvent (*message);
+            else
+                passThroughMidi.addEvent (event.data, event.numBytes, at);
+            boundaryDue = boundaryDue || changes;
         }
         if (pos != numSamples)
             runRiffs (numSamples - pos, pos);

@@ -280,10 +280,13 @@ TEST (BlockProcessing, HalfAndQuarterPointsAreReportedOncePerBlock)
 }
 
 // Each riff runs in one call (one hold of its lock) through the events that cannot change what it
-// plays, and stops at the others so that what they start lands on their sample.
+// plays, and stops at the others so that what they start lands on their sample. The block's first
+// event and the event after each change still end a call (see the test below).
 TEST (BlockProcessing, RiffsStopOnlyAtEventsThatCanChangeThem)
 {
     const uint8_t sysex[] = {0xF0, 0x7D, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 0xF7};
+    const auto plain = probe (1);
+    const auto riffsKey = juce::MidiMessage::noteOn (1, 38, (uint8_t) 90);
     struct Case
     {
         const char* what;
@@ -293,16 +296,17 @@ TEST (BlockProcessing, RiffsStopOnlyAtEventsThatCanChangeThem)
         bool learning;
         int callsPerRiff;
     };
+    // The case's event at 200 comes after a plain event at 100 and before another at 300.
     const std::vector<Case> cases{
-        {"note outside the zones", juce::MidiMessage::noteOn (1, 100, (uint8_t) 90), false, false, false, 1},
-        {"controller", probe (5), false, false, false, 1},
-        {"system exclusive", juce::MidiMessage (sysex, (int) sizeof (sysex)), false, false, false, 1},
-        {"remix key", juce::MidiMessage::noteOn (1, 62, (uint8_t) 90), false, false, false, 1},
-        {"remix key in Keyboard mode", juce::MidiMessage::noteOn (1, 62, (uint8_t) 90), true, false, false, 2},
-        {"riffs key", juce::MidiMessage::noteOn (1, 38, (uint8_t) 90), false, false, false, 2},
-        {"sequencer key", juce::MidiMessage::noteOff (1, 50), false, false, false, 2},
-        {"learnt note", juce::MidiMessage::noteOn (1, 100, (uint8_t) 90), false, true, false, 2},
-        {"controller while learning", probe (5), false, false, true, 2},
+        {"note outside the zones", juce::MidiMessage::noteOn (1, 100, (uint8_t) 90), false, false, false, 2},
+        {"controller", probe (5), false, false, false, 2},
+        {"system exclusive", juce::MidiMessage (sysex, (int) sizeof (sysex)), false, false, false, 2},
+        {"remix key", juce::MidiMessage::noteOn (1, 62, (uint8_t) 90), false, false, false, 2},
+        {"remix key in Keyboard mode", juce::MidiMessage::noteOn (1, 62, (uint8_t) 90), true, false, false, 4},
+        {"riffs key", riffsKey, false, false, false, 4},
+        {"sequencer key", juce::MidiMessage::noteOff (1, 50), false, false, false, 4},
+        {"learnt note", juce::MidiMessage::noteOn (1, 100, (uint8_t) 90), false, true, false, 4},
+        {"controller while learning (every event is)", probe (5), false, false, true, 5},
     };
 
     for (const auto& c : cases)
@@ -320,11 +324,47 @@ TEST (BlockProcessing, RiffsStopOnlyAtEventsThatCanChangeThem)
         harness.runBlock ({});
 
         juce::MidiBuffer in;
+        in.addEvent (plain, 100);
         in.addEvent (c.message, 200);
+        in.addEvent (plain, 300);
+        in.addEvent (plain, 400);
         const auto before = manager.getRiff (3).lockHoldCount();
         harness.runBlock (in);
         EXPECT_EQ (manager.getRiff (3).lockHoldCount() - before, (uint64_t) c.callsPerRiff) << c.what;
     }
+}
+
+// A riff that finds itself stopped ends its notes at the last sample of the call it found it in:
+// the call after the key that stopped it ends at the next event, whatever that event is.
+TEST (BlockProcessing, NotesStoppedByAKeyEndAtTheNextEvent)
+{
+    ProcessorHarness harness;
+    auto& manager = harness.manager();
+    for (int r = 1; r < ZLManager::numRiffs; ++r)
+        manager.getRiff (r).setRiffMute (true);
+    {
+        auto& riff = manager.getRiff (0);
+        const ZLRiffLock::ScopedLockType sl (riff.getLock());
+        riff.gategridBlocks.fill (1);
+        riff.notes.clear();
+        riff.notes.push_back ({0, 3200, 60, 0, 0, 0}); // held all the way
+    }
+    manager.getPerformanceManager().setTriggerMode (ZLSequencerMode::Keyboard);
+    juce::MidiBuffer press;
+    press.addEvent (juce::MidiMessage::noteOn (1, 38, (uint8_t) 90), 0);
+    harness.runBlock (press);
+    for (int i = 0; i < 8; ++i)
+        harness.runBlock ({});
+
+    juce::MidiBuffer in;
+    in.addEvent (juce::MidiMessage::noteOff (1, 38), 100);           // the last key: the riffs stop
+    in.addEvent (juce::MidiMessage::noteOn (2, 100, (uint8_t) 90), 150); // passes on
+    in.addEvent (probe (2), 300);
+    std::set<int> offs;
+    for (const auto m : harness.runBlock (in))
+        if (m.getMessage().isNoteOff())
+            offs.insert (m.samplePosition);
+    EXPECT_EQ (offs, (std::set<int>{149}));
 }
 
 // A long message (kept apart while the performance keyboard hears the block) passes on whole, at
