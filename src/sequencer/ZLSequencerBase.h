@@ -213,7 +213,8 @@ private:
         double slice = 0.0;
         int64_t counter = -1;
         int step = -1;
-        uint16_t position = 0;
+        uint16_t position = 0;     // the riff's position when the stretch was found
+        int lastPosition = 0;      // the furthest position the stretch may reach
         bool stutterWatched = false;
         double from = 0.0; // absolute samples: [from, to) are quiet
         double to = 0.0;
@@ -250,6 +251,10 @@ private:
     bool isPlayingNow();
     void refreshSegmentState();
     void findOffGridStart();
+    /** Gathers the notes of the step that start off the grid, once per step and content. */
+    void gatherOffGridNotes (int step) noexcept;
+    /** How far the position may move on in the step with nothing happening on the way. */
+    int lastUneventfulPosition (int step) noexcept;
     void checkGatheredNotes() noexcept;
     void takeAbsoluteStep (uint8_t step);
     void advanceStep();

@@ -255,6 +255,9 @@ int ZLSequencerBase::passQuietSamples (int from, int to)
         slice = known ? stutterCeil : ZL::ceilOf (lastPhase / stutterDivisor);
     }
 
+    // The position may move on through hundredths where nothing happens.
+    const int lastPosition = lastUneventfulPosition (a);
+
     const double base = segmentPositionBase;
     const double pairDuration = segmentPairDuration;
     const double r = swingRatio;
@@ -280,7 +283,8 @@ int ZLSequencerBase::passQuietSamples (int from, int to)
         if ((frac > r) != secondHalf)
             return false;
         const double stepPhase = secondHalf ? (frac - r) / (1.0 - r) : frac / r;
-        if (static_cast<uint16_t> (a * 100 + static_cast<int> (stepPhase * 100.0)) != position)
+        if (const int at = static_cast<uint16_t> (a * 100 + static_cast<int> (stepPhase * 100.0));
+            at < position || at > lastPosition)
             return false;
         if (stutterWatched)
         {
@@ -304,19 +308,21 @@ int ZLSequencerBase::passQuietSamples (int from, int to)
         auto& q = quietStretch;
         const double first = base + from; // exact: a whole number of samples
         const bool sameState = q.pairDuration == pairDuration && q.ratio == r && q.counter == n &&
-                               q.step == a && q.position == position && q.stutterWatched == stutterWatched &&
+                               q.step == a && q.lastPosition == lastPosition && q.position <= position &&
+                               q.stutterWatched == stutterWatched &&
                                (!stutterWatched || (q.slice == slice && q.stutterDivisor == stutterDivisor));
         if (!(sameState && first >= q.from && (first < q.to || q.endKnown)))
         {
             if (!isQuiet (first))
                 return 0;
             // Where the hundredth (or the stutter slice) should end; the search makes it exact.
-            double phaseEnd = (position - a * 100 + 1) / 100.0;
+            double phaseEnd = (lastPosition - a * 100 + 1) / 100.0;
             if (stutterWatched)
                 phaseEnd = std::min (phaseEnd, slice * stutterDivisor);
             const double fracEnd = secondHalf ? r + phaseEnd * (1.0 - r) : phaseEnd * r;
             const auto end = findStretchEnd (isQuiet, first, std::ceil ((pairStart + fracEnd) * pairDuration));
-            q = {pairDuration, r, stutterDivisor, slice, n, a, position, stutterWatched, first, end.to, end.known};
+            q = {pairDuration, r, stutterDivisor, slice, n, a, position, lastPosition, stutterWatched, first, end.to,
+                 end.known};
         }
         if (first >= q.to)
             return 0;
@@ -335,6 +341,8 @@ int ZLSequencerBase::passQuietSamples (int from, int to)
     if (bendState.active)
         bendState.countdown -= quiet;
     newStep = positionChanged = started = ratchetDue = false;
+    if (lastPosition != position)
+        position = static_cast<uint16_t> (a * 100 + static_cast<int> (phase * 100.0));
     previousPosition = position;
     lastPhase = phase;
     stepShare = share;
@@ -418,6 +426,40 @@ void ZLSequencerBase::checkGatheredNotes() noexcept
     offGridStep = -1;
 }
 
+void ZLSequencerBase::gatherOffGridNotes (int step) noexcept
+{
+    if (!gatheredNotesChecked)
+        checkGatheredNotes();
+    if (offGridStep == step)
+        return;
+    offGridStep = step;
+    offGridCount = 0;
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (notes[i].start / 100 == step && notes[i].start % 100 != 0)
+            offGridIndices[offGridCount++] = static_cast<uint8_t> (i);
+}
+
+int ZLSequencerBase::lastUneventfulPosition (int step) noexcept
+{
+    // Inside the step, up to the hundredth before the next off-grid start, or before a held or
+    // released note ends; not at all while a note found here still waits to start.
+    if (position / 100 != step || (noteFound && freshNote && currentNote.excluded == 0 && segmentTriggerActive))
+        return position;
+
+    int last = step * 100 + 99;
+    if (releasedNote.active)
+        last = std::min (last, releasedUntil - 1);
+    if (soundingNote.active && soundingNote.gate >= 0)
+        last = std::min (last, soundingNote.end - 1);
+    if (tailNote.active && tailNote.stepsLeft == 0)
+        last = std::min (last, tailNote.end - 1);
+    gatherOffGridNotes (step);
+    for (size_t k = 0; k < offGridCount; ++k)
+        if (const auto& note = notes[offGridIndices[k]]; note.excluded == 0 && note.start > position)
+            last = std::min (last, note.start - 1);
+    return std::max<int> (position, last);
+}
+
 void ZLSequencerBase::findOffGridStart()
 {
     auto matches = [this] (const ZLNote& note)
@@ -431,16 +473,7 @@ void ZLSequencerBase::findOffGridStart()
     const int step = position / 100;
     if (previousPosition < position && previousPosition / 100 == step)
     {
-        if (!gatheredNotesChecked)
-            checkGatheredNotes();
-        if (offGridStep != step)
-        {
-            offGridStep = step;
-            offGridCount = 0;
-            for (size_t i = 0; i < notes.size(); ++i)
-                if (notes[i].start / 100 == step && notes[i].start % 100 != 0)
-                    offGridIndices[offGridCount++] = static_cast<uint8_t> (i);
-        }
+        gatherOffGridNotes (step);
         for (size_t k = 0; k < offGridCount; ++k)
         {
             const auto& note = notes[offGridIndices[k]];
