@@ -205,9 +205,8 @@ int ZLSequencerBase::passQuietSamples (int from, int to)
 {
     // Most samples of a playing riff only count: the step and the stutter slice stay, the position
     // moves on only through hundredths where nothing starts or ends, and no bend is due. Such a run
-    // is passed in one go: its
-    // samples are tested, and its last one's phase worked out, exactly as advanceTiming would, so
-    // the first sample that does something still goes the whole way.
+    // is passed in one go: its samples are tested, and its last one's phase worked out, exactly as
+    // advanceTiming would, so the first sample that does something still goes the whole way.
     if (!segmentPlaying || !running || resync)
         return 0;
 
