@@ -177,50 +177,63 @@ TEST (StepTiming, PlayPositionInSteps)
 }
 
 // A run of samples that only count is passed in one go, and where such a run ends is remembered
-// for the hundredth it is in: whatever the calls' sizes and whatever changes between them (tempo,
-// shuffle, stutter), the riff ends each call with the timing of its last sample.
+// for the stretch it is in: whatever the calls' sizes and whatever changes between them (tempo,
+// shuffle, stutter), the riff ends each call with the timing of its last sample. A riff whose
+// position is not a whole number of samples walks its runs sample by sample instead, to the same end.
 TEST (StepTiming, QuietRunsEndWithTheTimingOfTheirLastSample)
 {
-    ClockedRiff riff;
-    for (int s = 0; s < 32; ++s)
-        riff.steps[(size_t) s] = ZLStep{60, 4, false, false};
-    for (int i = 0; i < 32; ++i)
-        riff.notes.push_back ({(uint16_t) (i * 100), 100, 60, 0, 0, 0}); // held, so stutter slices count
-    riff.bends.push_back ({0, 32, 5, 12});
-
-    std::mt19937 random (11);
-    // Small tempo changes too, which keep the riff inside its step and its hundredth.
-    const double pairs[] = {2.0 * ClockedRiff::stepSamples, 11025.5, 11024.75, 1234.5, 977.0, 20000.25};
-    const double swings[] = {0.5, 0.62, 0.71};
-    const uint8_t stutters[] = {1, 3, 8};
-    int checked = 0;
-    for (int call = 0; call < 3000; ++call)
+    struct OffsetRiff : ClockedRiff
     {
-        if (random() % 10 == 0)
-            riff.pairSamples = pairs[random() % 6];
-        if (random() % 40 == 0)
-            riff.swingRatio = swings[random() % 3];
-        if (random() % 30 == 0)
-            riff.stutter = stutters[random() % 3];
+        double samplePositionOf (int offset) override { return (static_cast<double> (clock) + 0.1) + offset; }
+    };
+    ClockedRiff wholeSamples;
+    OffsetRiff offsetSamples;
 
-        const int length = 1 + (int) (random() % 600);
-        riff.run (length, length);
-        if (!riff.running)
-            continue;
+    for (auto* riffPointer : {&wholeSamples, static_cast<ClockedRiff*> (&offsetSamples)})
+    {
+        auto& riff = *riffPointer;
+        const double offset = riffPointer == &wholeSamples ? 0.0 : 0.1;
+        for (int s = 0; s < 32; ++s)
+            riff.steps[(size_t) s] = ZLStep{60, 4, false, false};
+        for (int i = 0; i < 32; ++i)
+            riff.notes.push_back ({(uint16_t) (i * 100), 100, 60, 0, 0, 0}); // held, so stutter slices count
+        riff.bends.push_back ({0, 32, 5, 12});
 
-        const double t = (double) (riff.clock - 1) / riff.pairSamples;
-        const double pair = std::floor (t);
-        const double frac = t - pair;
-        const double r = riff.swingRatio;
-        const bool second = frac > r;
-        const double phase = second ? (frac - r) / (1.0 - r) : frac / r;
-        ASSERT_EQ (riff.lastPhase, phase) << "call " << call;
-        // A step the riff takes at that sample puts it at the step's start, counted its own way.
-        if (riff.position % 100 != 0)
+        std::mt19937 random (11);
+        // Small tempo changes too, which keep the riff inside its step and its hundredth.
+        const double pairs[] = {2.0 * ClockedRiff::stepSamples, 11025.5, 11024.75, 1234.5, 977.0, 20000.25};
+        const double swings[] = {0.5, 0.62, 0.71};
+        const uint8_t stutters[] = {1, 3, 8};
+        int checked = 0;
+        for (int call = 0; call < 3000; ++call)
         {
-            ASSERT_EQ (riff.position % 100, (int) (phase * 100.0)) << "call " << call;
+            if (random() % 10 == 0)
+                riff.pairSamples = pairs[random() % 6];
+            if (random() % 40 == 0)
+                riff.swingRatio = swings[random() % 3];
+            if (random() % 30 == 0)
+                riff.stutter = stutters[random() % 3];
+
+            const int length = 1 + (int) (random() % 600);
+            const double base = (double) riff.clock + offset; // the call's first sample
+            riff.run (length, length);
+            if (!riff.running)
+                continue;
+
+            const double t = (base + (length - 1)) / riff.pairSamples;
+            const double pair = std::floor (t);
+            const double frac = t - pair;
+            const double r = riff.swingRatio;
+            const bool second = frac > r;
+            const double phase = second ? (frac - r) / (1.0 - r) : frac / r;
+            ASSERT_EQ (riff.lastPhase, phase) << "offset " << offset << ", call " << call;
+            // A step the riff takes at that sample puts it at the step's start, counted its own way.
+            if (riff.position % 100 != 0)
+            {
+                ASSERT_EQ (riff.position % 100, (int) (phase * 100.0)) << "offset " << offset << ", call " << call;
+            }
+            ++checked;
         }
-        ++checked;
+        EXPECT_GT (checked, 2900) << "offset " << offset;
     }
-    EXPECT_GT (checked, 2900);
 }
