@@ -18,7 +18,7 @@ constexpr int maxSources = 16;
 } // namespace
 
 void ZLMidiMerge::addInTimeOrder (juce::MidiBuffer& destination, const juce::MidiBuffer* sources, int numSources,
-                                  int startSample, int numSamples, int sampleDelta)
+                                  int startSample, int numSamples, int sampleDelta, Room* room)
 {
     const auto fallBack = [&]
     {
@@ -93,6 +93,36 @@ void ZLMidiMerge::addInTimeOrder (juce::MidiBuffer& destination, const juce::Mid
             ZLMidiAppend::appendEvent (destination, events[(size_t) i].data, events[(size_t) i].numBytes,
                                        events[(size_t) i].time);
         return;
+    }
+
+    if (room != nullptr)
+    {
+        constexpr int headerSize = (int) (sizeof (int32_t) + sizeof (uint16_t));
+        int needed = destination.data.size();
+        for (int i = 0; i < count; ++i)
+            needed += headerSize + events[(size_t) i].numBytes;
+
+        if (needed <= room->reservedBytes)
+        {
+            // At equal times the destination's own events first, as inserting gives.
+            auto& merged = room->buffer;
+            merged.clear();
+            int i = 0;
+            for (const auto event : destination)
+            {
+                for (; i < count && events[(size_t) i].time < event.samplePosition; ++i)
+                    ZLMidiAppend::appendEvent (merged, events[(size_t) i].data, events[(size_t) i].numBytes,
+                                               events[(size_t) i].time);
+                ZLMidiAppend::appendEvent (merged, event.data, event.numBytes, event.samplePosition);
+            }
+            for (; i < count; ++i)
+                ZLMidiAppend::appendEvent (merged, events[(size_t) i].data, events[(size_t) i].numBytes,
+                                           events[(size_t) i].time);
+
+            destination.data.clearQuick();
+            destination.data.addArray (merged.data.begin(), merged.data.size());
+            return;
+        }
     }
 
     // From the latest time back: each event's place is then behind the events of its own time

@@ -13,11 +13,28 @@
 */
 struct ZLMidiMerge
 {
+    /** Storage for merging in one pass (see addInTimeOrder), prepared off the audio thread. */
+    struct Room
+    {
+        juce::MidiBuffer buffer;
+        int reservedBytes = 0;
+
+        void prepare (int bytes)
+        {
+            buffer.ensureSize ((size_t) bytes);
+            reservedBytes = bytes;
+        }
+    };
+
     /** Events handled in one go; more fall back to addEvents. */
     static constexpr int maxEvents = 2048;
 
     /** Adds every event of the sources with a sample position from startSample to
-        startSample + numSamples - 1, moved by sampleDelta. */
+        startSample + numSamples - 1, moved by sampleDelta.
+
+        Where the destination has events among the new ones, each new event is inserted at its place,
+        which costs a search from the buffer's start; given room enough, the two are merged there in
+        one pass and copied back. */
     static void addInTimeOrder (juce::MidiBuffer& destination, const juce::MidiBuffer* sources, int numSources,
-                                int startSample, int numSamples, int sampleDelta);
+                                int startSample, int numSamples, int sampleDelta, Room* room = nullptr);
 };

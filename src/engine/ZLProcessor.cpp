@@ -5,6 +5,7 @@
 #include "app/ZLWrapperType.h"
 #include "app/platform/ZLStoredFile.h"
 #include "engine/ZLMidiMerge.h"
+#include "sequencer/ZLMidiAppend.h"
 #include "vorn/Reader.h"
 #include "vorn/Writer.h"
 
@@ -108,6 +109,7 @@ void ZLProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPe
     for (auto& buffer : riffMidi)
         buffer.ensureSize (kMidiBufferBytes);
     passThroughMidi.ensureSize (kMidiBufferBytes);
+    mergeRoom.prepare (kMidiBufferBytes * (ZLManager::numRiffs + 1));
     shortIncoming.ensureSize (kMidiBufferBytes);
     longIncoming.ensureSize (kMidiBufferBytes);
 
@@ -173,6 +175,7 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
     for (auto& buffer : riffMidi)
         buffer.clear();
     passThroughMidi.clear();
+    passThroughEnd = std::numeric_limits<int>::min();
 
     if (midiManager.panicRequested.load())
     {
@@ -232,7 +235,7 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
             if (message.has_value())
                 handleIncomingEvent (*message);
             else
-                passThroughMidi.addEvent (event.data, event.numBytes, at);
+                passOn (event.data, event.numBytes, at);
             boundaryDue = boundaryDue || changes;
         }
         if (pos != numSamples)
@@ -258,7 +261,7 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
         const TimedLock sl (midiManager.getLock(), longestLockWaitTicks); // sendRiffBlock takes it again
         midiManager.sendRiffBlock (r, riffMidi[static_cast<size_t> (r)]);
     }
-    ZLMidiMerge::addInTimeOrder (midi, riffMidi.data(), ZLManager::numRiffs, 0, numSamples, 0);
+    ZLMidiMerge::addInTimeOrder (midi, riffMidi.data(), ZLManager::numRiffs, 0, numSamples, 0, &mergeRoom);
 
     manager.getAudioTrackManager().processBlock (audio, riffMidi.data());
 }
@@ -374,11 +377,22 @@ void ZLProcessor::handleIncomingEvent (const juce::MidiMessage& message)
         const auto& scale = manager.getRiff (manager.getSelectedRiff()).getScale();
         const int note = moveIntoScale (message.getNoteNumber(), scale.getRoot(), scale.getPitchClasses());
         const uint8_t bytes[3] = {data[0], static_cast<uint8_t> (note & 0x7F), data[2]};
-        passThroughMidi.addEvent (bytes, 3, samplePosition);
+        passOn (bytes, 3, samplePosition);
         return;
     }
 
-    passThroughMidi.addEvent (data, numBytes, samplePosition);
+    passOn (data, numBytes, samplePosition);
+}
+
+void ZLProcessor::passOn (const uint8_t* data, int numBytes, int time)
+{
+    // addEvent looks for the place from the buffer's start.
+    const int length = ZLMidiAppend::channelMessageLength (data, numBytes);
+    if (length > 0 && time >= passThroughEnd)
+        ZLMidiAppend::appendEvent (passThroughMidi, data, length, time);
+    else
+        passThroughMidi.addEvent (data, numBytes, time);
+    passThroughEnd = std::max (passThroughEnd, time);
 }
 
 double ZLProcessor::getLongestLockWaitSeconds() const noexcept

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/ZLManager.h"
+#include "engine/ZLMidiMerge.h"
 #include "engine/ZLPlayhead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <set>
 
 /** The audio processor: owns the transport and the model, runs the riffs block
@@ -94,6 +96,8 @@ private:
     /** Runs the event on the learnt commands and the performance keys, or passes it on, at its
         time stamp (a sample of the block). */
     void handleIncomingEvent (const juce::MidiMessage& message);
+    /** Adds an incoming event to passThroughMidi: at its end while the events come in time order. */
+    void passOn (const uint8_t* data, int numBytes, int time);
     void realignRiffsOnTransportChange (bool hostJumped);
     void updateRiffSoundingFlags();
     void collectBoundaries();
@@ -102,6 +106,8 @@ private:
     ZLManager manager;
     std::array<juce::MidiBuffer, ZLManager::numRiffs> riffMidi;
     juce::MidiBuffer passThroughMidi;
+    int passThroughEnd = std::numeric_limits<int>::min(); // time of passThroughMidi's last event
+    ZLMidiMerge::Room mergeRoom; // where the riffs' events meet what was passed on
     juce::MidiBuffer shortIncoming, longIncoming; // for updateKeyboardState
     bool isAudioUnit = false;
     uint32_t hostResyncCount = 0;

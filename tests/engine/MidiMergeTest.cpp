@@ -62,9 +62,45 @@ TEST (MidiMerge, GivesWhatAddingBufferAfterBufferGives)
         for (const auto& source : sources)
             expected.addEvents (source, c.start, c.length, c.delta);
 
-        auto merged = existing;
-        ZLMidiMerge::addInTimeOrder (merged, sources.data(), (int) sources.size(), c.start, c.length, c.delta);
-
-        EXPECT_EQ (eventsOf (merged), eventsOf (expected)) << c.what;
+        // Inserted in place, merged in room (left with stale events), and with too little room.
+        ZLMidiMerge::Room ample, tooSmall;
+        ample.prepare (65536);
+        ample.buffer.addEvent (juce::MidiMessage::noteOn (9, 1, (juce::uint8) 1), 3);
+        tooSmall.prepare (32);
+        for (auto* room : {(ZLMidiMerge::Room*) nullptr, &ample, &tooSmall})
+        {
+            auto merged = existing;
+            ZLMidiMerge::addInTimeOrder (merged, sources.data(), (int) sources.size(), c.start, c.length, c.delta,
+                                         room);
+            EXPECT_EQ (eventsOf (merged), eventsOf (expected))
+                << c.what << (room == nullptr ? "" : room == &ample ? ", in room" : ", room too small");
+        }
     }
+}
+
+TEST (MidiMerge, KeepsLongEventsOfTheDestinationWholeAndInPlace)
+{
+    juce::MidiBuffer sources[2];
+    for (int t = 0; t < 64; t += 4)
+    {
+        sources[0].addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), t);
+        sources[1].addEvent (juce::MidiMessage::pitchWheel (2, 8192 + t), t);
+    }
+    const juce::uint8 sysex[] = {0xF0, 0x7D, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xF7};
+    juce::MidiBuffer existing;
+    for (int t = 2; t < 64; t += 8)
+    {
+        existing.addEvent (sysex, (int) sizeof (sysex), t);
+        existing.addEvent (juce::MidiMessage::controllerEvent (3, 1, t), t + 2); // equal to a source's time
+    }
+
+    auto expected = existing;
+    for (const auto& source : sources)
+        expected.addEvents (source, 0, 64, 0);
+
+    ZLMidiMerge::Room room;
+    room.prepare (4096);
+    auto merged = existing;
+    ZLMidiMerge::addInTimeOrder (merged, sources, 2, 0, 64, 0, &room);
+    EXPECT_EQ (eventsOf (merged), eventsOf (expected));
 }
