@@ -1,12 +1,16 @@
 #include "engine/ZLMidiMerge.h"
 
-#include "sequencer/ZLMidiAppend.h"
-
 #include <array>
+#include <cstring>
 #include <limits>
 
+// A buffer's bytes are its events one after the other, each a 32-bit time, a 16-bit size and the
+// message's bytes (the layout addEvent writes). Reading and writing them directly spares a call per
+// event and the searches for a time from the buffer's start.
 namespace
 {
+constexpr int headerSize = (int) (sizeof (int32_t) + sizeof (uint16_t));
+
 struct Event
 {
     const juce::uint8* data;
@@ -15,6 +19,51 @@ struct Event
 };
 
 constexpr int maxSources = 16;
+constexpr int finished = std::numeric_limits<int>::max(); // a time no event has
+
+/** One source's events from a time on, up to an end time. */
+struct Cursor
+{
+    const juce::uint8* at = nullptr;
+    const juce::uint8* end = nullptr;
+    int endTime = 0;
+    int time = finished; // of the event at `at`, or finished
+
+    int numBytes() const noexcept { return (int) juce::readUnaligned<uint16_t> (at + sizeof (int32_t)); }
+
+    void readTime() noexcept
+    {
+        time = at < end ? juce::readUnaligned<int32_t> (at) : finished;
+        if (time >= endTime)
+            time = finished;
+    }
+
+    void next() noexcept
+    {
+        at += headerSize + numBytes();
+        readTime();
+    }
+};
+
+Cursor cursorOver (const juce::MidiBuffer& buffer, int startTime, int endTime) noexcept
+{
+    Cursor c;
+    c.at = buffer.data.begin();
+    c.end = buffer.data.end();
+    c.endTime = endTime;
+    while (c.at < c.end && juce::readUnaligned<int32_t> (c.at) < startTime)
+        c.at += headerSize + c.numBytes();
+    c.readTime();
+    return c;
+}
+
+juce::uint8* write (juce::uint8* out, const juce::uint8* data, int numBytes, int time) noexcept
+{
+    juce::writeUnaligned<int32_t> (out, time);
+    juce::writeUnaligned<uint16_t> (out + sizeof (int32_t), static_cast<uint16_t> (numBytes));
+    std::memcpy (out + headerSize, data, (size_t) numBytes);
+    return out + headerSize + numBytes;
+}
 } // namespace
 
 void ZLMidiMerge::addInTimeOrder (juce::MidiBuffer& destination, const juce::MidiBuffer* sources, int numSources,
@@ -34,95 +83,81 @@ void ZLMidiMerge::addInTimeOrder (juce::MidiBuffer& destination, const juce::Mid
         return;
     }
 
-    // Each source's events of the range, in the source's order.
-    std::array<juce::MidiBufferIterator, maxSources> next;
-    std::array<juce::MidiBufferIterator, maxSources> end;
-    int total = 0;
+    std::array<Cursor, maxSources> cursors;
+    const auto endSample = numSamples > std::numeric_limits<int>::max() - startSample ? std::numeric_limits<int>::max()
+                                                                                      : startSample + numSamples;
     for (int s = 0; s < numSources; ++s)
-    {
-        next[(size_t) s] = sources[s].findNextSamplePosition (startSample);
-        end[(size_t) s] = sources[s].findNextSamplePosition (startSample + numSamples);
-        total += (int) std::distance (next[(size_t) s], end[(size_t) s]);
-    }
-    if (total == 0)
-        return;
-    if (total > maxEvents)
-    {
-        fallBack();
-        return;
-    }
-
-    // The time of each source's next event, read once per event rather than at every comparison;
-    // a finished source waits at a time no event has.
-    constexpr int finished = std::numeric_limits<int>::max();
-    std::array<int, maxSources> nextTime{};
-    const auto readNextTime = [&] (int s)
-    {
-        const auto i = (size_t) s;
-        nextTime[i] = next[i] != end[i] ? (*next[i]).samplePosition : finished;
-    };
-    for (int s = 0; s < numSources; ++s)
-        readNextTime (s);
+        cursors[(size_t) s] = cursorOver (sources[s], startSample, endSample);
 
     // Merged in time order; at equal times the earlier source first.
     std::array<Event, maxEvents> events;
     int count = 0;
+    int bytes = 0;
     for (;;)
     {
         int chosen = 0;
         for (int s = 1; s < numSources; ++s)
-            if (nextTime[(size_t) s] < nextTime[(size_t) chosen])
+            if (cursors[(size_t) s].time < cursors[(size_t) chosen].time)
                 chosen = s;
-        if (nextTime[(size_t) chosen] == finished)
+        auto& c = cursors[(size_t) chosen];
+        if (c.time == finished)
             break;
+        if (count == maxEvents)
+        {
+            fallBack();
+            return;
+        }
 
-        const auto event = *next[(size_t) chosen];
-        events[(size_t) count++] = {event.data, event.numBytes, event.samplePosition + sampleDelta};
-        ++next[(size_t) chosen];
-        readNextTime (chosen);
+        const int n = c.numBytes();
+        events[(size_t) count++] = {c.at + headerSize, n, c.time + sampleDelta};
+        bytes += headerSize + n;
+        c.next();
     }
+    if (count == 0)
+        return;
 
     // When the destination's events all come first (it is mostly empty), the merged events go at
     // its end in order, as adding them one by one would put them.
     int destinationEnd = std::numeric_limits<int>::min();
-    for (const auto event : destination)
-        destinationEnd = event.samplePosition;
+    for (const auto* at = destination.data.begin(); at < destination.data.end();
+         at += headerSize + juce::readUnaligned<uint16_t> (at + sizeof (int32_t)))
+        destinationEnd = juce::readUnaligned<int32_t> (at);
     if (destinationEnd <= events[0].time)
     {
+        const int oldSize = destination.data.size();
+        destination.data.resize (oldSize + bytes);
+        auto* out = destination.data.getRawDataPointer() + oldSize;
         for (int i = 0; i < count; ++i)
-            ZLMidiAppend::appendEvent (destination, events[(size_t) i].data, events[(size_t) i].numBytes,
-                                       events[(size_t) i].time);
+            out = write (out, events[(size_t) i].data, events[(size_t) i].numBytes, events[(size_t) i].time);
         return;
     }
 
-    if (room != nullptr)
+    const int oldSize = destination.data.size();
+    if (room != nullptr && oldSize <= room->reservedBytes)
     {
-        constexpr int headerSize = (int) (sizeof (int32_t) + sizeof (uint16_t));
-        int needed = destination.data.size();
-        for (int i = 0; i < count; ++i)
-            needed += headerSize + events[(size_t) i].numBytes;
+        // The destination's own events are read from a copy in the room while the merge is written
+        // over them; at equal times they come first, as inserting gives.
+        auto& copy = room->buffer.data;
+        copy.clearQuick();
+        copy.addArray (destination.data.begin(), oldSize);
 
-        if (needed <= room->reservedBytes)
+        destination.data.resize (oldSize + bytes);
+        auto* out = destination.data.getRawDataPointer();
+        const auto* own = copy.begin();
+        const auto* ownEnd = copy.end();
+        int i = 0;
+        while (own < ownEnd)
         {
-            // At equal times the destination's own events first, as inserting gives.
-            auto& merged = room->buffer;
-            merged.clear();
-            int i = 0;
-            for (const auto event : destination)
-            {
-                for (; i < count && events[(size_t) i].time < event.samplePosition; ++i)
-                    ZLMidiAppend::appendEvent (merged, events[(size_t) i].data, events[(size_t) i].numBytes,
-                                               events[(size_t) i].time);
-                ZLMidiAppend::appendEvent (merged, event.data, event.numBytes, event.samplePosition);
-            }
-            for (; i < count; ++i)
-                ZLMidiAppend::appendEvent (merged, events[(size_t) i].data, events[(size_t) i].numBytes,
-                                           events[(size_t) i].time);
-
-            destination.data.clearQuick();
-            destination.data.addArray (merged.data.begin(), merged.data.size());
-            return;
+            const int time = juce::readUnaligned<int32_t> (own);
+            const int n = (int) juce::readUnaligned<uint16_t> (own + sizeof (int32_t));
+            for (; i < count && events[(size_t) i].time < time; ++i)
+                out = write (out, events[(size_t) i].data, events[(size_t) i].numBytes, events[(size_t) i].time);
+            out = write (out, own + headerSize, n, time);
+            own += headerSize + n;
         }
+        for (; i < count; ++i)
+            out = write (out, events[(size_t) i].data, events[(size_t) i].numBytes, events[(size_t) i].time);
+        return;
     }
 
     // From the latest time back: each event's place is then behind the events of its own time

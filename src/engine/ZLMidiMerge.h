@@ -33,8 +33,8 @@ struct ZLMidiMerge
         startSample + numSamples - 1, moved by sampleDelta.
 
         Where the destination has events among the new ones, each new event is inserted at its place,
-        which costs a search from the buffer's start; given room enough, the two are merged there in
-        one pass and copied back. */
+        which costs a search from the buffer's start; given room for a copy of the destination, the
+        two are merged in one pass. */
     static void addInTimeOrder (juce::MidiBuffer& destination, const juce::MidiBuffer* sources, int numSources,
                                 int startSample, int numSamples, int sampleDelta, Room* room = nullptr);
 };
