@@ -95,10 +95,16 @@ void ZLMidiMerge::addInTimeOrder (juce::MidiBuffer& destination, const juce::Mid
     int bytes = 0;
     for (;;)
     {
+        // Without branches: which source is next is different at nearly every event.
         int chosen = 0;
+        int earliest = cursors[0].time;
         for (int s = 1; s < numSources; ++s)
-            if (cursors[(size_t) s].time < cursors[(size_t) chosen].time)
-                chosen = s;
+        {
+            const int time = cursors[(size_t) s].time;
+            const bool earlier = time < earliest;
+            chosen = earlier ? s : chosen;
+            earliest = earlier ? time : earliest;
+        }
         auto& c = cursors[(size_t) chosen];
         if (c.time == finished)
             break;
