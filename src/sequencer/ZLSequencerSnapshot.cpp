@@ -1,5 +1,6 @@
 // Capture and apply of riff snapshots: the undo history, remix slots and presets restore riffs this way.
 #include "engine/ZLManager.h"
+#include "engine/ZLNotificationDeferral.h"
 #include "sequencer/ZLRiffOrdering.h"
 #include "sequencer/ZLRiffSnapshot.h"
 #include "sequencer/ZLSequencer.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <bitset>
+#include <optional>
 
 ZLRiffSnapshot ZLSequencer::captureSnapshot() const
 {
@@ -73,6 +75,17 @@ void ZLSequencer::captureSnapshot (ZLRiffSnapshot& s) const
 
 void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnly)
 {
+    // A whole state is some forty fields, most through their own setters, each of which takes the
+    // lock: held once around them all, the audio thread meets it once instead of at every field (and
+    // each meeting costs both threads a trip through the system). The listeners hear of it after it.
+    std::optional<ZLNotificationDeferral> deferral;
+    std::optional<ZLRiffLock::ScopedLockType> wholeState;
+    if (!contentOnly)
+    {
+        deferral.emplace();
+        wholeState.emplace (lock);
+    }
+
     // The step count comes first: steps past a smaller count would otherwise be skipped below.
     if (!contentOnly)
         setSteps (snapshot.stepsCount);

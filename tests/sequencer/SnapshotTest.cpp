@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -306,6 +307,41 @@ TEST_F (SnapshotTest, ContentIsRestoredInOneHoldAndAnnouncedAfterIt)
             EXPECT_EQ (s.steps, snapshot.steps) << contentOnly;
         }
     }
+}
+
+TEST_F (SnapshotTest, AWholeStateIsRestoredInOneHold)
+{
+    // An undo or a remix recall while the riffs play: a block sees the riff's old state or its new
+    // one, never a mix (here the shuffle, set early, with the randomiser's complexity, set last).
+    makeRich (riff);
+    const auto a = ZLRiffSnapshot::capture (manager, riff);
+    auto b = a;
+    b.shuffle = 10;
+    b.complexity = 20;
+
+    ZLRiffSnapshot::apply (manager, other, a, false);
+    std::atomic<bool> done{false};
+    std::atomic<int> mixed{0}, looks{0};
+    std::thread block (
+        [&]
+        {
+            while (!done.load())
+            {
+                const ZLRiffLock::ScopedLockType sl (other.getLock());
+                const bool isA = other.getShuffle() == a.shuffle && other.getDice().getComplexity() == a.complexity;
+                const bool isB = other.getShuffle() == b.shuffle && other.getDice().getComplexity() == b.complexity;
+                mixed += (isA || isB) ? 0 : 1;
+                ++looks;
+            }
+        });
+
+    for (int i = 0; i < 400; ++i)
+        ZLRiffSnapshot::apply (manager, other, i % 2 == 0 ? b : a, false);
+    done = true;
+    block.join();
+
+    EXPECT_GT (looks.load(), 0);
+    EXPECT_EQ (mixed.load(), 0);
 }
 
 TEST_F (SnapshotTest, PitchShapesComeBackAsTheEditorWouldAddThem)
