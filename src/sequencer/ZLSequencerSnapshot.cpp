@@ -75,16 +75,10 @@ void ZLSequencer::captureSnapshot (ZLRiffSnapshot& s) const
 
 void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnly)
 {
-    // A whole state is some forty fields, most through their own setters, each of which takes the
-    // lock: held once around them all, the audio thread meets it once instead of at every field (and
-    // each meeting costs both threads a trip through the system). The listeners hear of it after it.
+    // With a whole state the listeners hear of it all after the lock (see below).
     std::optional<ZLNotificationDeferral> deferral;
-    std::optional<ZLRiffLock::ScopedLockType> wholeState;
     if (!contentOnly)
-    {
         deferral.emplace();
-        wholeState.emplace (lock);
-    }
 
     // The step count comes first: steps past a smaller count would otherwise be skipped below.
     if (!contentOnly)
@@ -124,6 +118,11 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
     if (contentOnly)
         return;
 
+    // The settings are some forty fields, most through their own setters, each of which takes the
+    // lock: held once around them all, the audio thread meets it once instead of at every field (and
+    // each meeting costs both threads a trip through the system), and a block sees the old settings
+    // or the new, never a mix.
+    const ZLRiffLock::ScopedLockType settings (lock);
     {
         const ZLRiffLock::ScopedLockType sl (lock);
         const bool startsRise =

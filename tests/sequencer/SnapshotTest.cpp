@@ -309,10 +309,10 @@ TEST_F (SnapshotTest, ContentIsRestoredInOneHoldAndAnnouncedAfterIt)
     }
 }
 
-TEST_F (SnapshotTest, AWholeStateIsRestoredInOneHold)
+TEST_F (SnapshotTest, TheSettingsOfAWholeStateAreRestoredInOneHold)
 {
-    // An undo or a remix recall while the riffs play: a block sees the riff's old state or its new
-    // one, never a mix (here the shuffle, set early, with the randomiser's complexity, set last).
+    // An undo or a remix recall while the riffs play: a block sees the riff's old settings or its new
+    // ones, never a mix (here the shuffle, set early, with the randomiser's complexity, set last).
     makeRich (riff);
     const auto a = ZLRiffSnapshot::capture (manager, riff);
     auto b = a;
