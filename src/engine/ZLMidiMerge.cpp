@@ -1,6 +1,8 @@
 #include "engine/ZLMidiMerge.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -84,8 +86,8 @@ void ZLMidiMerge::addInTimeOrder (juce::MidiBuffer& destination, const juce::Mid
     }
 
     std::array<Cursor, maxSources> cursors;
-    const auto endSample = numSamples > std::numeric_limits<int>::max() - startSample ? std::numeric_limits<int>::max()
-                                                                                      : startSample + numSamples;
+    const auto endSample =
+        (int) std::min<int64_t> ((int64_t) startSample + numSamples, std::numeric_limits<int>::max());
     for (int s = 0; s < numSources; ++s)
         cursors[(size_t) s] = cursorOver (sources[s], startSample, endSample);
 
