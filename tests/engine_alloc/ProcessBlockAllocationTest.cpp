@@ -59,6 +59,15 @@ void fillIncoming (int, juce::MidiBuffer& midi)
                        i * 8);
 }
 
+// Notes above the performance keys' zones pass on, among the riffs' events.
+void fillPassedOn (int, juce::MidiBuffer& midi)
+{
+    for (int i = 0; i < 64; ++i)
+        midi.addEvent (i % 2 == 0 ? juce::MidiMessage::noteOn (1, 84 + i % 40, (uint8_t) 100)
+                                  : juce::MidiMessage::noteOff (1, 84 + i % 40),
+                       i * 8);
+}
+
 // Long messages pass through too; a message of more than eight bytes lives on the heap.
 void fillIncomingWithSystemExclusive (int block, juce::MidiBuffer& midi)
 {
@@ -164,6 +173,7 @@ TEST_F (ProcessBlockAllocation, SteadyPlayWithAndWithoutIncomingMidi)
     // voices in nearly every block.
     expectNoAllocation (rig.run (300), "steady play");
     expectNoAllocation (rig.run (300, fillIncoming), "64 incoming events per block");
+    expectNoAllocation (rig.run (300, fillPassedOn), "64 incoming events per block passed on");
     expectNoAllocation (rig.run (50, fillIncomingWithSystemExclusive), "incoming system exclusive");
 
     harness.playhead().setPlaying (false, false);
