@@ -1,17 +1,20 @@
 #include "engine/ZLMidiMerge.h"
 
+#include "sequencer/ZLMidiAppend.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 
-// A buffer's bytes are its events one after the other, each a 32-bit time, a 16-bit size and the
-// message's bytes (the layout addEvent writes). Reading and writing them directly spares a call per
-// event and the searches for a time from the buffer's start.
+// The buffers' bytes are read and written directly (ZLMidiAppend's layout, which is addEvent's): that
+// spares a call per event and the searches for a time from a buffer's start.
 namespace
 {
-constexpr int headerSize = (int) (sizeof (int32_t) + sizeof (uint16_t));
+using ZLMidiAppend::headerSize;
+using ZLMidiAppend::lengthOf;
+using ZLMidiAppend::timeOf;
+using ZLMidiAppend::writeEvent;
 
 struct Event
 {
@@ -31,11 +34,11 @@ struct Cursor
     int endTime = 0;
     int time = finished; // of the event at `at`, or finished
 
-    int numBytes() const noexcept { return (int) juce::readUnaligned<uint16_t> (at + sizeof (int32_t)); }
+    int numBytes() const noexcept { return lengthOf (at); }
 
     void readTime() noexcept
     {
-        time = at < end ? juce::readUnaligned<int32_t> (at) : finished;
+        time = at < end ? timeOf (at) : finished;
         if (time >= endTime)
             time = finished;
     }
@@ -53,19 +56,12 @@ Cursor cursorOver (const juce::MidiBuffer& buffer, int startTime, int endTime) n
     c.at = buffer.data.begin();
     c.end = buffer.data.end();
     c.endTime = endTime;
-    while (c.at < c.end && juce::readUnaligned<int32_t> (c.at) < startTime)
+    while (c.at < c.end && timeOf (c.at) < startTime)
         c.at += headerSize + c.numBytes();
     c.readTime();
     return c;
 }
 
-juce::uint8* write (juce::uint8* out, const juce::uint8* data, int numBytes, int time) noexcept
-{
-    juce::writeUnaligned<int32_t> (out, time);
-    juce::writeUnaligned<uint16_t> (out + sizeof (int32_t), static_cast<uint16_t> (numBytes));
-    std::memcpy (out + headerSize, data, (size_t) numBytes);
-    return out + headerSize + numBytes;
-}
 } // namespace
 
 void ZLMidiMerge::addInTimeOrder (juce::MidiBuffer& destination, const juce::MidiBuffer* sources, int numSources,
@@ -127,16 +123,15 @@ void ZLMidiMerge::addInTimeOrder (juce::MidiBuffer& destination, const juce::Mid
     // When the destination's events all come first (it is mostly empty), the merged events go at
     // its end in order, as adding them one by one would put them.
     int destinationEnd = std::numeric_limits<int>::min();
-    for (const auto* at = destination.data.begin(); at < destination.data.end();
-         at += headerSize + juce::readUnaligned<uint16_t> (at + sizeof (int32_t)))
-        destinationEnd = juce::readUnaligned<int32_t> (at);
+    for (const auto* at = destination.data.begin(); at < destination.data.end(); at += headerSize + lengthOf (at))
+        destinationEnd = timeOf (at);
     if (destinationEnd <= events[0].time)
     {
         const int oldSize = destination.data.size();
         destination.data.resize (oldSize + bytes);
         auto* out = destination.data.getRawDataPointer() + oldSize;
         for (int i = 0; i < count; ++i)
-            out = write (out, events[(size_t) i].data, events[(size_t) i].numBytes, events[(size_t) i].time);
+            out = writeEvent (out, events[(size_t) i].data, events[(size_t) i].numBytes, events[(size_t) i].time);
         return;
     }
 
@@ -156,15 +151,15 @@ void ZLMidiMerge::addInTimeOrder (juce::MidiBuffer& destination, const juce::Mid
         int i = 0;
         while (own < ownEnd)
         {
-            const int time = juce::readUnaligned<int32_t> (own);
-            const int n = (int) juce::readUnaligned<uint16_t> (own + sizeof (int32_t));
+            const int time = timeOf (own);
+            const int n = lengthOf (own);
             for (; i < count && events[(size_t) i].time < time; ++i)
-                out = write (out, events[(size_t) i].data, events[(size_t) i].numBytes, events[(size_t) i].time);
-            out = write (out, own + headerSize, n, time);
+                out = writeEvent (out, events[(size_t) i].data, events[(size_t) i].numBytes, events[(size_t) i].time);
+            out = writeEvent (out, own + headerSize, n, time);
             own += headerSize + n;
         }
         for (; i < count; ++i)
-            out = write (out, events[(size_t) i].data, events[(size_t) i].numBytes, events[(size_t) i].time);
+            out = writeEvent (out, events[(size_t) i].data, events[(size_t) i].numBytes, events[(size_t) i].time);
         return;
     }
 

@@ -13,6 +13,25 @@
 */
 namespace ZLMidiAppend
 {
+/** Each event is its 32-bit time, its 16-bit length, then its bytes. */
+constexpr int headerSize = (int) (sizeof (int32_t) + sizeof (uint16_t));
+
+/** The time and the length of the event whose header starts at the pointer. */
+inline int timeOf (const uint8_t* event) noexcept { return juce::readUnaligned<int32_t> (event); }
+inline int lengthOf (const uint8_t* event) noexcept
+{
+    return (int) juce::readUnaligned<uint16_t> (event + sizeof (int32_t));
+}
+
+/** Writes an event at the pointer, in room the caller made; returns the byte after it. */
+inline uint8_t* writeEvent (uint8_t* out, const uint8_t* data, int length, int time) noexcept
+{
+    juce::writeUnaligned<int32_t> (out, time);
+    juce::writeUnaligned<uint16_t> (out + sizeof (int32_t), static_cast<uint16_t> (length));
+    std::memcpy (out + headerSize, data, (size_t) length);
+    return out + headerSize + length;
+}
+
 /** The length addEvent would store for a channel message (status 0x80 to 0xEF), or 0 for any
     other message, which is left to addEvent. */
 inline int channelMessageLength (const uint8_t* data, int numBytes) noexcept
@@ -27,7 +46,6 @@ inline int channelMessageLength (const uint8_t* data, int numBytes) noexcept
     event starts at. */
 inline int appendEvent (juce::MidiBuffer& buffer, const uint8_t* data, int length, int time)
 {
-    constexpr int headerSize = (int) (sizeof (int32_t) + sizeof (uint16_t));
     const int offset = buffer.data.size();
     if (length <= 3)
     {
@@ -51,6 +69,6 @@ inline int appendEvent (juce::MidiBuffer& buffer, const uint8_t* data, int lengt
 /** The time of the event that starts at the offset. */
 inline int timeAt (const juce::MidiBuffer& buffer, int offset) noexcept
 {
-    return juce::readUnaligned<int32_t> (buffer.data.begin() + offset);
+    return timeOf (buffer.data.begin() + offset);
 }
 } // namespace ZLMidiAppend
