@@ -6,8 +6,9 @@
     result is what adding them buffer after buffer with juce::MidiBuffer::addEvents gives (at equal
     times the destination's own events first, then the sources in their order), without its cost.
     addEvents looks for each event's place from the start of the buffer, so a busy block's merge
-    costs a scan of the whole buffer per event; here each event is put in place from the back,
-    where its place is.
+    costs a scan of the whole buffer per event; here the new events go at the end when the
+    destination's own all come first, are merged with them in one pass given room, and otherwise
+    are put in place from the back, where their place is.
 
     Audio thread; allocates nothing while the destination has room.
 */

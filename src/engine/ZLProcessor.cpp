@@ -109,7 +109,7 @@ void ZLProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPe
     for (auto& buffer : riffMidi)
         buffer.ensureSize (kMidiBufferBytes);
     passThroughMidi.ensureSize (kMidiBufferBytes);
-    mergeRoom.prepare (kMidiBufferBytes * (ZLManager::numRiffs + 1));
+    mergeRoom.prepare (2 * kMidiBufferBytes); // what was passed on, and the MIDI queued for the block
     shortIncoming.ensureSize (kMidiBufferBytes);
     longIncoming.ensureSize (kMidiBufferBytes);
 

@@ -107,7 +107,7 @@ private:
     std::array<juce::MidiBuffer, ZLManager::numRiffs> riffMidi;
     juce::MidiBuffer passThroughMidi;
     int passThroughEnd = std::numeric_limits<int>::min(); // time of passThroughMidi's last event
-    ZLMidiMerge::Room mergeRoom; // where the riffs' events meet what was passed on
+    ZLMidiMerge::Room mergeRoom; // a copy of what goes out, while the riffs' events are merged into it
     juce::MidiBuffer shortIncoming, longIncoming; // for updateKeyboardState
     bool isAudioUnit = false;
     uint32_t hostResyncCount = 0;
