@@ -335,7 +335,8 @@ TEST_F (SnapshotTest, TheSettingsOfAWholeStateAreRestoredInOneHold)
             }
         });
 
-    for (int i = 0; i < 400; ++i)
+    // Until the other thread has looked often enough too: it may start late, or wait long for the lock.
+    for (int i = 0; i < 400 || looks.load() < 100; ++i)
         ZLRiffSnapshot::apply (manager, other, i % 2 == 0 ? b : a, false);
     done = true;
     block.join();
