@@ -106,14 +106,19 @@ void ZLPerformanceManager::applyStagedRecall (uint32_t press)
 
 void ZLPerformanceManager::applyRecall (const ZLRemixSlot& content, int slot)
 {
-    // Riff by riff through the riffs' own locks, as undo restores: the audio thread waits for one
-    // riff's copy at most. The riffs' listeners (panels, host parameters) hear of it after the locks.
+    // All six under one hold of the callback lock: a block plays the remix whole or not yet, and the
+    // audio thread waits once for six copies (some 20 µs) instead of meeting the message thread at its
+    // riff calls, which incoming keys split into dozens a block. The riffs' listeners (panels, host
+    // parameters) hear of it after the locks.
     const ZLNotificationDeferral deferral;
     auto& undo = manager.getUndoHistory();
     undo.push();
-    for (int r = 0; r < 6; ++r)
-        ZLRiffSnapshot::apply (manager, manager.getRiff (r), content.snapshots[static_cast<size_t> (r)],
-                               !content.fullState);
+    {
+        const juce::ScopedLock sl (manager.getCallbackLock());
+        for (int r = 0; r < 6; ++r)
+            ZLRiffSnapshot::apply (manager, manager.getRiff (r), content.snapshots[static_cast<size_t> (r)],
+                                   !content.fullState);
+    }
     selectedRemix = slot;
     listeners.call (&Listener::remixStateChanged, manager.getSelectedRiff());
     undo.endTransaction();

@@ -9,7 +9,9 @@
 #include "support/MessagePump.h"
 #include "support/engine/ProcessorHarness.h"
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace kestro::test;
 
@@ -280,6 +282,51 @@ TEST (RemixSlots, AKeyFromTheAudioThreadStoresAndRecallsOnTheMessageThreadAfterw
     pumpFor (20);
     EXPECT_EQ (rig.live(), arrangement);
     EXPECT_EQ (rig.pm.getSelectedRemix(), 1);
+}
+
+TEST (RemixSlots, ABlockSeesARecallWholeAcrossTheSixRiffs)
+{
+    // Two arrangements told apart by their shuffle; a block (a thread that holds the callback lock
+    // and each riff's lock in turn, as the audio thread does) must find all six riffs of one of them.
+    Rig rig;
+    const auto arrange = [&rig] (uint8_t shuffle, int key)
+    {
+        rig.generateAll();
+        for (int r = 0; r < 6; ++r)
+            rig.manager.getRiff (r).setShuffle (shuffle);
+        rig.tap (key);
+    };
+    arrange (10, 60);
+    arrange (20, 61);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> mixed{0}, looks{0};
+    std::thread block (
+        [&]
+        {
+            while (!done.load())
+            {
+                const juce::ScopedLock sl (rig.manager.getCallbackLock());
+                int tens = 0;
+                for (int r = 0; r < 6; ++r)
+                {
+                    auto& riff = rig.manager.getRiff (r);
+                    const ZLRiffLock::ScopedLockType riffLock (riff.getLock());
+                    tens += riff.getShuffle() == 10 ? 1 : 0;
+                }
+                mixed += (tens == 0 || tens == 6) ? 0 : 1;
+                ++looks;
+            }
+        });
+
+    // Until the block has looked often enough too: it may start late, or wait long for the lock.
+    for (int i = 0; i < 400 || looks.load() < 100; ++i)
+        rig.tap (60 + i % 2);
+    done = true;
+    block.join();
+
+    EXPECT_GT (looks.load(), 0);
+    EXPECT_EQ (mixed.load(), 0) << "some riffs recalled and the others not yet";
 }
 
 TEST (RemixSlots, LocksClearsAndMoves)
