@@ -120,6 +120,7 @@ BlockTimes runOnAudioThread (ZLProcessor& processor, int blocks, Pace pace, cons
     times.seconds.assign ((size_t) blocks, 0.0);
     times.cpuSeconds.assign ((size_t) blocks, 0.0);
     times.marked.assign ((size_t) blocks, 0);
+    times.waitSeconds.assign ((size_t) blocks, 0.0);
     std::atomic<bool> finished{false};
 
     std::thread audioThread (
@@ -164,6 +165,7 @@ BlockTimes runOnAudioThread (ZLProcessor& processor, int blocks, Pace pace, cons
 
                     times.seconds[(size_t) block] = std::chrono::duration<double> (ended - started).count();
                     waitedSeconds = std::chrono::duration<double> (started - asked).count();
+                    times.waitSeconds[(size_t) block] = waitedSeconds;
                     times.longestCallbackLockWait = std::max (times.longestCallbackLockWait, waitedSeconds);
                 }
                 if (hooks.activity != nullptr)
@@ -201,5 +203,12 @@ void reportFractions (benchmark::State& state, const BlockTimes& times, bool mar
     state.counters[p + "cpu_mean"] = times.mean (markedOnly, true) / blockPeriodSeconds;
     state.counters[p + "cpu_p99.9"] = times.percentile (0.999, markedOnly, true) / blockPeriodSeconds;
     state.counters[p + "cpu_worst"] = times.worst (markedOnly, true) / blockPeriodSeconds;
+
+    // The callback lock's wait before each block added to the block: what the device's deadline sees.
+    BlockTimes withWait = times;
+    for (size_t i = 0; i < withWait.seconds.size(); ++i)
+        withWait.seconds[i] += times.waitSeconds[i];
+    state.counters[p + "with_wait_p99.9"] = withWait.percentile (0.999, markedOnly) / blockPeriodSeconds;
+    state.counters[p + "with_wait_worst"] = withWait.worst (markedOnly) / blockPeriodSeconds;
 }
 } // namespace kestro::bench

@@ -35,6 +35,9 @@ struct BlockTimes
         other programs meanwhile (this machine is shared). */
     std::vector<double> cpuSeconds;
     std::vector<char> marked;
+    /** How long each block waited for the callback lock before it ran: a device's deadline covers
+        the wait and the block. */
+    std::vector<double> waitSeconds;
     /** The longest wait for the callback lock before a block (the player's wait). */
     double longestCallbackLockWait = 0.0;
     /** Whether the audio thread got real-time scheduling: paced runs ask for it; back-to-back runs

@@ -1,6 +1,6 @@
 // How long the audio thread waits for a lock while the user works: blocks run at the real period on
 // an audio thread while the message thread loops over undo, redo, whole-riff generation, the global
-// dice (in both randomisation engines) and MIDI export on six full riffs. Reports the audio
+// dice (in both randomisation engines), MIDI export and a remix recall on six full riffs. Reports the audio
 // thread's longest wait for any lock (the callback lock before a block, a riff's or the MIDI
 // manager's lock inside it) and its worst block. The message thread's holds of the callback lock and
 // the riffs' locks are timed exactly, through wrappers of the mutex calls (no other thread takes the
@@ -13,6 +13,7 @@
 #include "JuceBenchmarkMain.h"
 
 #include "app/ZLGlobalSettingsManager.h"
+#include "midi/ZLPerformanceManager.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,12 +39,13 @@ enum class Work : int
     dice,
     diceEachRiff,
     exportMidi,
+    recall,
     messageLoop,
     count
 };
 
 constexpr std::array<const char*, (size_t) Work::count> workNames{
-    "undo", "redo", "generation", "dice", "dice_each_riff", "export", "message_loop"};
+    "undo", "redo", "generation", "dice", "dice_each_riff", "export", "recall", "message_loop"};
 
 /** The message thread's current work: a running number in the high bits, so that two runs of the
     same operation differ, and the kind in the low byte. */
@@ -201,6 +203,11 @@ void lockWaitWhileTheUserWorks (benchmark::State& state)
     processor->getPlayhead().setPlaying (true, false);
     const auto exportFile = juce::File::createTempFile (".mid");
 
+    // A slot holding the six full riffs, recalled whole (every setting too) from its key.
+    auto& performance = manager.getPerformanceManager();
+    performance.storeRemix (0);
+    const int remixKey = performance.getKeyZone (ZLPerformanceManager::PerformanceFeature::remixes).startNote;
+
     WorkTag work;
     int step = 0;
     int operations = 0;
@@ -218,7 +225,7 @@ void lockWaitWhileTheUserWorks (benchmark::State& state)
 
     const auto userWork = [&]
     {
-        switch (step++ % 7)
+        switch (step++ % 8)
         {
             case 0:
                 work.begin (Work::dice);
@@ -245,10 +252,16 @@ void lockWaitWhileTheUserWorks (benchmark::State& state)
             case 5:
                 rollEachRiff();
                 break;
-            default:
+            case 6:
                 work.begin (Work::undo);
                 manager.undo();
-                manager.undo();
+                manager.undo(); // back to the six full riffs
+                break;
+            default:
+                // The slot holds the full riffs: they stay full.
+                work.begin (Work::recall);
+                performance.handleMidiMessage (juce::MidiMessage::noteOn (1, remixKey, (uint8_t) 100), false);
+                performance.handleMidiMessage (juce::MidiMessage::noteOff (1, remixKey), false);
                 break;
         }
         work.begin (Work::messageLoop);
