@@ -368,7 +368,7 @@ void ZLProcessor::handleIncomingEvent (const juce::MidiMessage& message)
     }
 
     // The performance keys set flags and the transport only: a remix they press is copied into the
-    // riffs later, on the message thread, under the riffs' locks.
+    // riffs later, on the message thread, under the callback lock.
     if (manager.getPerformanceManager().handleMidiMessage (message))
         return;
 

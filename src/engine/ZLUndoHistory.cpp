@@ -81,9 +81,10 @@ void ZLUndoHistory::restore (const ZLUndoEntry& entry)
         });
 }
 
-// Undo and redo restore riff by riff through the riffs' own locks, after the callback lock, as a remix
-// recall does: a block may play some riffs restored and the others not yet, each of them whole. Six
-// riffs restored under the callback lock kept the audio thread waiting for a millisecond.
+// Undo and redo restore riff by riff through the riffs' own locks, after the callback lock: a block may
+// play some riffs restored and the others not yet, each of them whole. A riff's undo restore takes
+// some 15 µs, so six under the callback lock would keep the audio thread waiting about 100 µs (a
+// remix recall's restores take a few µs each, and it holds the callback lock for all six).
 void ZLUndoHistory::undo()
 {
     const ZLNotificationDeferral deferral; // the restored riffs are told after the locks

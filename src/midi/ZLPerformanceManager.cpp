@@ -23,8 +23,8 @@ ZLPerformanceManager::ZLPerformanceManager (ZLManager& m)
     , spareRemixes (std::make_unique<Slots>())
     , liveness (std::make_shared<ZLPerformanceManager*> (this))
 {
-    // Room for a riff's most bends in every slot and in the recall's copy, so that storing,
-    // recalling and moving never take memory while the callback lock is held.
+    // Room for a riff's most bends in every slot and in the recall's copy, so that the slots' copies
+    // under the callback lock (storing, a recall's staging, moving) never take memory.
     const auto prepare = [] (ZLRemixSlot& slot)
     {
         for (auto& snapshot : slot.snapshots)
