@@ -2,28 +2,51 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <cstdint>
 
 /** A riff's re-entrant lock that counts how often it was taken, so that the audio thread can tell
-    whether anyone else held it, and so could have changed the riff, since its own last hold. */
+    whether anyone else held it, and so could have changed the riff, since its own last hold.
+
+    Taken again by the thread that holds it (a whole-state restore holds it around some forty setters
+    that each take it), it only counts: the system's priority-inheriting mutex is asked once per
+    outermost hold. */
 class ZLRiffLock
 {
 public:
     void enter() const noexcept
     {
+        if (heldByThisThread())
+        {
+            ++depth;
+            ++holds;
+            return;
+        }
         lock.enter();
-        ++holds;
+        taken();
     }
 
     bool tryEnter() const noexcept
     {
+        if (heldByThisThread())
+        {
+            ++depth;
+            ++holds;
+            return true;
+        }
         if (!lock.tryEnter())
             return false;
-        ++holds;
+        taken();
         return true;
     }
 
-    void exit() const noexcept { lock.exit(); }
+    void exit() const noexcept
+    {
+        if (--depth > 0)
+            return;
+        owner.store (nullptr, std::memory_order_relaxed);
+        lock.exit();
+    }
 
     /** How often the lock was taken so far; read it with the lock held. */
     uint64_t getHoldCount() const noexcept { return holds; }
@@ -33,7 +56,26 @@ public:
     using ScopedTryLockType = juce::GenericScopedTryLock<ZLRiffLock>;
 
 private:
+    // A token per thread: its address tells the threads apart.
+    static const void* thisThread() noexcept
+    {
+        static thread_local const char token = 0;
+        return &token;
+    }
+
+    // Only the holder ever stores its own token, so reading it back means this thread holds the lock.
+    bool heldByThisThread() const noexcept { return owner.load (std::memory_order_relaxed) == thisThread(); }
+
+    void taken() const noexcept
+    {
+        owner.store (thisThread(), std::memory_order_relaxed);
+        depth = 1;
+        ++holds;
+    }
+
     // First, so that the lock's address is that of the system mutex (the lock-wait bench relies on it).
     juce::CriticalSection lock;
+    mutable std::atomic<const void*> owner{nullptr};
+    mutable int depth = 0;
     mutable uint64_t holds = 0;
 };
