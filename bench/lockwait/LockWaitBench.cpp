@@ -92,11 +92,31 @@ std::array<double, (size_t) Work::count> mostCpu{};
 /** Holds per kind, and those in which the holder worked 100 µs or more. */
 std::array<int, (size_t) Work::count> holds{}, longWorkedHolds{};
 
+// The audio thread's blocking waits on the watched locks, against the message thread's releases: a
+// wait that goes on long after the holder let go is the waiter's own wake-up (on a virtual machine,
+// its idle processor coming back), not the hold.
+std::array<std::atomic<double>, numWatched> lastRelease{};
+struct Wait
+{
+    double wall = 0.0;
+    double afterRelease = 0.0;
+};
+Wait longestWait;
+int longWaits = 0, longWaitsMostlyAfterRelease = 0;
+
 double clockSeconds (clockid_t clock)
 {
     timespec ts{};
     clock_gettime (clock, &ts);
     return (double) ts.tv_sec + (double) ts.tv_nsec * 1.0e-9;
+}
+
+int watchedIndex (const void* mutex)
+{
+    for (size_t i = 0; i < numWatched; ++i)
+        if (watched[i] == mutex)
+            return (int) i;
+    return -1;
 }
 
 int indexOf (const void* mutex)
@@ -131,7 +151,11 @@ int lockedIfTaken (const void* mutex, int result)
 void unlocking (const void* mutex)
 {
     const int i = indexOf (mutex);
-    if (i < 0 || depth == 0 || --depth > 0)
+    if (i < 0 || depth == 0)
+        return;
+    // Every release of a watched lock by the message thread, inner ones too: a waiter may be let in.
+    lastRelease[(size_t) i].store (clockSeconds (CLOCK_MONOTONIC), std::memory_order_relaxed);
+    if (--depth > 0)
         return;
     const Hold h{clockSeconds (CLOCK_MONOTONIC) - heldWall, clockSeconds (CLOCK_THREAD_CPUTIME_ID) - heldCpu,
                  heldKind, heldIndex};
@@ -160,6 +184,32 @@ private:
     Fn fn;
 };
 
+/** A blocking lock call by any thread but the message thread (only the audio thread takes the
+    watched locks besides it): its wait, and how much of it came after the last release. */
+template <typename Lock>
+int timedWait (pthread_mutex_t* mutex, Lock&& lock)
+{
+    const int i = active.load (std::memory_order_relaxed) && !pthread_equal (pthread_self(), messageThread)
+                      ? watchedIndex (mutex)
+                      : -1;
+    if (i < 0)
+        return lock();
+    const double asked = clockSeconds (CLOCK_MONOTONIC);
+    const int result = lock();
+    const double got = clockSeconds (CLOCK_MONOTONIC);
+    const double released = lastRelease[(size_t) i].load (std::memory_order_relaxed);
+    const Wait w{got - asked, released > asked ? got - released : 0.0};
+    if (w.wall > longestWait.wall)
+        longestWait = w;
+    if (w.wall >= 100.0e-6)
+    {
+        ++longWaits;
+        if (w.afterRelease > 0.5 * w.wall)
+            ++longWaitsMostlyAfterRelease;
+    }
+    return result;
+}
+
 void start (ZLProcessor& processor, const WorkTag& messageWork)
 {
     messageThread = pthread_self();
@@ -175,7 +225,7 @@ void start (ZLProcessor& processor, const WorkTag& messageWork)
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     static exactHolds::Next real ("pthread_mutex_lock");
-    return exactHolds::lockedIfTaken (mutex, real (mutex));
+    return exactHolds::lockedIfTaken (mutex, exactHolds::timedWait (mutex, [mutex] { return real (mutex); }));
 }
 
 extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex)
@@ -321,6 +371,15 @@ void lockWaitWhileTheUserWorks (benchmark::State& state)
         state.counters["longest_hold_us"] = longestHold * 1.0e6;
         // The most the message thread worked in one hold: what load does not lengthen.
         state.counters["longest_hold_cpu_us"] = mostHoldCpu * 1.0e6;
+
+        const auto& w = exactHolds::longestWait;
+        std::printf ("longest blocking wait of the audio thread %.1f µs, %.1f µs of it after the holder let go; "
+                     "%d waits of 100 µs or more, %d of them mostly after the holder let go\n",
+                     w.wall * 1.0e6, w.afterRelease * 1.0e6, exactHolds::longWaits,
+                     exactHolds::longWaitsMostlyAfterRelease);
+        state.counters["longest_wait_after_release_us"] = w.afterRelease * 1.0e6;
+        state.counters["long_waits"] = exactHolds::longWaits;
+        state.counters["long_waits_mostly_after_release"] = exactHolds::longWaitsMostlyAfterRelease;
     }
     exportFile.deleteFile();
 }
