@@ -107,7 +107,7 @@ void ZLPerformanceManager::applyStagedRecall (uint32_t press)
 void ZLPerformanceManager::applyRecall (const ZLRemixSlot& content, int slot)
 {
     // All six under one hold of the callback lock: a block plays the remix whole or not yet, and the
-    // audio thread waits once for six copies (15 to 30 µs) instead of meeting the message thread at its
+    // audio thread waits once for six copies (10 to 25 µs) instead of meeting the message thread at its
     // riff calls, which incoming keys split into dozens a block. The riffs' listeners (panels, host
     // parameters) hear of it after the locks.
     const ZLNotificationDeferral deferral;
