@@ -16,24 +16,16 @@ class ZLRiffLock
 public:
     void enter() const noexcept
     {
-        if (heldByThisThread())
-        {
-            ++depth;
-            ++holds;
+        if (reentered())
             return;
-        }
         lock.enter();
         taken();
     }
 
     bool tryEnter() const noexcept
     {
-        if (heldByThisThread())
-        {
-            ++depth;
-            ++holds;
+        if (reentered())
             return true;
-        }
         if (!lock.tryEnter())
             return false;
         taken();
@@ -64,7 +56,14 @@ private:
     }
 
     // Only the holder ever stores its own token, so reading it back means this thread holds the lock.
-    bool heldByThisThread() const noexcept { return owner.load (std::memory_order_relaxed) == thisThread(); }
+    bool reentered() const noexcept
+    {
+        if (owner.load (std::memory_order_relaxed) != thisThread())
+            return false;
+        ++depth;
+        ++holds;
+        return true;
+    }
 
     void taken() const noexcept
     {
