@@ -121,10 +121,9 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
     // The settings are some forty fields, most through their own setters, each of which takes the
     // lock: held once around them all, the audio thread meets it once instead of at every field (and
     // each meeting costs both threads a trip through the system), and a block sees the old settings
-    // or the new, never a mix.
+    // or the new, never a mix. The fields written directly below rely on this hold.
     const ZLRiffLock::ScopedLockType settings (lock);
     {
-        const ZLRiffLock::ScopedLockType sl (lock);
         const bool startsRise =
             std::adjacent_find (snapshot.bends.begin(), snapshot.bends.end(),
                                 [] (const ZLBend& a, const ZLBend& b) { return a.start >= b.start; })
@@ -164,7 +163,6 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
     {
         // Written directly: switching Grow on would empty the riff, but the snapshot's content
         // restored above is what Grow had grown.
-        const ZLRiffLock::ScopedLockType sl (lock);
         if (snapshot.infinityActive != infinityActive)
         {
             infinityActive = snapshot.infinityActive;
@@ -177,7 +175,6 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
 
     {
         // The scale alone changes: the notes were just restored and must not move with it.
-        const ZLRiffLock::ScopedLockType sl (lock);
         scale.setType (snapshot.scaleType);
         scale.setRoot (snapshot.scaleKey);
         dice.getFoldMap().rebuild();
@@ -186,7 +183,6 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
     setOctave (snapshot.octave, false);
 
     {
-        const ZLRiffLock::ScopedLockType sl (lock);
         if (snapshot.enabled != enabled)
         {
             if (snapshot.enabled && (isTransportRunning() || isTriggeredRiff()))
@@ -205,7 +201,6 @@ void ZLSequencer::applySnapshot (const ZLRiffSnapshot& snapshot, bool contentOnl
     for (int b = 0; b < blockCount; ++b)
     {
         const auto index = (size_t) b;
-        const ZLRiffLock::ScopedLockType sl (lock);
         if (gategridBlocks[index] != snapshot.gategridBlocks[index])
         {
             gategridBlocks[index] = snapshot.gategridBlocks[index];
