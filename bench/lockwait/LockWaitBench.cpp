@@ -123,10 +123,7 @@ int indexOf (const void* mutex)
 {
     if (!active.load (std::memory_order_relaxed) || !pthread_equal (pthread_self(), messageThread))
         return -1;
-    for (size_t i = 0; i < numWatched; ++i)
-        if (watched[i] == mutex)
-            return (int) i;
-    return -1;
+    return watchedIndex (mutex);
 }
 
 void locked (const void* mutex)
