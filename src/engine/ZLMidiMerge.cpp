@@ -61,7 +61,6 @@ Cursor cursorOver (const juce::MidiBuffer& buffer, int startTime, int endTime) n
     c.readTime();
     return c;
 }
-
 } // namespace
 
 void ZLMidiMerge::addInTimeOrder (juce::MidiBuffer& destination, const juce::MidiBuffer* sources, int numSources,
