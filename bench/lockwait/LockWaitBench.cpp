@@ -25,6 +25,7 @@
 #include <pthread.h>
 #include <string>
 #include <time.h>
+#include <vector>
 
 using namespace kestro::bench;
 
@@ -89,8 +90,24 @@ double heldWall = 0.0, heldCpu = 0.0;
 Work heldKind = Work::messageLoop;
 std::array<Hold, (size_t) Work::count> longest{};
 std::array<double, (size_t) Work::count> mostCpu{};
-/** Holds per kind, and those in which the holder worked 100 µs or more. */
-std::array<int, (size_t) Work::count> holds{}, longWorkedHolds{};
+/** Holds per kind, those in which the holder worked 100 µs or more, and those that lasted 100 µs or
+    more on the clock while the holder ran for less than half of it (the system ran something else). */
+std::array<int, (size_t) Work::count> holds{}, longWorkedHolds{}, longHeldOffHolds{};
+/** The holder's processor time per hold, in whole microseconds (the last bucket takes the rest). */
+constexpr size_t cpuBuckets = 1000;
+std::array<std::array<int, cpuBuckets>, (size_t) Work::count> holdCpuMicroseconds{};
+
+/** The processor time under which the given fraction of a kind's holds stayed, in µs. */
+double holdCpuPercentile (size_t kind, double fraction)
+{
+    const auto& counts = holdCpuMicroseconds[kind];
+    const double wanted = fraction * (double) holds[kind];
+    double seen = 0.0;
+    for (size_t us = 0; us < cpuBuckets; ++us)
+        if ((seen += counts[us]) >= wanted)
+            return (double) us + 1.0;
+    return (double) cpuBuckets;
+}
 
 // The audio thread's blocking waits on the watched locks, against the message thread's releases: a
 // wait that goes on long after the holder let go is the waiter's own wake-up (on a virtual machine,
@@ -163,6 +180,9 @@ void unlocking (const void* mutex)
     ++holds[(size_t) h.work];
     if (h.holderCpu >= 100.0e-6)
         ++longWorkedHolds[(size_t) h.work];
+    ++holdCpuMicroseconds[(size_t) h.work][std::min (cpuBuckets - 1, (size_t) (h.holderCpu * 1.0e6))];
+    if (h.wall >= 100.0e-6 && h.holderCpu < 0.5 * h.wall)
+        ++longHeldOffHolds[(size_t) h.work];
 }
 
 /** The library's own mutex call of the given name, which a wrapper below passes on to. Looked up
@@ -321,6 +341,9 @@ void lockWaitWhileTheUserWorks (benchmark::State& state)
         std::array<double, (size_t) Work::count> longestWaitPerWork{};
         double longestWait = 0.0;
         uint64_t askedDuring = 0;
+        // Each block's longest wait, for the spread below the longest.
+        std::vector<double> blockWaits;
+        blockWaits.reserve ((size_t) blocksToRun());
 
         BlockHooks hooks;
         hooks.asking = [&] { askedDuring = work.current(); };
@@ -333,6 +356,7 @@ void lockWaitWhileTheUserWorks (benchmark::State& state)
             auto& perWork = longestWaitPerWork[(size_t) WorkTag::kindOf (askedDuring)];
             perWork = std::max (perWork, w);
             longestWait = std::max (longestWait, w);
+            blockWaits.push_back (w);
         };
 
         exactHolds::start (*processor, work);
@@ -342,10 +366,17 @@ void lockWaitWhileTheUserWorks (benchmark::State& state)
         state.SetIterationTime (times.mean());
         reportFractions (state, times, false);
         state.counters["longest_wait_us"] = longestWait * 1.0e6;
+        std::sort (blockWaits.begin(), blockWaits.end());
+        if (!blockWaits.empty())
+            state.counters["wait_p99.9_us"] = blockWaits[(size_t) (0.999 * (double) (blockWaits.size() - 1))] * 1.0e6;
+        for (const auto limit : {50, 100})
+            state.counters["blocks_waiting_over_" + std::to_string (limit) + "us"] =
+                (double) (blockWaits.end() - std::upper_bound (blockWaits.begin(), blockWaits.end(), limit * 1.0e-6));
         state.counters["user_operations"] = operations;
 
         // The holds, timed by the message thread itself.
         double longestHold = 0.0, mostHoldCpu = 0.0;
+        int longWorked = 0, longHeldOff = 0;
         std::printf ("longest hold by the message thread per operation (wall µs / its processor µs in the hold):\n");
         for (size_t k = 0; k < (size_t) Work::count; ++k)
         {
@@ -356,18 +387,24 @@ void lockWaitWhileTheUserWorks (benchmark::State& state)
             state.counters["wait_" + name + "_us"] = longestWaitPerWork[k] * 1.0e6;
             longestHold = std::max (longestHold, h.wall);
             mostHoldCpu = std::max (mostHoldCpu, exactHolds::mostCpu[k]);
+            longWorked += exactHolds::longWorkedHolds[k];
+            longHeldOff += exactHolds::longHeldOffHolds[k];
             if (h.wall > 0.0)
-                std::printf ("  %-15s %-9s %9.1f / %9.1f%s; most processor time in one hold %.1f; %d of %d holds "
-                             "worked 100 µs or more\n",
+                std::printf ("  %-15s %-9s %9.1f / %9.1f%s; processor time per hold: median under %.0f, 99.9 %% "
+                             "under %.0f, most %.1f; %d of %d holds worked 100 µs or more, %d lasted it held off\n",
                              workNames[k],
                              h.lockIndex == 0 ? "callback" : ("riff " + std::to_string (h.lockIndex)).c_str(),
                              h.wall * 1.0e6, h.holderCpu * 1.0e6,
-                             h.holderCpu < 0.5 * h.wall ? " (mostly preempted)" : "", exactHolds::mostCpu[k] * 1.0e6,
-                             exactHolds::longWorkedHolds[k], exactHolds::holds[k]);
+                             h.holderCpu < 0.5 * h.wall ? " (mostly preempted)" : "",
+                             exactHolds::holdCpuPercentile (k, 0.5), exactHolds::holdCpuPercentile (k, 0.999),
+                             exactHolds::mostCpu[k] * 1.0e6,
+                             exactHolds::longWorkedHolds[k], exactHolds::holds[k], exactHolds::longHeldOffHolds[k]);
         }
         state.counters["longest_hold_us"] = longestHold * 1.0e6;
         // The most the message thread worked in one hold: what load does not lengthen.
         state.counters["longest_hold_cpu_us"] = mostHoldCpu * 1.0e6;
+        state.counters["long_worked_holds"] = longWorked;
+        state.counters["long_held_off_holds"] = longHeldOff;
 
         const auto& w = exactHolds::longestWait;
         std::printf ("longest blocking wait of the audio thread %.1f µs, %.1f µs of it after the holder let go; "
