@@ -391,7 +391,8 @@ void lockWaitWhileTheUserWorks (benchmark::State& state)
             longHeldOff += exactHolds::longHeldOffHolds[k];
             if (h.wall > 0.0)
                 std::printf ("  %-15s %-9s %9.1f / %9.1f%s; processor time per hold: median under %.0f, 99.9 %% "
-                             "under %.0f, most %.1f; %d of %d holds worked 100 µs or more, %d lasted it held off\n",
+                             "under %.0f, most %.1f; %d of %d holds worked 100 µs or more, %d lasted 100 µs with "
+                             "the holder held off\n",
                              workNames[k],
                              h.lockIndex == 0 ? "callback" : ("riff " + std::to_string (h.lockIndex)).c_str(),
                              h.wall * 1.0e6, h.holderCpu * 1.0e6,
