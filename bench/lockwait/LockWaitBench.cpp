@@ -1,13 +1,13 @@
 // How long the audio thread waits for a lock while the user works: blocks run at the real period on
 // an audio thread while the message thread loops over undo, redo, whole-riff generation, the global
-// dice (in both randomisation engines), MIDI export and a remix recall on six full riffs. Reports the audio
-// thread's longest wait for any lock (the callback lock before a block, a riff's or the MIDI
-// manager's lock inside it) and its worst block. The message thread's holds of the callback lock and
-// the riffs' locks are timed exactly, through wrappers of the mutex calls (no other thread takes the
-// locks, so the audio thread waits only for what the product makes it wait for). Waits and holds are
-// told per operation, with the message thread's own processor time during the hold beside the
-// wall-clock time: a hold much longer than that time is the system running something else, not the
-// operation's work.
+// dice (in both randomisation engines), MIDI export and a remix recall on six full riffs. Reports the
+// audio thread's longest wait for any lock (the callback lock before a block, a riff's or the MIDI
+// manager's lock inside it), how many blocks waited over 50 and 100 µs, and its worst block. The
+// message thread's holds of the callback lock and the riffs' locks are timed exactly, through wrappers
+// of the mutex calls (no other thread takes the locks, so the audio thread waits only for what the
+// product makes it wait for). Waits and holds are told per operation, with the message thread's own
+// processor time during the hold beside the wall-clock time: a hold much longer than that time is the
+// system running something else, not the operation's work.
 // Goal: the longest wait under 100 µs.
 #include "engine/AudioThreadRun.h"
 #include "JuceBenchmarkMain.h"
