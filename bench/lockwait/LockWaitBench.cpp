@@ -69,6 +69,10 @@ struct Hold
     double holderCpu = 0.0;
     Work work = Work::messageLoop;
     int lockIndex = 0; // 0 the callback lock, 1 to 6 a riff's
+
+    /** The holder ran for less than half of it: the system ran something else, or its processor
+        stood still uncounted. */
+    bool heldOff() const { return holderCpu < 0.5 * wall; }
 };
 
 /** Exact holds by the message thread: every pthread mutex lock and unlock in this program passes
@@ -181,7 +185,7 @@ void unlocking (const void* mutex)
     if (h.holderCpu >= 100.0e-6)
         ++longWorkedHolds[(size_t) h.work];
     ++holdCpuMicroseconds[(size_t) h.work][std::min (cpuBuckets - 1, (size_t) (h.holderCpu * 1.0e6))];
-    if (h.wall >= 100.0e-6 && h.holderCpu < 0.5 * h.wall)
+    if (h.wall >= 100.0e-6 && h.heldOff())
         ++longHeldOffHolds[(size_t) h.work];
 }
 
@@ -396,7 +400,7 @@ void lockWaitWhileTheUserWorks (benchmark::State& state)
                              workNames[k],
                              h.lockIndex == 0 ? "callback" : ("riff " + std::to_string (h.lockIndex)).c_str(),
                              h.wall * 1.0e6, h.holderCpu * 1.0e6,
-                             h.holderCpu < 0.5 * h.wall ? " (mostly preempted)" : "",
+                             h.heldOff() ? " (holder mostly held off)" : "",
                              exactHolds::holdCpuPercentile (k, 0.5), exactHolds::holdCpuPercentile (k, 0.999),
                              exactHolds::mostCpu[k] * 1.0e6,
                              exactHolds::longWorkedHolds[k], exactHolds::holds[k], exactHolds::longHeldOffHolds[k]);
