@@ -1,6 +1,7 @@
 // Writing and reading a document the size of a full saved state: six riffs of 128 steps and 128
 // notes, 24 remix slots of six riffs each, and about 200 scalar properties.
 
+#include "persistence/StepNoteArrays.h"
 #include "vorn/Vorn.h"
 
 #include <benchmark/benchmark.h>

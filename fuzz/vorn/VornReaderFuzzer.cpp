@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the document reader and the element tree. Damaged input may only end in
 // the library's own errors (or the note list's overflow error); anything else is a finding.
 
+#include "persistence/StepNoteArrays.h"
 #include "vorn/Vorn.h"
 
 #include <bitset>

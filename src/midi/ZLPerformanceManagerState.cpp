@@ -6,7 +6,7 @@
 #include "persistence/ZLStoredLimits.h"
 #include "vorn/Fnv1a.h"
 #include "vorn/Reader.h"
-#include "vorn/StepNoteArrays.h"
+#include "persistence/StepNoteArrays.h"
 #include "vorn/Writer.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "vorn/StepNoteArrays.h"
+#include "persistence/StepNoteArrays.h"
 
 #include "vorn/FixedRecord.h"
 

@@ -8,7 +8,7 @@
 #include "sequencer/ZLMode.h"
 #include "sequencer/ZLMotion.h"
 #include "vorn/Reader.h"
-#include "vorn/StepNoteArrays.h"
+#include "persistence/StepNoteArrays.h"
 #include "vorn/Writer.h"
 
 #include <algorithm>

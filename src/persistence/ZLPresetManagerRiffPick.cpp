@@ -8,7 +8,7 @@
 #include "persistence/ZLPresetFileHeader.h"
 #include "persistence/ZLStoredIds.h"
 #include "vorn/Reader.h"
-#include "vorn/StepNoteArrays.h"
+#include "persistence/StepNoteArrays.h"
 
 #include <juce_events/juce_events.h>
 

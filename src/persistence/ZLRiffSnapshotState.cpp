@@ -7,7 +7,7 @@
 #include "sequencer/ZLInfinityMode.h"
 #include "sequencer/ZLMotion.h"
 #include "vorn/Reader.h"
-#include "vorn/StepNoteArrays.h"
+#include "persistence/StepNoteArrays.h"
 #include "vorn/Writer.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "persistence/ZLStoredIds.h"
 #include "persistence/ZLStoredLimits.h"
 #include "vorn/Reader.h"
-#include "vorn/StepNoteArrays.h"
+#include "persistence/StepNoteArrays.h"
 #include "vorn/Writer.h"
 
 #include <cmath>

@@ -10,5 +10,4 @@
 #include "vorn/SerializationElementTypeError.h"
 #include "vorn/SerializationError.h"
 #include "vorn/SerializationFormatError.h"
-#include "vorn/StepNoteArrays.h"
 #include "vorn/Writer.h"

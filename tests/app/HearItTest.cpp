@@ -1,7 +1,7 @@
 #include "AllocationCounter.h"
 #include "PlayerTestDevice.h"
 
-#include "app/ZLStandaloneHolder.h"
+#include "app/shell/ZLStandaloneHolder.h"
 #include "engine/ZLProcessor.h"
 
 #include <gtest/gtest.h>

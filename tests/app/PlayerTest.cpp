@@ -2,7 +2,7 @@
 #include "PlayerTestDevice.h"
 
 #include "app/ZLStandaloneAudioProcessorPlayer.h"
-#include "app/ZLStandaloneHolder.h"
+#include "app/shell/ZLStandaloneHolder.h"
 #include "engine/ZLProcessor.h"
 
 #include <gtest/gtest.h>

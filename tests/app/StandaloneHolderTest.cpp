@@ -2,7 +2,7 @@
 #include "PlayerTestDevice.h"
 
 #include "app/ZLAppFolders.h"
-#include "app/ZLStandaloneHolder.h"
+#include "app/shell/ZLStandaloneHolder.h"
 #include "app/ZLWrapperType.h"
 #include "engine/ZLProcessor.h"
 #include "ui/editor/ZLEditor.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "StateFixtures.h"
+#include "persistence/StepNoteArrays.h"
 #include "persistence/ZLStoredIds.h"
 #include "support/engine/ProcessorHarness.h"
 

@@ -1,4 +1,5 @@
-#include "VornTestSupport.h"
+#include "vorn/VornTestSupport.h"
+#include "persistence/StepNoteArrays.h"
 
 using namespace vorntest;
 

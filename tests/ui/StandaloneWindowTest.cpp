@@ -1,6 +1,6 @@
 #include "app/ZLDefaultLAF.h"
-#include "app/ZLStandaloneHolder.h"
-#include "app/ZLStandaloneWindow.h"
+#include "app/shell/ZLStandaloneHolder.h"
+#include "app/shell/ZLStandaloneWindow.h"
 #include "support/MessagePump.h"
 #include "ui/editor/ZLEditor.h"
 

@@ -1,3 +1,3 @@
-#include "app/ZLStandaloneApp.h"
+#include "app/shell/ZLStandaloneApp.h"
 
 START_JUCE_APPLICATION (ZLStandaloneApp)

@@ -1,12 +1,12 @@
-#include "app/ZLStandaloneApp.h"
+#include "app/shell/ZLStandaloneApp.h"
 
 #include "app/ZLAppFolders.h"
 #include "app/ZLPluginManager.h"
 #include "app/ZLPluginScannerChannel.h"
 #include "app/ZLPluginScannerWorker.h"
-#include "app/ZLStandaloneHolder.h"
-#include "app/ZLStandaloneWindow.h"
-#include "app/ZLTestHook.h"
+#include "app/shell/ZLStandaloneHolder.h"
+#include "app/shell/ZLStandaloneWindow.h"
+#include "app/shell/ZLTestHook.h"
 #include "app/ZLWrapperType.h"
 #include "engine/ZLManager.h"
 

@@ -1,4 +1,4 @@
-#include "app/ZLStandaloneHolder.h"
+#include "app/shell/ZLStandaloneHolder.h"
 
 #include "app/ZLAppFolders.h"
 #include "app/ZLWrapperType.h"

@@ -1,6 +1,6 @@
-#include "app/ZLStandaloneWindow.h"
+#include "app/shell/ZLStandaloneWindow.h"
 
-#include "app/ZLStandaloneHolder.h"
+#include "app/shell/ZLStandaloneHolder.h"
 #include "app/platform/ZLPlatform.h"
 #include "ui/editor/ZLEditor.h"
 

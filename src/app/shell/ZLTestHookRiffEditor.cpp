@@ -1,6 +1,6 @@
-#include "app/ZLTestHook.h"
+#include "app/shell/ZLTestHook.h"
 
-#include "app/ZLStandaloneHolder.h"
+#include "app/shell/ZLStandaloneHolder.h"
 #include "engine/ZLManager.h"
 #include "engine/ZLProcessor.h"
 #include "ui/editor/ZLEditor.h"

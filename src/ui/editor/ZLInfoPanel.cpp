@@ -2,7 +2,7 @@
 
 #include "app/ZLFonts.h"
 #include "app/ZLImageCache.h"
-#include "app/ZLStandaloneApp.h"
+#include "app/shell/ZLStandaloneApp.h"
 
 // The maker's web addresses are settings of the build.
 #ifndef KESTRO_HELP_CENTRE_URL

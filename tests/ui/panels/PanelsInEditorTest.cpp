@@ -1,6 +1,6 @@
 #include "../EditorFixture.h"
 #include "app/PlayerTestDevice.h"
-#include "app/ZLStandaloneHolder.h"
+#include "app/shell/ZLStandaloneHolder.h"
 #include "midi/ZLMidiMapping.h"
 #include "support/MouseDriver.h"
 #include "ui/editor/ZLMidiMappingBox.h"

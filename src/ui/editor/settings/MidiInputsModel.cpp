@@ -1,7 +1,7 @@
 #include "ui/editor/settings/MidiInputsModel.h"
 
 #include "app/ZLFonts.h"
-#include "app/ZLStandaloneHolder.h"
+#include "app/shell/ZLStandaloneHolder.h"
 
 MidiInputsModel::MidiInputsModel (ZLMidiManager& manager)
     : midiManager (&manager)
