@@ -95,3 +95,18 @@ TEST (ZLPlatform, PathRules)
     EXPECT_TRUE (ZLPlatform::getDefaultVst3Folders().contains ("/usr/lib/vst3"));
     EXPECT_FALSE (ZLPlatform::getUserName().isEmpty());
 }
+
+TEST (ZLPlatform, DialogsOpenInTheHomeFolderWhenTheKnownFolderIsMissing)
+{
+    // A fresh account often has no documents folder: a save dialog proposing a file there fails.
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto existing = appTestRoot().getChildFile ("DialogsExisting");
+    ASSERT_TRUE (existing.createDirectory());
+    const auto aFile = existing.getChildFile ("plain.txt");
+    ASSERT_TRUE (aFile.replaceWithText ("x"));
+
+    EXPECT_EQ (ZLPlatform::getFolderForDialogs (existing), existing);
+    EXPECT_EQ (ZLPlatform::getFolderForDialogs (appTestRoot().getChildFile ("NoSuchFolder")), home);
+    EXPECT_EQ (ZLPlatform::getFolderForDialogs (aFile), home);
+    EXPECT_EQ (ZLPlatform::getFolderForDialogs ({}), home);
+}

@@ -103,6 +103,14 @@ juce::File ZLPlatform::getPicturesFolder()
     return knownFolder ("Pictures", juce::File::userPicturesDirectory);
 }
 
+juce::File ZLPlatform::getFolderForDialogs (const juce::File& preferred)
+{
+    if (preferred != juce::File() && preferred.isDirectory())
+        return preferred;
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
 juce::File ZLPlatform::getTemporaryFolder()
 {
     const juce::ScopedLock sl (overrideLock());

@@ -26,6 +26,11 @@ public:
     /** The user's pictures folder; empty when the system gives none. */
     static juce::File getPicturesFolder();
 
+    /** The folder a file dialog opens in: the given folder when it exists, else the user's home
+        folder (a fresh account may have no documents or pictures folder, and a dialog that proposes a
+        file in a missing folder cannot save there). */
+    static juce::File getFolderForDialogs (const juce::File& preferred);
+
     /** A temporary folder only this user can enter (mode 0700), created on first use. */
     static juce::File getTemporaryFolder();
 

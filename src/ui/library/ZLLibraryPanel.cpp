@@ -100,8 +100,8 @@ ZLLibraryPanel::ZLLibraryPanel (ZLManager& m) : manager (m), presetManager (&m.g
     };
     presetManager->onImportStarted = [showProgress] { showProgress (true); };
     presetManager->onImportFinished = [showProgress] { showProgress (false); };
-    lastImageFolder = ZLPlatform::getPicturesFolder().getFullPathName();
-    lastPackFolder = ZLPlatform::getDocumentsFolder().getFullPathName();
+    lastImageFolder = ZLPlatform::getFolderForDialogs (ZLPlatform::getPicturesFolder()).getFullPathName();
+    lastPackFolder = ZLPlatform::getFolderForDialogs (ZLPlatform::getDocumentsFolder()).getFullPathName();
 
     searchBox = std::make_unique<ZLSearchBox>();
     searchBox->onSearchTextChanged = [this] (const juce::String&) { applyFilters(); };

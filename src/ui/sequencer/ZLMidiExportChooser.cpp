@@ -10,9 +10,7 @@ void exportMidiFile (juce::Component&, const juce::String& title, const juce::St
     if (writer == nullptr)
         return;
 
-    auto folder = ZLPlatform::getDocumentsFolder();
-    if (folder == juce::File())
-        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto folder = ZLPlatform::getFolderForDialogs (ZLPlatform::getDocumentsFolder());
 
     // The framework's own dialog: this system has no native save dialog to ask.
     chooserSlot.reset();
