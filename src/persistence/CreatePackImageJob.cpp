@@ -2,12 +2,8 @@
 
 #include "app/platform/ZLStoredFile.h"
 #include "engine/ZLManager.h"
+#include "persistence/ZLImageReader.h"
 #include "persistence/ZLPackArchive.h"
-
-namespace
-{
-constexpr size_t maxImageFileBytes = 64 * 1024 * 1024;
-} // namespace
 
 CreatePackImageJob::CreatePackImageJob (ZLPresetManager::Poster poster, int16_t index, juce::File file,
                                         juce::Image picture, std::pair<juce::String, juce::Image>* pair,
@@ -33,8 +29,7 @@ juce::ThreadPoolJob::JobStatus CreatePackImageJob::runJob()
     };
 
     if (!image.isValid())
-        if (const auto bytes = ZLStoredFile::readBytes (imageFile, maxImageFileBytes))
-            image = juce::ImageFileFormat::loadFrom (bytes->getData(), bytes->getSize());
+        image = ZLImageReader::readFile (imageFile);
     if (!image.isValid())
         return failed();
 

@@ -2,6 +2,7 @@
 
 #include "app/platform/ZLStoredFile.h"
 #include "engine/ZLManager.h"
+#include "persistence/ZLImageReader.h"
 
 ExportPackJob::ExportPackJob (ZLPresetManager::Poster poster, ZLPackArchive::Contents packContents,
                               juce::File targetFile, std::function<void()> done)
@@ -15,6 +16,10 @@ ExportPackJob::ExportPackJob (ZLPresetManager::Poster poster, ZLPackArchive::Con
 
 juce::ThreadPoolJob::JobStatus ExportPackJob::runJob()
 {
+    // An image an import would refuse is left out, so that the archive still imports.
+    if (contents.imageFile != juce::File() && !ZLImageReader::readFile (contents.imageFile).isValid())
+        contents.imageFile = juce::File();
+
     juce::MemoryOutputStream archive;
     if (!ZLPackArchive::write (contents, archive) ||
         !ZLStoredFile::writeBytes (target, archive.getData(), archive.getDataSize()))

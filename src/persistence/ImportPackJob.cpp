@@ -2,14 +2,58 @@
 
 #include "app/platform/ZLStoredFile.h"
 #include "engine/ZLManager.h"
+#include "persistence/ZLImageReader.h"
 #include "persistence/ZLLegacyConversion.h"
 #include "persistence/ZLPackArchive.h"
+#include "persistence/ZLPresetFileHeader.h"
+#include "vorn/ElementTree.h"
+#include "vorn/Reader.h"
 
 namespace
 {
 // A pack image is a 200-pixel PNG; anything far larger is not one.
 constexpr size_t maxImageBytes = 16 * 1024 * 1024;
+
+/** Whether the bytes read as a preset: a legacy document that converts, or a current one whose
+    header the library reads and whose top level is whole. */
+bool isReadablePreset (const juce::MemoryBlock& bytes)
+{
+    try
+    {
+        juce::MemoryInputStream probe (bytes, false);
+        if (ZL::probeFileFormatVersion (probe) == 1)
+        {
+            juce::MemoryInputStream legacy (bytes, false);
+            juce::MemoryOutputStream converted;
+            return ZL::convertLegacyFileToV2 (legacy, converted);
+        }
+
+        juce::MemoryInputStream stream (bytes, false);
+        ZLPresetHeader header;
+        ZLPresetFileHeader::read (vorn::Reader (stream), header);
+
+        juce::MemoryInputStream whole (bytes, false);
+        juce::MemoryOutputStream unused;
+        const vorn::SerializationV2Detail::ElementTree tree (whole, unused);
+        return true;
+    }
+    catch (const std::exception&) // damaged, cut off or no preset at all
+    {
+        return false;
+    }
+}
 } // namespace
+
+juce::String ImportPackJob::describeRefusedPresets (int refused, int offered)
+{
+    if (refused <= 0)
+        return {};
+    if (refused >= offered)
+        return "None of its " + juce::String (offered) + (offered == 1 ? " preset" : " presets") +
+               " could be read, so the pack was not added.";
+    return juce::String (refused) + " of " + juce::String (offered) +
+           " presets could not be read and were left out.";
+}
 
 ImportPackJob::ImportPackJob (ZLPresetManager::Poster poster, juce::URL sourceUrl, Snapshot copied)
     : juce::ThreadPoolJob ("import-pack")
@@ -82,27 +126,28 @@ juce::ThreadPoolJob::JobStatus ImportPackJob::runJob()
     pack.author = description->author;
     pack.description = description->description;
 
+    // The image is checked before anything is written: an archive whose image is damaged, or no
+    // image at all, is refused whole.
+    std::optional<juce::MemoryBlock> imageBytes;
     if (ZLPackArchive::isPlainName (description->imageName))
     {
         const auto imageEntry = ZLPackArchive::findEntry (zip, description->imageName + ".png");
         if (imageEntry >= 0)
         {
-            const auto file =
-                ZLPackArchive::reserveFreeFile (snapshot.imageCacheFolder, description->imageName + ".png");
-            if (file != juce::File() && extractZipEntryToFile (zip, imageEntry, file, maxImageBytes))
+            imageBytes = ZLPackArchive::readEntry (zip, imageEntry, maxImageBytes);
+            if (imageBytes.has_value())
+                pack.image.second = ZLImageReader::decode (imageBytes->getData(), imageBytes->getSize());
+            if (!pack.image.second.isValid())
             {
-                pack.image.first = file.getFileNameWithoutExtension();
-                pack.image.second = juce::ImageCache::getFromFile (file);
-            }
-            else if (file != juce::File())
-            {
-                file.deleteFile();
+                fail (ZLPopupType::packImportFailed, {});
+                return jobHasFinished;
             }
         }
     }
 
     setProgress (0.2);
 
+    int offered = 0, refused = 0;
     const auto count = description->presets.size();
     for (size_t k = 0; k < count; ++k)
     {
@@ -118,16 +163,49 @@ juce::ThreadPoolJob::JobStatus ImportPackJob::runJob()
         const auto entry =
             ZLPackArchive::findEntry (zip, "_presets/p" + juce::String (preset.index) + ".zlp");
         const auto target = ZLPackArchive::childInside (snapshot.userFolder, preset.name + ".zlp");
-        if (entry < 0 || target == juce::File())
+        if (target == juce::File())
             continue;
 
-        // The old preset goes only when the new one was read whole and has taken its place.
+        // The old preset goes only when the new one was read whole, reads as a preset and has taken
+        // its place.
+        ++offered;
         const auto existed = target.existsAsFile();
-        if (extractZipEntryToFile (zip, entry, target, ZL::maxPresetFileBytes))
+        if (entry >= 0 &&
+            extractZipEntryToFile (zip, entry, target, ZL::maxPresetFileBytes, isReadablePreset))
         {
             pack.presetIds.insert ("U" + preset.name);
             if (existed)
                 result->replacedIds.push_back ("U" + preset.name);
+        }
+        else
+        {
+            ++refused;
+        }
+    }
+
+    if (offered > 0 && refused == offered)
+    {
+        fail (ZLPopupType::packImportFailed, describeRefusedPresets (refused, offered));
+        return jobHasFinished;
+    }
+    result->refusedPresets = refused;
+    result->offeredPresets = offered;
+
+    if (imageBytes.has_value())
+    {
+        const auto file =
+            ZLPackArchive::reserveFreeFile (snapshot.imageCacheFolder, description->imageName + ".png");
+        if (file != juce::File() &&
+            ZLStoredFile::writeBytes (file, imageBytes->getData(), imageBytes->getSize()))
+        {
+            pack.image.first = file.getFileNameWithoutExtension();
+        }
+        else
+        {
+            // Without its file the image would not come back at the next start.
+            if (file != juce::File())
+                file.deleteFile();
+            pack.image.second = {};
         }
     }
 

@@ -22,6 +22,11 @@ public:
     /** Pool thread only. */
     JobStatus runJob() override;
 
+    /** The text of the import-failure popup when presets of an archive could not be read: how many
+        of those offered, and, when none could, that the pack was not added. Empty when none was
+        refused. */
+    static juce::String describeRefusedPresets (int refused, int offered);
+
 private:
     void setProgress (double progress);
     void fail (ZLPopupType popup, const juce::String& text);

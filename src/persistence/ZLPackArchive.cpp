@@ -278,14 +278,15 @@ std::optional<ZLPackDescription> ZLPackArchive::readDescription (juce::ZipFile& 
     return description;
 }
 
-bool extractZipEntryToFile (juce::ZipFile& zip, int index, const juce::File& target, size_t maxBytes)
+bool extractZipEntryToFile (juce::ZipFile& zip, int index, const juce::File& target, size_t maxBytes,
+                            const std::function<bool (const juce::MemoryBlock&)>& accept)
 {
     const auto* entry = zip.getEntry (index);
     if (entry == nullptr || target == juce::File())
         return false;
 
     const auto bytes = ZLPackArchive::readEntry (zip, index, maxBytes);
-    if (!bytes.has_value())
+    if (!bytes.has_value() || (accept && !accept (*bytes)))
         return false;
 
     if (!target.getParentDirectory().createDirectory())

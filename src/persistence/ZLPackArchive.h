@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -89,7 +90,10 @@ public:
 };
 
 /** Unpacks one entry into target: the entry is read whole first, then written beside the target
-    and moved over it, so an existing file is replaced only by a complete entry. The target's times
-    become the entry's. False, with the target untouched, on any failure. Any thread. */
+    and moved over it, so an existing file is replaced only by a complete entry. When accept is
+    given it sees the entry's bytes before anything is written, and false from it writes nothing.
+    The target's times become the entry's. False, with the target untouched, on any failure. Any
+    thread. */
 bool extractZipEntryToFile (juce::ZipFile& zip, int index, const juce::File& target,
-                            size_t maxBytes = (size_t) ZLPackArchive::maxUnpackedBytes);
+                            size_t maxBytes = (size_t) ZLPackArchive::maxUnpackedBytes,
+                            const std::function<bool (const juce::MemoryBlock&)>& accept = {});

@@ -300,11 +300,14 @@ public:
     /** Posts a Deferred; safe from any thread, also after the manager has gone. */
     using Poster = std::function<void (Deferred)>;
 
-    /** What an import job hands back: the pack and the user presets whose files it replaced. */
+    /** What an import job hands back: the pack, the user presets whose files it replaced, and how
+        many of the presets it tried could not be read. */
     struct ImportResult
     {
         std::unique_ptr<ZLPresetPack> pack;
         std::vector<juce::String> replacedIds;
+        int refusedPresets = 0;
+        int offeredPresets = 0;
     };
 
 private:

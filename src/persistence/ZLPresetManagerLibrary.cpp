@@ -4,9 +4,8 @@
 #include "app/platform/ZLStoredFile.h"
 #include "engine/ZLConstants.h"
 #include "engine/ZLManager.h"
+#include "persistence/ZLImageReader.h"
 #include "persistence/ZLLegacyXml.h"
-
-#include <juce_graphics/juce_graphics.h>
 
 #include <mutex>
 
@@ -41,6 +40,8 @@ const juce::XmlElement* childIgnoringCase (const juce::XmlElement& parent, juce:
 }
 
 constexpr ZLStoredFile::Limits libraryLimits{8 * 1024 * 1024, 16};
+// The image cache holds the program's own 200-pixel PNGs; far larger files are not ones it wrote.
+constexpr size_t maxStoredImageBytes = 16 * 1024 * 1024;
 
 const char* const libraryWriteFailedMessage = "The preset library could not be saved.";
 } // namespace
@@ -170,8 +171,9 @@ void ZLPresetManager::readLibrary()
             const auto imageFile = isPlainPresetName (pack->image.first)
                                        ? imageCacheFolder.getChildFile (pack->image.first + ".png")
                                        : juce::File();
+            // A damaged file, or one that is no image, leaves the pack its default look; the name stays.
             if (imageFile != juce::File() && imageFile.existsAsFile())
-                pack->image.second = juce::ImageCache::getFromFile (imageFile);
+                pack->image.second = ZLImageReader::readFile (imageFile, maxStoredImageBytes);
             else
                 pack->image.first = {};
 

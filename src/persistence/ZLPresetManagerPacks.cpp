@@ -98,6 +98,10 @@ void ZLPresetManager::finishImport (ImportResult result)
     listeners.call (&Listener::packsChanged);
     // The view moved to the new pack: whoever shows the selected pack must show this one now.
     listeners.call (&Listener::filterChanged);
+    if (result.refusedPresets > 0)
+        manager.addPopupMessage (
+            ZLPopupType::packImportFailed,
+            ImportPackJob::describeRefusedPresets (result.refusedPresets, result.offeredPresets), nullptr);
     if (onImportFinished)
         onImportFinished();
 }

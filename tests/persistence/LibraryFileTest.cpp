@@ -1,10 +1,16 @@
 // The library file "library.zlx": its document, reading it back, and writes from the pool.
 #include "persistence/PresetTestSupport.h"
+#include "support/DamagedImages.h"
 #include "support/engine/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace kestro::test;
 
@@ -100,6 +106,79 @@ TEST_F (LibraryFile, ReadingTakesTheFileAsTheDocumentsSay)
     ASSERT_TRUE (presets.writeLibrary());
     const auto again = juce::parseXML (presets.libraryFile);
     EXPECT_EQ (again->getChildByName ("Packs")->getChildElement (0)->getStringAttribute ("image", "x"), "");
+}
+
+TEST_F (LibraryFile, DamagedPackImagesLeaveTheirPacksTheDefaultLookAndTheStartGoesOn)
+{
+    const auto cache = presetsFolder().getChildFile ("ImageCache");
+    ASSERT_TRUE (cache.createDirectory());
+
+    juce::XmlElement root ("zephlorvane.kestro4_PresetLibrary");
+    auto* packList = root.createNewChildElement ("Packs");
+    const auto addPack = [&] (const juce::String& image)
+    {
+        auto* pack = packList->createNewChildElement ("Pack");
+        pack->setAttribute ("name", image);
+        pack->setAttribute ("image", image);
+    };
+
+    const auto good = writtenPng (200, 100);
+    ASSERT_TRUE (cache.getChildFile ("good.png").replaceWithData (good.getData(), good.getSize()));
+    addPack ("good");
+    const auto damaged = damagedImages();
+    for (size_t i = 0; i < damaged.size(); ++i)
+    {
+        const auto& bytes = damaged[i].bytes;
+        ASSERT_TRUE (cache.getChildFile ("damaged" + juce::String (i) + ".png")
+                         .replaceWithData (bytes.getData(), bytes.getSize()));
+        addPack ("damaged" + juce::String (i));
+    }
+    const auto fifo = cache.getChildFile ("pipe.png");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    addPack ("pipe");
+    ASSERT_TRUE (root.writeTo (presetsFolder().getChildFile ("library.zlx")));
+
+    // A start stuck opening the FIFO is let go after a while, and the test fails.
+    std::mutex lock;
+    std::condition_variable started;
+    bool done = false;
+    std::atomic<bool> stuck{false};
+    std::thread watchdog (
+        [&]
+        {
+            std::unique_lock<std::mutex> hold (lock);
+            if (started.wait_for (hold, std::chrono::seconds (30), [&] { return done; }))
+                return;
+            stuck = true;
+            const int fd = open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close (fd);
+        });
+
+    {
+        ProcessorHarness harness; // reads the library as every start does
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            done = true;
+        }
+        started.notify_all();
+        watchdog.join();
+        EXPECT_FALSE (stuck.load()) << "the start waited on the FIFO";
+
+        auto& presets = harness.manager().getPresetManager();
+        ASSERT_EQ (presets.packs.size(), damaged.size() + 2);
+        EXPECT_EQ (presets.packs[0]->image.second.getWidth(), 200);
+        for (size_t i = 1; i < presets.packs.size(); ++i)
+        {
+            const auto& pack = *presets.packs[i];
+            const auto what = i <= damaged.size() ? damaged[i - 1].what : "a FIFO";
+            EXPECT_FALSE (pack.image.second.isValid()) << what;
+            EXPECT_EQ (pack.image.first, pack.name)
+                << what << ": the name stays, as for any image that does not decode";
+        }
+        EXPECT_TRUE (takePopups (harness.manager()).empty());
+    }
+    fifo.deleteFile();
 }
 
 TEST_F (LibraryFile, AMissingFavoriteListEmptiesTheFavourites)

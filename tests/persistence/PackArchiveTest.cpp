@@ -2,9 +2,11 @@
 #include "persistence/PackTestSupport.h"
 #include "persistence/PresetTestSupport.h"
 #include "persistence/ZLPackArchive.h"
+#include "support/DamagedImages.h"
 #include "support/FileFaults.h"
 #include "support/MessagePump.h"
 #include "support/engine/ProcessorHarness.h"
+#include "ui/editor/ZLPopupTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +106,28 @@ TEST_F (PackArchive, ExportOfAPackWithoutFilesStillWritesTheDescription)
     EXPECT_FALSE (root->hasAttribute ("image"));
     EXPECT_EQ (root->getChildByName ("Presets")->getNumChildElements(), 0);
     EXPECT_EQ (root->getChildByName ("Samples")->getNumChildElements(), 0);
+}
+
+TEST_F (PackArchive, AStoredImageThatDoesNotReadIsLeftOutOfTheExport)
+{
+    ProcessorHarness harness;
+    auto& presets = harness.manager().getPresetManager();
+    ASSERT_TRUE (presets.savePreset ("UMine", {0, 0, 0}));
+    presets.imageCacheFolder.createDirectory();
+    const auto damaged = firstBytes (writtenPng (40, 20), 60);
+    presets.imageCacheFolder.getChildFile ("cut.png").replaceWithData (damaged.getData(), damaged.getSize());
+    const auto fifo = presets.imageCacheFolder.getChildFile ("pipe.png");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    for (const char* image : {"cut", "pipe"})
+    {
+        const auto index = addTestPack (presets, image, {"UMine"}, image);
+        const auto archive = work.getChildFile (juce::String (image) + ".ktpack");
+        ASSERT_TRUE (exportAndWait (presets, index, archive)) << image;
+        EXPECT_EQ (entryNames (archive), juce::StringArray ({"_presets/p0.zlp", "pack.zlx"})) << image;
+        EXPECT_FALSE (juce::parseXML (entryText (archive, "pack.zlx"))->hasAttribute ("image")) << image;
+    }
+    fifo.deleteFile();
 }
 
 TEST_F (PackArchive, ExportFailuresLeaveTheTargetAsItWasAndSkipTheCallback)
@@ -340,17 +364,15 @@ TEST_F (PackArchive, NamesFromTheArchiveNeverLeaveTheirFolders)
     std::vector<ArchiveEntry> entries{{"pack.zlx", packXml ("Hostile", names, "../../Escaped")},
                                       {"../../Escaped.png", pngBytes (4, 4)}};
     for (int i = 0; i < names.size(); ++i)
-        entries.push_back ({"_presets/p" + juce::String (i) + ".zlp", "preset " + juce::String (i)});
+        entries.push_back ({"_presets/p" + juce::String (i) + ".zlp", presetFileBytes ((uint8_t) (i + 1))});
 
     const auto archive = writeArchive (work.getChildFile ("hostile.ktpack"), entries);
     ASSERT_TRUE (importAndWait (presets, archive));
-    // The stand-in preset bytes are no real preset; the rescan says so, and nothing else is reported.
-    for (const auto& popup : takePopups (harness.manager()))
-        EXPECT_EQ (popup.type, ZLPopupType::presetLoadFailed) << popup.text;
+    EXPECT_TRUE (takePopups (harness.manager()).empty());
 
     ASSERT_EQ (presets.packs.size(), 1u);
     EXPECT_EQ (presets.packs[0]->presetIds, ZLPresetIdSet ({"UFine"}));
-    EXPECT_EQ (presets.getPresetFile ("UFine").loadFileAsString(), "preset 7");
+    EXPECT_EQ (fileContent (presets.getPresetFile ("UFine")), presetFileBytes (8));
     EXPECT_TRUE (presets.packs[0]->image.first.isEmpty());
 
     EXPECT_FALSE (presetsRoot.getChildFile ("Escaped.zlp").exists());
@@ -369,7 +391,7 @@ TEST_F (PackArchive, ArchivesPastTheLimitsAreRefusedBeforeAnythingIsWritten)
 
     const std::vector<ArchiveEntry> small{{"pack.zlx", packXml ("Big", {"Big One"}, "big")},
                                           {"big.png", pngBytes (4, 4)},
-                                          {"_presets/p0.zlp", "preset"}};
+                                          {"_presets/p0.zlp", presetFileBytes (1)}};
 
     struct Case
     {
@@ -428,9 +450,10 @@ TEST_F (PackArchive, APresetEntryThatIsNotWholeLeavesTheOldPresetInPlace)
     // The first entry claims more bytes than it holds, as a cut-off download would.
     auto archive =
         writeArchive (work.getChildFile ("cut.ktpack"), {{"pack.zlx", packXml ("Cut", {"Mine", "Other"})},
-                                                         {"_presets/p0.zlp", "short"},
-                                                         {"_presets/p1.zlp", "other"}});
+                                                         {"_presets/p0.zlp", presetFileBytes (1)},
+                                                         {"_presets/p1.zlp", presetFileBytes (2)}});
     setDeclaredSize (archive, 1, 5000);
+    takePopups (harness.manager());
 
     ASSERT_TRUE (importAndWait (presets, archive));
     juce::MemoryBlock now;
@@ -439,7 +462,11 @@ TEST_F (PackArchive, APresetEntryThatIsNotWholeLeavesTheOldPresetInPlace)
     EXPECT_EQ (presets.favorites.count ("UMine"), 1u);
     ASSERT_EQ (presets.packs.size(), 1u);
     EXPECT_EQ (presets.packs[0]->presetIds, ZLPresetIdSet ({"UOther"}));
-    EXPECT_EQ (presets.getPresetFile ("UOther").loadFileAsString(), "other");
+    EXPECT_EQ (fileContent (presets.getPresetFile ("UOther")), presetFileBytes (2));
+    const auto popups = takePopups (harness.manager());
+    ASSERT_EQ (popups.size(), 1u);
+    EXPECT_EQ (popups[0].type, ZLPopupType::packImportFailed);
+    EXPECT_EQ (popups[0].text, "1 of 2 presets could not be read and were left out.");
     EXPECT_TRUE (presets.userFolder.findChildFiles (juce::File::findFiles, false, ".*").isEmpty())
         << "no temporary file stays behind";
 }
@@ -455,17 +482,126 @@ TEST_F (PackArchive, DescriptionChildrenPairWithTheirEntriesByPosition)
         {{"pack.zlx",
           "<?xml version=\"1.0\"?><zephlorvane.kestro4_pack name=\"Pairs\"><Presets><P name=\"First\"/>"
           "<P/><P name=\"Third\"/></Presets></zephlorvane.kestro4_pack>"},
-         {"_presets/p0.zlp", "zero"},
-         {"_presets/p1.zlp", "one"},
-         {"_presets/p2.zlp", "two"}});
+         {"_presets/p0.zlp", presetFileBytes (10)},
+         {"_presets/p1.zlp", presetFileBytes (11)},
+         {"_presets/p2.zlp", presetFileBytes (12)}});
     ASSERT_TRUE (importAndWait (presets, archive));
     ASSERT_EQ (presets.packs.size(), 1u);
     EXPECT_EQ (presets.packs[0]->presetIds, ZLPresetIdSet ({"UFirst", "UThird"}));
-    EXPECT_EQ (presets.getPresetFile ("UThird").loadFileAsString(), "two");
+    EXPECT_EQ (fileContent (presets.getPresetFile ("UThird")), presetFileBytes (12));
 
     ASSERT_TRUE (
         importAndWait (presets, writeArchive (work.getChildFile ("none.ktpack"),
                                               {{"pack.zlx", "<zephlorvane.kestro4_Pack name=\"None\"/>"}})));
     ASSERT_EQ (presets.packs.size(), 2u);
     EXPECT_TRUE (presets.packs[1]->presetIds.empty());
+}
+
+TEST_F (PackArchive, AnArchiveWhoseImageIsRefusedImportsNothing)
+{
+    ProcessorHarness harness;
+    auto& presets = harness.manager().getPresetManager();
+    presets.userFolder.createDirectory();
+    takePopups (harness.manager());
+
+    for (const auto& damaged : damagedImages())
+    {
+        const auto archive = writeArchive (work.getChildFile ("image.ktpack"),
+                                           {{"pack.zlx", packXml ("Pictured", {"New One"}, "cover")},
+                                            {"cover.png", damaged.bytes},
+                                            {"_presets/p0.zlp", presetFileBytes (1)}});
+        ASSERT_TRUE (importAndWait (presets, archive)) << damaged.what;
+
+        const auto popups = takePopups (harness.manager());
+        ASSERT_EQ (popups.size(), 1u) << damaged.what;
+        EXPECT_EQ (popups[0].type, ZLPopupType::packImportFailed) << damaged.what;
+        EXPECT_EQ (ZL::popupMessage (popups[0].type, popups[0].text),
+                   "Failed to import pack.\r\n\r\nThe file may be damaged.")
+            << damaged.what;
+        EXPECT_TRUE (presets.packs.empty()) << damaged.what;
+        EXPECT_EQ (presets.userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0)
+            << damaged.what;
+        EXPECT_EQ (presets.imageCacheFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0)
+            << damaged.what;
+    }
+
+    // The same archive with a whole image imports, image and all.
+    const auto archive = writeArchive (work.getChildFile ("image.ktpack"),
+                                       {{"pack.zlx", packXml ("Pictured", {"New One"}, "cover")},
+                                        {"cover.png", writtenJpeg (30, 20)},
+                                        {"_presets/p0.zlp", presetFileBytes (1)}});
+    ASSERT_TRUE (importAndWait (presets, archive));
+    EXPECT_TRUE (takePopups (harness.manager()).empty());
+    ASSERT_EQ (presets.packs.size(), 1u);
+    EXPECT_EQ (presets.packs[0]->image.first, "cover");
+    EXPECT_EQ (presets.packs[0]->image.second.getWidth(), 30);
+}
+
+TEST_F (PackArchive, APresetThatDoesNotReadReplacesNothingAndIsCounted)
+{
+    ProcessorHarness harness;
+    auto& presets = harness.manager().getPresetManager();
+    fillRiffs (harness.manager(), 40);
+    ASSERT_TRUE (presets.savePreset ("UMine", {0, 0, 0}));
+    const auto mine = fileContent (presets.getPresetFile ("UMine"));
+    presets.setFavorite ("UMine", true);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock body;
+    };
+    const std::vector<Case> cases{
+        {"text", juce::MemoryBlock ("not a preset", 12)},
+        {"an empty entry", {}},
+        {"a preset cut off", firstBytes (mine, mine.getSize() / 2)},
+        {"a preset with a bit flipped in its root header", withBitFlipped (mine, 9, 2)},
+    };
+
+    for (const auto& c : cases)
+    {
+        takePopups (harness.manager());
+        const auto archive = writeArchive (work.getChildFile ("bodies.ktpack"),
+                                           {{"pack.zlx", packXml (c.what, {"Mine", "Fresh", "Old Style"})},
+                                            {"_presets/p0.zlp", c.body},
+                                            {"_presets/p1.zlp", presetFileBytes (3)},
+                                            {"_presets/p2.zlp", "<ZephlorvaneKestro_Preset v=\"1\"/>"}});
+        ASSERT_TRUE (importAndWait (presets, archive)) << c.what;
+
+        EXPECT_EQ (fileContent (presets.getPresetFile ("UMine")), mine) << c.what;
+        EXPECT_EQ (presets.favorites.count ("UMine"), 1u) << c.what;
+        ASSERT_FALSE (presets.packs.empty()) << c.what;
+        EXPECT_EQ (presets.packs.back()->name, c.what);
+        EXPECT_EQ (presets.packs.back()->presetIds, ZLPresetIdSet ({"UFresh", "UOld Style"})) << c.what;
+
+        const auto popups = takePopups (harness.manager());
+        ASSERT_EQ (popups.size(), 1u) << c.what;
+        EXPECT_EQ (popups[0].type, ZLPopupType::packImportFailed) << c.what;
+        EXPECT_EQ (ZL::popupMessage (popups[0].type, popups[0].text),
+                   "1 of 3 presets could not be read and were left out.\r\n\r\nThe file may be damaged.")
+            << c.what;
+    }
+}
+
+TEST_F (PackArchive, APackWhosePresetsAreAllRefusedIsNotAddedAndSaysSo)
+{
+    ProcessorHarness harness;
+    auto& presets = harness.manager().getPresetManager();
+    presets.userFolder.createDirectory();
+    takePopups (harness.manager());
+
+    const auto archive = writeArchive (work.getChildFile ("refused.ktpack"),
+                                       {{"pack.zlx", packXml ("Refused", {"One", "Two", "Missing"}, "cover")},
+                                        {"cover.png", writtenPng (20, 20)},
+                                        {"_presets/p0.zlp", "not a preset"},
+                                        {"_presets/p1.zlp", firstBytes (presetFileBytes (1), 10)}});
+    ASSERT_TRUE (importAndWait (presets, archive));
+
+    const auto popups = takePopups (harness.manager());
+    ASSERT_EQ (popups.size(), 1u);
+    EXPECT_EQ (popups[0].type, ZLPopupType::packImportFailed);
+    EXPECT_EQ (popups[0].text, "None of its 3 presets could be read, so the pack was not added.");
+    EXPECT_TRUE (presets.packs.empty());
+    EXPECT_EQ (presets.userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_EQ (presets.imageCacheFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }

@@ -1,9 +1,14 @@
 // Pack images: scaled into the image cache, named without clashes, and handed over only to live owners.
 #include "persistence/PackTestSupport.h"
 #include "persistence/PresetTestSupport.h"
+#include "support/DamagedImages.h"
 #include "support/engine/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kestro::test;
 
@@ -105,22 +110,43 @@ TEST_F (PackImage, TheSameFileTwiceGetsANumberedNameAndAnImageWithoutFileIsImg)
     presets.forgetPackImageTarget (&pending);
 }
 
-TEST_F (PackImage, AnUndecodableFileReportsAndKeepsTheOldImage)
+TEST_F (PackImage, ADamagedOrUndecodableFileReportsAndKeepsTheOldImage)
 {
     ProcessorHarness harness;
     auto& presets = harness.manager().getPresetManager();
     addTestPack (presets, "One", {}, "old");
-    const auto broken = work.getChildFile ("broken.png");
-    broken.replaceWithText ("this is not a picture");
 
-    presets.setPackImage (0, broken, {}, &presets.packs[0]->image);
-    waitForPool (harness.manager());
+    std::vector<std::pair<juce::String, juce::File>> picks;
+    for (const auto& damaged : damagedImages())
+    {
+        const auto file = work.getChildFile ("broken" + juce::String ((int) picks.size()) + ".png");
+        file.replaceWithData (damaged.bytes.getData(), damaged.bytes.getSize());
+        picks.emplace_back (damaged.what, file);
+    }
+    const auto fifo = work.getChildFile ("pipe.png");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    picks.emplace_back ("a FIFO", fifo);
 
-    const auto popups = takePopups (harness.manager());
-    ASSERT_EQ (popups.size(), 1u);
-    EXPECT_EQ (popups[0].type, ZLPopupType::imageLoadFailed);
-    EXPECT_EQ (presets.packs[0]->image.first, "old");
-    EXPECT_FALSE (presets.imageCacheFolder.getChildFile ("broken.png").exists());
+    for (const auto& [what, file] : picks)
+    {
+        takePopups (harness.manager());
+        presets.setPackImage (0, file, {}, &presets.packs[0]->image);
+        if (!pumpUntil ([&] { return harness.manager().getThreadPool().getNumJobs() == 0; }, 20000))
+        {
+            // A job stuck opening the FIFO returns once a writer comes and goes.
+            const int fd = open (fifo.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close (fd);
+            FAIL() << what << " blocked the job";
+        }
+        pumpFor (30);
+
+        const auto popups = takePopups (harness.manager());
+        ASSERT_EQ (popups.size(), 1u) << what;
+        EXPECT_EQ (popups[0].type, ZLPopupType::imageLoadFailed) << what;
+        EXPECT_EQ (presets.packs[0]->image.first, "old") << what;
+        EXPECT_FALSE (presets.imageCacheFolder.getChildFile (file.getFileName()).exists()) << what;
+    }
 }
 
 TEST_F (PackImage, WithoutFileAndImageTheImageIsClearedAndThePackSaved)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "engine/ZLManager.h"
+#include "persistence/ZLPresetFileHeader.h"
 #include "persistence/ZLPresetManager.h"
 #include "support/MessagePump.h"
+#include "vorn/Writer.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -68,6 +70,28 @@ inline juce::MemoryBlock pngBytes (int width, int height)
     juce::MemoryOutputStream out;
     juce::PNGImageFormat().writeImageToStream (image, out);
     return out.getMemoryBlock();
+}
+
+/** A small preset file that reads like one the program saved, told apart by its first genre tag. */
+inline juce::MemoryBlock presetFileBytes (uint8_t mark)
+{
+    juce::MemoryBlock block;
+    {
+        juce::MemoryOutputStream out (block, false);
+        vorn::Writer writer (out);
+        ZLPresetHeader header;
+        header.tags = {mark, 0, 0};
+        ZLPresetFileHeader::write (writer, header);
+    }
+    return block;
+}
+
+/** The file's whole content. */
+inline juce::MemoryBlock fileContent (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData (block);
+    return block;
 }
 
 /** Writes a PNG into the image cache and returns its name without extension. */

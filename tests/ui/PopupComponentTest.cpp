@@ -36,7 +36,7 @@ const std::vector<ExpectedPopup>& typeTable()
          "persists.",
          {{"Ok", noCall, "escape"}}},
         {1, "Error", "Failed to load image file.", {{"Ok", noCall, "escape"}}},
-        {2, "Error", "Failed to import pack.\r\n\r\nThe file may be damaged.", {{"Ok", noCall, "escape"}}},
+        {2, "Error", "X\r\n\r\nThe file may be damaged.", {{"Ok", noCall, "escape"}}},
         {3, "Error", "Failed to export pack.", {{"Ok", noCall, "escape"}}},
         {4, "Error", "Pack with the following name already exists:\r\n\r\nX", {{"Ok", noCall, "escape"}}},
         {6, "Error", "Failed to load preset with name:\r\n\r\nX", {{"Ok", noCall, "escape"}}},

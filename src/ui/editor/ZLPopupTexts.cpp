@@ -23,7 +23,9 @@ juce::String popupMessage (ZLPopupType type, const juce::String& t)
         case ZLPopupType::imageLoadFailed:
             return "Failed to load image file.";
         case ZLPopupType::packImportFailed:
-            return "Failed to import pack.\r\n\r\nThe file may be damaged.";
+            // A text tells which presets were refused.
+            return (t.isEmpty() ? juce::String ("Failed to import pack.") : t) +
+                   "\r\n\r\nThe file may be damaged.";
         case ZLPopupType::packExportFailed:
             return "Failed to export pack.";
         case ZLPopupType::packExists:
