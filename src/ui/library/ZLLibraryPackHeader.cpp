@@ -193,9 +193,10 @@ void ZLLibraryPanel::PackHeader::mouseDown (const juce::MouseEvent& e)
 
 void ZLLibraryPanel::PackHeader::chooseImage()
 {
+    // Pack images are decoded from PNG and JPEG only.
     libraryPanel->fileChooser = std::make_unique<juce::FileChooser> (
         "Load image for pack [" + packNameEditor->getText() + "]..",
-        juce::File (libraryPanel->lastImageFolder), "*.jpg;*.jpeg;*.gif;*.png");
+        juce::File (libraryPanel->lastImageFolder), "*.jpg;*.jpeg;*.png");
     libraryPanel->fileChooser->launchAsync (
         juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
         [safe = juce::Component::SafePointer<PackHeader> (this)] (const juce::FileChooser& chooser)
