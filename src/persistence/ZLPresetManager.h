@@ -4,6 +4,7 @@
 #include "persistence/ZLPresetHeader.h"
 #include "persistence/ZLPresetIdSet.h"
 #include "persistence/ZLPresetPack.h"
+#include "persistence/ZLReportedFiles.h"
 #include "sequencer/ZLSequencerBase.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -89,8 +90,8 @@ public:
     // Preset files
     /** Loads a preset into the manager: a legacy file is converted first; with the scale lock on,
         the riffs keep the selected riff's scale. As a preview only the preview id changes;
-        otherwise the preset becomes current and the riff labels follow. A failure queues the
-        load-failure popup with the preset's name. */
+        otherwise the preset becomes current and the riff labels follow. A failure is reported as
+        reportPresetLoadFailure says. */
     void loadPreset (const juce::String& presetId, bool asPreview);
 
     /** Writes the current state as a preset file with the tags (through a temporary file that then
@@ -102,9 +103,14 @@ public:
         preview starts and comes back when it ends or fails. */
     void setPreviewPreset (const juce::String& presetId);
 
-    /** Reads a preset's header into `info` and `infoPresetId` and notifies presetInfoChanged; a
-        file that cannot be read queues the load-failure popup. */
+    /** Reads a preset's header into `info` and `infoPresetId` and notifies presetInfoChanged. A
+        file that cannot be read changes nothing and reports nothing: headers are read for views
+        and scans, not because the user asked for that preset. */
     void readPresetHeader (const juce::String& presetId);
+
+    /** A preset the user asked for could not be read: queues the load-failure popup with its name,
+        once until its file changes (another size or modification time). Safe from any thread. */
+    void reportPresetLoadFailure (const juce::String& presetId);
 
     /** Rewrites a preset file's genre tags in place (through a temporary file); false, with the file
         and the records unchanged, for a file without tags or one that cannot be read or written. */
@@ -361,6 +367,9 @@ private:
     std::array<std::atomic<bool>, 6> pendingRiffPicks{};
     /** The selected smart tags (bytes 0..2) and the smart filter (bit 31), for other threads. */
     std::atomic<uint32_t> smartTagSnapshot{0};
+
+    /** The damaged preset files already reported. */
+    ZLReportedFiles reportedFiles;
 
     /** Target pairs of setPackImage whose owners are still there: a pack removed, or a caller that
         forgot its pair, leaves this set, so a late image is never written into freed memory. */

@@ -201,6 +201,7 @@ bool ZLPresetManager::tryLoadPreset (const juce::String& requestedId, bool asPre
         const auto type = selected.getScale().getTypeId();
 
         const auto bytes = applyPresetFile (presetId);
+        reportedFiles.noteSuccess (getPresetFile (presetId));
 
         if (manager.getScaleLock())
             manager.forEachRiff (
@@ -245,9 +246,16 @@ bool ZLPresetManager::tryLoadPreset (const juce::String& requestedId, bool asPre
     }
     catch (const std::exception&) // a missing, unreadable or malformed preset is reported, never thrown on
     {
-        manager.addPopupMessage (ZLPopupType::presetLoadFailed, nameOf (presetId), nullptr);
+        reportPresetLoadFailure (presetId);
         return false;
     }
+}
+
+void ZLPresetManager::reportPresetLoadFailure (const juce::String& presetId)
+{
+    const auto file = getPresetFile (presetId);
+    if (file == juce::File() || reportedFiles.noteFailure (file))
+        manager.addPopupMessage (ZLPopupType::presetLoadFailed, nameOf (presetId), nullptr);
 }
 
 void ZLPresetManager::backUpLiveState()
@@ -340,9 +348,8 @@ bool ZLPresetManager::readHeaderOf (const juce::String& requestedId)
         listeners.call (&Listener::presetInfoChanged, infoPresetId);
         return true;
     }
-    catch (const std::exception&) // one popup per broken file
+    catch (const std::exception&) // reported only when the user asks for the preset itself
     {
-        manager.addPopupMessage (ZLPopupType::presetLoadFailed, nameOf (presetId), nullptr);
         return false;
     }
 }

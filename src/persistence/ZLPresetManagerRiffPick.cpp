@@ -92,7 +92,7 @@ bool ZLPresetManager::reportRiffLoad (RiffLoadResult result, const juce::String&
     if (result == RiffLoadResult::noRiff)
         manager.addPopupMessage (ZLPopupType::stateFromNewerVersion, {}, nullptr);
     else if (result == RiffLoadResult::unreadable)
-        manager.addPopupMessage (ZLPopupType::presetLoadFailed, nameOf (presetId), nullptr);
+        reportPresetLoadFailure (presetId);
     return result == RiffLoadResult::loaded;
 }
 
@@ -147,7 +147,6 @@ void ZLPresetManager::loadRiffFromPresetLater (uint8_t riff, std::optional<uint8
                 [this, alive, riff, tag, level, onPicked, ids = std::move (ids), folders]
                 {
                     LevelLists levels;
-                    juce::StringArray broken;
                     for (const auto& id : ids)
                     {
                         const auto file = (id[0] == 'F' ? folders.first : folders.second)
@@ -162,9 +161,8 @@ void ZLPresetManager::loadRiffFromPresetLater (uint8_t riff, std::optional<uint8
                             ZLPresetFileHeader::read (vorn::Reader (stream), header);
                             addToLevels (levels, id, header, tag);
                         }
-                        catch (const std::exception&) // reported on the message thread like a header read
+                        catch (const std::exception&) // a damaged file is left out, as by the header scan
                         {
-                            broken.add (id);
                         }
                     }
 
@@ -177,14 +175,12 @@ void ZLPresetManager::loadRiffFromPresetLater (uint8_t riff, std::optional<uint8
                             ZL::maxPresetFileBytes);
 
                     juce::MessageManager::callAsync (
-                        [this, alive, riff, onPicked, chosen, bytes, broken]
+                        [this, alive, riff, onPicked, chosen, bytes]
                         {
                             if (auto a = alive.lock(); a == nullptr || !a->load())
                                 return;
 
                             pendingRiffPicks[riff] = false;
-                            for (const auto& id : broken)
-                                manager.addPopupMessage (ZLPopupType::presetLoadFailed, nameOf (id), nullptr);
                             if (!chosen.has_value())
                                 return;
 

@@ -81,11 +81,8 @@ TEST_F (Legacy, AConvertedPresetProbesAsCurrentAndLoads)
     presets.rescanUserPresets();
     EXPECT_EQ (probe (fileBytes (file)), 1);
 
-    // a legacy file's header cannot be read until the file is converted
-    const auto scanned = takePopups (m);
-    ASSERT_EQ (scanned.size(), 1u);
-    EXPECT_EQ (scanned[0].type, ZLPopupType::presetLoadFailed);
-    EXPECT_EQ (scanned[0].text, "Old Song");
+    // a legacy file's header cannot be read until the file is converted; a scan says nothing of it
+    EXPECT_TRUE (takePopups (m).empty());
 
     presets.loadPreset ("UOld Song", false);
 

@@ -224,6 +224,63 @@ TEST_F (PresetManager, AMissingOrBrokenPresetQueuesTheLoadFailure)
     EXPECT_EQ (presets.currentPresetId, ZLPresetManager::zeroStateId);
 }
 
+TEST_F (PresetManager, ADamagedPresetIsReportedOnceUntilItChangesAndOnlyWhenAskedFor)
+{
+    ProcessorHarness harness;
+    auto& m = harness.manager();
+    auto& presets = m.getPresetManager();
+    const auto broken = presets.userFolder.getChildFile ("Broken.zlp");
+    ASSERT_TRUE (broken.replaceWithText ("zlst and nothing else"));
+    takePopups (m);
+
+    // Views and scans read headers over and over; none of them reports.
+    for (int i = 0; i < 3; ++i)
+    {
+        presets.rescanUserPresets();
+        presets.readLibrary();
+        presets.readPresetHeader ("UBroken");
+        presets.pickRiffFromPreset (0, std::nullopt);
+    }
+    EXPECT_TRUE (takePopups (m).empty());
+
+    // The user's own attempts report the file once.
+    presets.loadPreset ("UBroken", false);
+    presets.setPreviewPreset ("UBroken");
+    presets.loadPreset ("UBroken", true);
+    presets.loadPreset ("UBroken", false);
+    auto popups = takePopups (m);
+    ASSERT_EQ (popups.size(), 1u);
+    EXPECT_EQ (popups[0].type, ZLPopupType::presetLoadFailed);
+    EXPECT_EQ (popups[0].text, "Broken");
+
+    // A changed file that still fails is new: another size, or the same size written later.
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"another size", [&] { broken.replaceWithText ("zlst, still nothing"); }},
+        {"the same size, later",
+         [&]
+         {
+             broken.replaceWithText ("zlst, still nothinG");
+             broken.setLastModificationTime (broken.getLastModificationTime() +
+                                             juce::RelativeTime::seconds (5));
+         }},
+    };
+    for (const auto& [what, change] : changes)
+    {
+        change();
+        presets.loadPreset ("UBroken", false);
+        presets.loadPreset ("UBroken", false);
+        popups = takePopups (m);
+        EXPECT_EQ (popups.size(), 1u) << what;
+    }
+
+    // Each damaged file has its own report.
+    ASSERT_TRUE (presets.userFolder.getChildFile ("Other.zlp").replaceWithText ("zlst"));
+    presets.loadPreset ("UOther", false);
+    popups = takePopups (m);
+    ASSERT_EQ (popups.size(), 1u);
+    EXPECT_EQ (popups[0].text, "Other");
+}
+
 TEST_F (PresetManager, WithTheScaleLockOnAPresetMovesIntoTheKeptScale)
 {
     ProcessorHarness harness;

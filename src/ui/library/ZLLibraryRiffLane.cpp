@@ -154,7 +154,7 @@ bool ZLLibraryPanel::RiffLane::loadRiffOfPreset (int number, const juce::String&
     }
     catch (const std::exception&) // a missing or damaged file is reported, never thrown on
     {
-        manager.addPopupMessage (ZLPopupType::presetLoadFailed, presetId.substring (1), nullptr);
+        presets.reportPresetLoadFailure (presetId);
         return false;
     }
 }

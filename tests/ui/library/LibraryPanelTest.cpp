@@ -257,6 +257,28 @@ TEST_F (LibraryPanelTest, OpeningARowGrowsItAndClosesTheOther)
     EXPECT_FALSE (zero->mightContainSubItems()) << "the zero state cannot be opened";
 }
 
+TEST_F (LibraryPanelTest, ADamagedPresetsRowOpensAndTheLibraryReopensWithoutAPopup)
+{
+    saveUser ("Broken");
+    ASSERT_TRUE (presets().getPresetFile ("UBroken").replaceWithText ("zlst and nothing else"));
+    presets().readLibrary();
+    presets().setFilter (2, -1);
+    pumpFor (10);
+    takePopups (harness.manager());
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* row = list().findRow ("UBroken");
+        ASSERT_NE (row, nullptr);
+        row->setOpen (true);
+        pumpFor (20);
+        row->setOpen (false);
+        panel->prepareToShow(); // as when the library is shown again
+        pumpFor (20);
+    }
+    EXPECT_TRUE (takePopups (harness.manager()).empty());
+}
+
 TEST_F (LibraryPanelTest, AnOpenRowShowsThePresetsGenreTags)
 {
     ASSERT_TRUE (presets().savePreset ("UTagged", {2, 0, 5}));

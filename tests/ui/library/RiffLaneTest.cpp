@@ -289,20 +289,26 @@ TEST_F (RiffLaneTest, ARiffOfAPresetLoadsIntoTheLanesRiffOrClearsIt)
     EXPECT_TRUE (presets().getRiffLabel (5).isEmpty());
 }
 
-TEST_F (RiffLaneTest, AMissingOrDamagedPresetLeavesTheRiffAndSaysSo)
+TEST_F (RiffLaneTest, AMissingOrDamagedPresetLeavesTheRiffAndSaysSoOnce)
 {
     ASSERT_TRUE (presets().savePreset ("UBroken", {0, 0, 0}));
     ASSERT_TRUE (presets().getPresetFile ("UBroken").replaceWithText ("not a preset at all"));
+    ASSERT_TRUE (presets().savePreset ("UWhole", {0, 0, 0}));
     takePopups();
     const auto before = snapshot (1);
 
-    for (const auto* drop : {"pR2 UBroken", "pR2 UMissing", "pR9 UBroken"})
+    for (const auto* drop : {"pR2 UBroken", "pR2 UMissing", "pR9 UWhole"})
     {
         lane (1).itemDropped (details (juce::var (drop)));
         EXPECT_EQ (snapshot (1), before) << drop;
         const auto popups = takePopups();
-        ASSERT_FALSE (popups.empty()) << drop;
+        ASSERT_EQ (popups.size(), 1u) << drop;
         EXPECT_EQ (popups.back().type, ZLPopupType::presetLoadFailed) << drop;
     }
+
+    // The same damaged file dropped again is not reported again.
+    lane (1).itemDropped (details (juce::var ("pR3 UBroken")));
+    EXPECT_EQ (snapshot (1), before);
+    EXPECT_TRUE (takePopups().empty());
 }
 } // namespace kestro::test
