@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the pack archive reader the way an import reads a ".ktpack": the limit
-// check, the description and every preset and image entry, with the names it would write under.
-// A damaged archive may only be refused; a crash, a name that leaves its folder or an entry larger
-// than its cap is a finding.
+// check, the description, every preset entry and the image entry, decoded, with the names it would
+// write under. A damaged archive may only be refused; a crash, a name that leaves its folder, an
+// entry larger than its cap or an image past the edge limit is a finding.
 
+#include "persistence/ZLImageReader.h"
 #include "persistence/ZLPackArchive.h"
 
 #include <cstdio>
@@ -33,7 +34,13 @@ void writeSeeds (const juce::File& corpus)
     samples.getChildFile ("Samples/kick.wav").replaceWithText ("RIFF");
     presets.getChildFile ("Old Style.zlp")
         .replaceWithText ("<?xml version=\"1.0\"?>\n<zephlorvane.kestro4_Preset s0=\"Samples/kick.wav\"/>");
-    images.getChildFile ("cover.png").replaceWithText ("\x89PNG\r\n");
+    {
+        juce::Image cover (juce::Image::ARGB, 8, 8, true);
+        cover.clear ({0, 0, 4, 8}, juce::Colours::orange);
+        juce::MemoryOutputStream png;
+        juce::PNGImageFormat().writeImageToStream (cover, png);
+        images.getChildFile ("cover.png").replaceWithData (png.getData(), png.getDataSize());
+    }
 
     auto save = [&] (int index, const ZLPackArchive::Contents& contents)
     {
@@ -97,6 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     check (image == juce::File() || image.getParentDirectory() == folder, "image name leaves its folder");
 
     constexpr size_t cap = 1 << 16;
+    const auto imageEntry = ZLPackArchive::findEntry (zip, description->imageName + ".png");
+    if (ZLPackArchive::isPlainName (description->imageName) && imageEntry >= 0)
+        if (const auto bytes = ZLPackArchive::readEntry (zip, imageEntry, cap))
+        {
+            const auto picture = ZLImageReader::decode (bytes->getData(), bytes->getSize());
+            check (!picture.isValid() || (picture.getWidth() <= ZLImageReader::maxEdge &&
+                                          picture.getHeight() <= ZLImageReader::maxEdge),
+                   "a pack image past the edge limit");
+        }
+
     for (const auto& preset : description->presets)
     {
         const auto target = ZLPackArchive::childInside (folder, preset.name + ".zlp");
