@@ -36,6 +36,15 @@ struct PackArchive : PresetsFolderTest
 };
 
 const juce::StringArray twoFactory{"FKestro Bass Hooks 01", "FKestro Pulse 07"};
+
+/** The message of the one popup queued since the last look, which must be the import failure's. */
+juce::String importFailureMessage (ZLManager& manager)
+{
+    const auto popups = takePopups (manager);
+    if (popups.size() != 1 || popups[0].type != ZLPopupType::packImportFailed)
+        return "popups: " + juce::String ((int) popups.size());
+    return ZL::popupMessage (popups[0].type, popups[0].text);
+}
 } // namespace
 
 TEST_F (PackArchive, ExportWritesStoredEntriesInOrderWithTheDescription)
@@ -463,10 +472,8 @@ TEST_F (PackArchive, APresetEntryThatIsNotWholeLeavesTheOldPresetInPlace)
     ASSERT_EQ (presets.packs.size(), 1u);
     EXPECT_EQ (presets.packs[0]->presetIds, ZLPresetIdSet ({"UOther"}));
     EXPECT_EQ (fileContent (presets.getPresetFile ("UOther")), presetFileBytes (2));
-    const auto popups = takePopups (harness.manager());
-    ASSERT_EQ (popups.size(), 1u);
-    EXPECT_EQ (popups[0].type, ZLPopupType::packImportFailed);
-    EXPECT_EQ (popups[0].text, "1 of 2 presets could not be read and were left out.");
+    EXPECT_EQ (importFailureMessage (harness.manager()),
+               "1 of 2 presets could not be read and were left out.\r\n\r\nThe file may be damaged.");
     EXPECT_TRUE (presets.userFolder.findChildFiles (juce::File::findFiles, false, ".*").isEmpty())
         << "no temporary file stays behind";
 }
@@ -511,11 +518,7 @@ TEST_F (PackArchive, AnArchiveWhoseImageIsRefusedImportsNothing)
                                             {"cover.png", damaged.bytes},
                                             {"_presets/p0.zlp", presetFileBytes (1)}});
         ASSERT_TRUE (importAndWait (presets, archive)) << damaged.what;
-
-        const auto popups = takePopups (harness.manager());
-        ASSERT_EQ (popups.size(), 1u) << damaged.what;
-        EXPECT_EQ (popups[0].type, ZLPopupType::packImportFailed) << damaged.what;
-        EXPECT_EQ (ZL::popupMessage (popups[0].type, popups[0].text),
+        EXPECT_EQ (importFailureMessage (harness.manager()),
                    "Failed to import pack.\r\n\r\nThe file may be damaged.")
             << damaged.what;
         EXPECT_TRUE (presets.packs.empty()) << damaged.what;
@@ -574,10 +577,7 @@ TEST_F (PackArchive, APresetThatDoesNotReadReplacesNothingAndIsCounted)
         EXPECT_EQ (presets.packs.back()->name, c.what);
         EXPECT_EQ (presets.packs.back()->presetIds, ZLPresetIdSet ({"UFresh", "UOld Style"})) << c.what;
 
-        const auto popups = takePopups (harness.manager());
-        ASSERT_EQ (popups.size(), 1u) << c.what;
-        EXPECT_EQ (popups[0].type, ZLPopupType::packImportFailed) << c.what;
-        EXPECT_EQ (ZL::popupMessage (popups[0].type, popups[0].text),
+        EXPECT_EQ (importFailureMessage (harness.manager()),
                    "1 of 3 presets could not be read and were left out.\r\n\r\nThe file may be damaged.")
             << c.what;
     }
@@ -596,11 +596,9 @@ TEST_F (PackArchive, APackWhosePresetsAreAllRefusedIsNotAddedAndSaysSo)
                                         {"_presets/p0.zlp", "not a preset"},
                                         {"_presets/p1.zlp", firstBytes (presetFileBytes (1), 10)}});
     ASSERT_TRUE (importAndWait (presets, archive));
-
-    const auto popups = takePopups (harness.manager());
-    ASSERT_EQ (popups.size(), 1u);
-    EXPECT_EQ (popups[0].type, ZLPopupType::packImportFailed);
-    EXPECT_EQ (popups[0].text, "None of its 3 presets could be read, so the pack was not added.");
+    EXPECT_EQ (
+        importFailureMessage (harness.manager()),
+        "None of its 3 presets could be read, so the pack was not added.\r\n\r\nThe file may be damaged.");
     EXPECT_TRUE (presets.packs.empty());
     EXPECT_EQ (presets.userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     EXPECT_EQ (presets.imageCacheFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
