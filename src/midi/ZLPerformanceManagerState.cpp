@@ -230,7 +230,8 @@ void ZLPerformanceManager::deserialize_V2 (const vorn::Reader& reader, SlotRecor
     else
         putBackReplacedSlots();
 
-    setQuantizeRemixes (element.readProperty (ids::quantizeRemixes, quantizeRemixes.load()));
+    // A state or preset that does not carry the switch turns it off.
+    setQuantizeRemixes (element.readProperty (ids::quantizeRemixes, false));
 
     auto current = element.readProperty<int32_t> (ids::selectedRemix, selectedRemix.load());
     if (current < 0)

@@ -8,6 +8,7 @@
 #include "support/engine/ProcessorHarness.h"
 
 #include <cmath>
+#include <optional>
 
 using kestro::test::ProcessorHarness;
 using namespace kestro::test;
@@ -301,4 +302,46 @@ TEST (PerformanceElement, ADamagedSlotFallsBackToItsPattern)
     ASSERT_EQ (slot.snapshots[3].notes.size(), sourceRiff.notes.size());
     EXPECT_TRUE (std::equal (slot.snapshots[3].notes.begin(), slot.snapshots[3].notes.end(), sourceRiff.notes.begin()));
     EXPECT_TRUE (slot.snapshots[0] == target.manager().getRiff (0).captureSnapshot()); // not in the pattern: live
+}
+
+TEST (PerformanceElement, TheRemixQuantizeSwitchIsOffUnlessTheStateTurnsItOn)
+{
+    ProcessorHarness harness;
+    auto& performance = harness.manager().getPerformanceManager();
+    struct Log : ZLPerformanceManager::Listener
+    {
+        std::vector<bool> changes;
+        void remixesQuantizeChanged (bool on) override { changes.push_back (on); }
+    } log;
+    performance.addListener (&log);
+
+    struct Case
+    {
+        const char* name;
+        std::optional<bool> stored;
+        bool before, after;
+    };
+    const Case cases[] = {
+        {"absent, was on", std::nullopt, true, false},
+        {"absent, was off", std::nullopt, false, false},
+        {"stored on", true, false, true},
+        {"stored off, was on", false, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        performance.setQuantizeRemixes (c.before);
+        log.changes.clear();
+        read (performance,
+              [&c] (vorn::Writer& w)
+              {
+                  w.writeRecordArray (performanceIds::remixes, 0, [] (vorn::RecordWriter&, size_t) {});
+                  if (c.stored.has_value())
+                      w.writeProperty ({performanceIds::quantizeRemixes}, *c.stored);
+                  w.writeTupleList<uint8_t, uint8_t, uint8_t> (performanceIds::featureRootNotes, 0,
+                                                               [] (size_t) { return std::make_tuple (uint8_t{}, uint8_t{}, uint8_t{}); });
+              });
+        EXPECT_EQ (performance.getQuantizeRemixes(), c.after) << c.name;
+        EXPECT_EQ (log.changes, c.before == c.after ? std::vector<bool>{} : std::vector<bool>{c.after}) << c.name;
+    }
+    performance.removeListener (&log);
 }
