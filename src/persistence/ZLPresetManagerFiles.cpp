@@ -85,9 +85,10 @@ uint8_t ZLPresetManager::computePresetKind() const
         if (noteCount == 0)
             continue;
 
+        // The stored flags: a held Riffs key makes every block play, not the preset more complex.
         int activeBlocks = 0;
-        for (uint8_t b = 0; b < blockCount; ++b)
-            if (riff.isGategridBlockActive (b))
+        for (size_t b = 0; b < std::min<size_t> (blockCount, riff.gategridBlocks.size()); ++b)
+            if (riff.gategridBlocks[b] != 0)
                 ++activeBlocks;
 
         const float p = (float) pitches.size();

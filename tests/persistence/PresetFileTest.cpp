@@ -1,4 +1,5 @@
 // The preset file: its header, the complexity level and the tag rewrite.
+#include "midi/ZLPerformanceManager.h"
 #include "persistence/PresetTestSupport.h"
 #include "persistence/ZLPresetFileHeader.h"
 #include "support/engine/ProcessorHarness.h"
@@ -108,6 +109,33 @@ TEST_F (PresetFile, WorkedExampleGivesKindThree)
     for (uint8_t b = 0; b < m.getGategridBlockCount(); ++b)
         riff.setGategridBlockActive (b, false, true, false, false);
     EXPECT_EQ (m.getPresetManager().computePresetKind(), 0);
+}
+
+TEST_F (PresetFile, TheKindCountsTheStoredBlocksWhileARiffsKeyIsHeld)
+{
+    ProcessorHarness harness;
+    auto& m = harness.manager();
+    clearAllRiffs (m);
+
+    // As the worked example but with every gate block off: (2 + 2 + 0.5 + 0) / 6 gives level 2. A held
+    // Riffs key plays every block; the preset it saves is no more complex for it.
+    auto& riff = m.getRiff (1);
+    for (int i = 0; i < 16; ++i)
+        riff.addNote ((uint16_t) (i * 200), 100, (uint8_t) (48 + i), 0, 0);
+    for (uint8_t b = 0; b < m.getGategridBlockCount(); ++b)
+        riff.setGategridBlockActive (b, false, true, false, false);
+    EXPECT_EQ (m.getPresetManager().computePresetKind(), 2);
+
+    auto& keys = m.getPerformanceManager().riffKeys;
+    for (const int key : {1, ZLPerformanceManager::allRiffsKey})
+    {
+        keys[(size_t) key] = true;
+        ASSERT_TRUE (riff.isGategridBlockActive (0)) << "the key plays the blocks";
+        EXPECT_EQ (m.getPresetManager().computePresetKind(), 2) << "key " << key;
+        ASSERT_TRUE (m.getPresetManager().savePreset ("UHeld", {0, 0, 0}));
+        EXPECT_EQ (headerOf (m.getPresetManager().getPresetFile ("UHeld")).kind, 2) << "key " << key;
+        keys[(size_t) key] = false;
+    }
 }
 
 TEST_F (PresetFile, ANoteStartingPastTheGridLeavesTheRiffEmpty)
