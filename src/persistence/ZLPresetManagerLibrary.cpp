@@ -328,16 +328,19 @@ bool ZLPresetManager::renamePreset (const juce::String& requestedOldId, const ju
 void ZLPresetManager::deletePreset (const juce::String& requestedId, bool keepPacks)
 {
     const auto presetId = findStoredId (requestedId);
-    if (presetId.startsWithChar ('F'))
-        return; // factory presets come back at every start; they are never deleted here
 
-    const auto file = getPresetFile (presetId);
-    if (file == juce::File() || (file.existsAsFile() && !file.deleteFile()))
-        return;
+    // A factory preset's file comes back at every start and is never deleted here; it only leaves
+    // the lists below (a pack deleted with its presets takes its factory presets along).
+    if (!presetId.startsWithChar ('F'))
+    {
+        const auto file = getPresetFile (presetId);
+        if (file == juce::File() || (file.existsAsFile() && !file.deleteFile()))
+            return;
 
-    userPresets.erase (presetId);
-    if (previewPresetId.isNotEmpty() && previewPresetId == presetId)
-        setPreviewPreset ({});
+        userPresets.erase (presetId);
+        if (previewPresetId.isNotEmpty() && previewPresetId == presetId)
+            setPreviewPreset ({});
+    }
 
     bool changed = favorites.erase (presetId) > 0;
     changed = smartPresets.erase (presetId) > 0 || changed;

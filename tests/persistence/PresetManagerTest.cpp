@@ -491,3 +491,45 @@ TEST_F (PresetManager, FavouritesFiltersAndPacks)
     EXPECT_EQ (presets.selectedPack, -1);
     presets.removeListener (&log);
 }
+
+TEST_F (PresetManager, DeletingAPackWithItsPresetsTakesThemOutOfFavouritesAndSmartPresets)
+{
+    ProcessorHarness harness;
+    auto& presets = harness.manager().getPresetManager();
+    ASSERT_TRUE (presets.savePreset ("UMine", {0, 0, 0}));
+    const juce::String factoryId ("FKestro Pulse 04"), keptId ("FKestro Pulse 05");
+    ASSERT_EQ (presets.factoryPresets.count (factoryId), 1u);
+    const auto factoryFile = presets.getPresetFile (factoryId);
+    const auto factoryBytes = fileBytes (factoryFile);
+
+    for (const auto& id : {factoryId, keptId, juce::String ("UMine")})
+    {
+        presets.setFavorite (id, true);
+        presets.smartPresets.insert (id);
+    }
+    for (const auto* name : {"Gone", "Stays"})
+    {
+        auto pack = std::make_unique<ZLPresetPack>();
+        pack->name = name;
+        ASSERT_TRUE (presets.addPack (pack));
+    }
+    presets.packs[0]->presetIds = {factoryId, "UMine"};
+    presets.packs[1]->presetIds = {factoryId, keptId};
+
+    presets.deletePack (0, true);
+
+    // The user preset is gone; the factory preset stays installed but leaves both lists.
+    EXPECT_FALSE (presets.getPresetFile ("UMine").exists());
+    EXPECT_EQ (presets.userPresets.count ("UMine"), 0u);
+    EXPECT_EQ (presets.factoryPresets.count (factoryId), 1u);
+    EXPECT_EQ (fileBytes (factoryFile), factoryBytes);
+    EXPECT_EQ (presets.favorites, ZLPresetIdSet ({keptId}));
+    EXPECT_EQ (presets.smartPresets, ZLPresetIdSet ({keptId}));
+    ASSERT_EQ (presets.packs.size(), 1u);
+    EXPECT_EQ (presets.packs[0]->presetIds, ZLPresetIdSet ({factoryId, keptId})) << "other packs keep it";
+
+    // A pack deleted without its presets leaves every list alone.
+    presets.deletePack (0, false);
+    EXPECT_EQ (presets.favorites, ZLPresetIdSet ({keptId}));
+    EXPECT_EQ (presets.smartPresets, ZLPresetIdSet ({keptId}));
+}
