@@ -1,6 +1,7 @@
 // Legacy XML states and preset files: the state loader, the format probe and the file conversion.
 #include "persistence/PresetTestSupport.h"
 #include "persistence/ZLLegacyConversion.h"
+#include "support/FileFaults.h"
 #include "support/engine/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +108,49 @@ TEST_F (Legacy, AConvertedPresetProbesAsCurrentAndLoads)
     const auto converted = fileBytes (file);
     EXPECT_FALSE (ZL::convertLegacyFileIfNeeded (file));
     EXPECT_EQ (fileBytes (file), converted);
+}
+
+TEST_F (Legacy, AConversionThatCannotBeWrittenLeavesTheOriginalFile)
+{
+    ProcessorHarness harness;
+    auto& m = harness.manager();
+    auto& presets = m.getPresetManager();
+    const auto file = presets.userFolder.getChildFile ("Old Song.zlp");
+    ASSERT_TRUE (file.replaceWithText (legacyPreset));
+    const auto original = fileBytes (file);
+    takePopups (m);
+
+    juce::MemoryBlock converted;
+    {
+        juce::MemoryInputStream in (original, false);
+        juce::MemoryOutputStream out (converted, false);
+        ASSERT_TRUE (ZL::convertLegacyFileToV2 (in, out));
+    }
+    ASSERT_GT (converted.getSize(), original.getSize() + 64);
+
+    {
+        // Room for the legacy file, not for its conversion: the disk fills up half-way.
+        const ScopedFileSizeLimit limit ((original.getSize() + converted.getSize()) / 2);
+
+        EXPECT_FALSE (ZL::convertLegacyFileIfNeeded (file));
+        EXPECT_EQ (fileBytes (file), original);
+
+        presets.loadPreset ("UOld Song", false);
+        EXPECT_EQ (fileBytes (file), original);
+    }
+    const auto popups = takePopups (m);
+    ASSERT_EQ (popups.size(), 1u);
+    EXPECT_EQ (popups[0].type, ZLPopupType::presetLoadFailed);
+    EXPECT_EQ (popups[0].text, "Old Song");
+    EXPECT_NE (presets.currentPresetId, "UOld Song");
+    EXPECT_EQ (presets.userFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 1)
+        << "nothing left beside it";
+
+    // With room again, the same file converts and loads.
+    presets.loadPreset ("UOld Song", false);
+    EXPECT_TRUE (takePopups (m).empty());
+    EXPECT_EQ (presets.currentPresetId, "UOld Song");
+    EXPECT_EQ (probe (fileBytes (file)), 0);
 }
 
 // The randomiser's amounts are a share of the riff's steps; one far past any riff (or far below zero)
