@@ -5,6 +5,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -36,47 +37,173 @@ TEST (MidiCommandTable, RowsAreDistinctHashesOfTheirKeys)
     EXPECT_EQ (buttons, 155);
 }
 
+namespace
+{
+struct Row
+{
+    std::string key, displayName;
+    bool isButton;
+};
+
+/** A run of consecutive rows: keys, names and kinds side by side. */
+void addRun (std::vector<Row>& rows, std::initializer_list<const char*> keys,
+             std::initializer_list<const char*> names, std::initializer_list<int> kinds)
+{
+    ASSERT_EQ (keys.size(), names.size());
+    ASSERT_TRUE (kinds.size() == 1 || kinds.size() == keys.size());
+    auto name = names.begin();
+    auto kind = kinds.begin();
+    for (const auto* key : keys)
+    {
+        rows.push_back ({key, *name++, *kind != 0});
+        if (kinds.size() > 1)
+            ++kind;
+    }
+}
+
+/** The 220 rows as they are written down for users and for storage, run by run. */
+std::vector<Row> expectedRows()
+{
+    std::vector<Row> rows;
+    addRun (rows,
+            {"trigger-mode", "trigger-hold", "dice-mode", "global-dice", "infinity-mode", "infinity-counter",
+             "infinity-active"},
+            {"Trigger Mode", "Trigger Hold", "Dice Mode", "Global Dice", "Infinity Mode", "Infinity Counter",
+             "Infinity Active"},
+            {0, 0, 0, 1, 0, 0, 1});
+
+    const std::pair<const char*, const char*> aspects[] = {
+        {"pitch", "Pitch"}, {"duration", "Duration"}, {"volume", "Volume"}, {"density", "Density"}, {"bend", "Bend"}};
+    for (const auto& [x, y] : aspects)
+    {
+        const std::string key = std::string ("mode-") + x, name = y;
+        rows.push_back ({key, "Mode: " + name, true});
+        rows.push_back ({key + "-randomize", "Randomize " + name, true});
+        rows.push_back ({key + "-reset", "Reset " + name, true});
+        rows.push_back ({key + "-enable", "Enable " + name, true});
+    }
+
+    addRun (rows, {"mode-pitch-complexity", "mode-pitch-repeat-notes", "mode-pitch-range-start", "mode-pitch-range-end"},
+            {"Complexity", "Repeat Notes", "Pitch Range Start", "Pitch Range End"}, {0});
+    addRun (rows,
+            {"mode-duration-adjust", "mode-duration-staccato-notes", "mode-duration-legato-notes",
+             "mode-duration-staccato-all", "mode-duration-legato-all", "mode-duration-range-start",
+             "mode-duration-range-end"},
+            {"Adjust Duration", "Staccato Notes", "Legato Notes", "Staccato All Notes", "Legato All Notes",
+             "Duration Range Start", "Duration Range End"},
+            {0, 0, 0, 1, 1, 0, 0});
+    addRun (rows, {"mode-volume-adjust", "mode-volume-full-range", "mode-volume-range-start", "mode-volume-range-end"},
+            {"Adjust Volume", "Volume Full Range", "Volume Range Start", "Volume Range End"}, {0});
+    addRun (rows,
+            {"mode-density-adjust", "mode-density-note-amount", "mode-density-bypass", "mode-density-range-start",
+             "mode-density-range-end"},
+            {"Adjust Density", "Density Note Amount", "Density Bypass", "Density Range Start", "Density Range End"},
+            {0});
+    addRun (rows, {"mode-bend-note-amount", "mode-bend-bypass", "mode-bend-range-start", "mode-bend-range-end"},
+            {"Bend Note Amount", "Bend Bypass", "Bend Range Start", "Bend Range End"}, {0});
+    addRun (rows, {"reset-all-modes"}, {"Reset All Modes"}, {1});
+    addRun (rows,
+            {"scale-root", "scale-type", "quantization", "steps", "motion-direction", "shuffle", "root-notes",
+             "note-length"},
+            {"Scale Root", "Scale Type", "Quantization", "Steps", "Motion Direction", "Shuffle", "Root Notes",
+             "Note Length"},
+            {0});
+    addRun (rows, {"rearrange", "reverse"}, {"Rearrange", "Reverse"}, {1});
+    addRun (rows, {"step-range-start", "step-range-end", "all-sequencers-mode"},
+            {"Step Range Start", "Step Range End", "All Sequencers Mode"}, {0});
+
+    const std::pair<const char*, const char*> riffKinds[] = {
+        {"select", "Select Riff "},         {"solo", "Solo Riff "},          {"mute", "Mute Riff "},
+        {"link", "Link Riff "},             {"lock", "Lock Riff "},          {"regenerate", "Regenerate Riff "},
+        {"remix", "Remix Riff "},           {"speed-half", "Speed 0.5x Riff "}, {"speed-double", "Speed 2x Riff "},
+        {"export", "Export Riff "},         {"octave", "Octave Riff "},      {"clear", "Clear Riff "}};
+    for (const auto& [kind, name] : riffKinds)
+        for (int n = 1; n <= 6; ++n)
+            rows.push_back ({"riff-" + std::to_string (n) + "-" + kind, name + std::to_string (n),
+                             std::string (kind) != "octave"});
+
+    addRun (rows,
+            {"transpose-up", "transpose-down", "shift-left", "shift-right", "octave-transpose", "reset-locks",
+             "fit-to-scale", "show-scale", "fold", "focus"},
+            {"Transpose Up", "Transpose Down", "Shift Left", "Shuft Right", "Octave Transpose", "Reset Locks",
+             "Fit To Scale", "Show Scale", "Fold", "Focus"},
+            {1, 1, 1, 1, 0, 1, 1, 1, 1, 1});
+    addRun (rows,
+            {"performance-mode", "remixes-generate", "remixes-move", "remixes-lock", "remixes-erase", "remixes-clear",
+             "remixes-quantize", "riffs-hold", "sequencer-hold", "remixes-hold"},
+            {"Performance Mode", "Generate Remixes", "Remixes Move Mode", "Remixes Lock Mode", "Remixes Erase Mode",
+             "Clear Remixes", "Qantize Remixes", "Riffs Hold", "Sequencer Hold", "Remixes Hold"},
+            {0, 1, 1, 1, 1, 1, 0, 1, 1, 1});
+    addRun (rows, {"edit-seq", "erase-seq", "export-seq"}, {"Edit Sequencer", "Erase Sequencer", "Export Sequencer"},
+            {1});
+    addRun (rows,
+            {"infinity-mode-left", "infinity-mode-right", "gategrid-infinity-left", "gategrid-infinity-right",
+             "gategrid-division", "gategrid-mono", "gategrid-poly", "gategrid-complexity", "gategrid-lock-mode",
+             "gategrid-random", "bypass-articulation"},
+            {"Infinity Mode Left", "Infinity Mode Right", "Gategrid Infinity Left", "Gategrid Infinity Right",
+             "Gategrid Division", "Gategrid Mono Mode", "Gategrid Poly Mode", "Gategrid Complexity",
+             "Gategrid Lock Mode", "Gategrid Randomize", "Bypass Articulation"},
+            {1, 1, 1, 1, 0, 1, 1, 0, 1, 1, 1});
+    addRun (rows, {"playback-speed"}, {"Playback Speed"}, {0});
+    addRun (rows,
+            {"overlay-pitch-infinity", "overlay-pitch-infinity-steps", "overlay-volume-infinity",
+             "overlay-volume-infinity-steps", "overlay-bend-infinity", "overlay-bend-infinity-steps"},
+            {"Overlay Pitch Infinity", "Overlay Pitch Infinity Steps", "Overlay Volume Infinity",
+             "Overlay Volume Infinity Steps", "Overlay Bend Infinity", "Overlay Bend Infinity Steps"},
+            {1, 0, 1, 0, 1, 0});
+    addRun (rows,
+            {"overlay-volume-inc", "overlay-volume-dec", "overlay-fold", "overlay-fit-scale", "overlay-show-scale"},
+            {"Overlay Volume +", "Overlay Volume -", "Overlay Fold", "Overlay Fit to Scale", "Overlay Show Scale"},
+            {1});
+    addRun (rows, {"overlay-pitch-range-min", "overlay-pitch-range-max", "overlay-pitch-scroll"},
+            {"Overlay Pitch Range Min", "Overlay Pitch Range Max", "Overlay Pitch Scroll"}, {0});
+    addRun (rows,
+            {"overlay-pitch-zoom-in", "overlay-pitch-zoom-out", "overlay-random", "overlay-remix",
+             "overlay-pitch-infinity-dec", "overlay-pitch-infinity-inc", "overlay-volume-infinity-dec",
+             "overlay-volume-infinity-inc", "overlay-bend-infinity-dec", "overlay-bend-infinity-inc",
+             "overlay-transpose-up", "overlay-shift-right", "overlay-shift-left", "overlay-transpose-down"},
+            {"Overlay Pitch Zoom In", "Overlay Pitch Zoom Out", "Overlay Random", "Overlay Remix",
+             "Overlay Pitch Infinity Dec", "Overlay Pitch Infinity Inc", "Overlay Volume Infinity Dec",
+             "Overlay Volume Infinity Inc", "Overlay Bend Infinity Dec", "Overlay Bend Infinity Inc",
+             "Overlay Transpose Up", "Overlay Shift Right", "Overlay Shift Left", "Overlay Transpose Down"},
+            {1});
+    addRun (rows,
+            {"lane-volume-full-range", "lane-volume-min", "lane-volume-max", "lane-volume-random",
+             "lane-volume-reset"},
+            {"Lane Volume Full Range", "Lane Volume Min", "Lane Volume Max", "Lane Volume Random",
+             "Lane Volume Reset"},
+            {1, 0, 0, 1, 1});
+    addRun (rows,
+            {"lane-bend-enable", "lane-bend-amount", "lane-bend-min", "lane-bend-max", "lane-bend-random",
+             "lane-bend-reset"},
+            {"Lane Bend Enable", "Lane Bend Amount", "Lane Bend Min", "Lane Bend Max", "Lane Bend Random",
+             "Lane Bend Reset"},
+            {1, 0, 0, 0, 1, 1});
+    addRun (rows,
+            {"lane-stutter-enable", "lane-stutter-amount", "lane-stutter-min", "lane-stutter-max",
+             "lane-stutter-random", "lane-stutter-reset"},
+            {"Lane Stutter Enable", "Lane Stutter Amount", "Lane Stutter Min", "Lane Stutter Max",
+             "Lane Stutter Random", "Lane Stutter Reset"},
+            {1, 0, 0, 0, 1, 1});
+    addRun (rows, {"instant-random", "open-instrument-ui", "synth-volume"},
+            {"Instant Random", "Open Instrument UI", "Synth Volume"}, {1, 1, 0});
+    return rows;
+}
+} // namespace
+
 TEST (MidiCommandTable, RowsKeepTheirOrderNamesAndKinds)
 {
-    struct Case
+    const auto expected = expectedRows();
+    ASSERT_EQ (expected.size(), 220u);
+    ASSERT_EQ (midiCommandTable.size(), expected.size());
+
+    for (size_t r = 0; r < expected.size(); ++r)
     {
-        size_t row;
-        const char* key;
-        const char* displayName;
-        bool isButton;
-    };
-    const Case cases[] = {
-        {0, "trigger-mode", "Trigger Mode", false},
-        {3, "global-dice", "Global Dice", true},
-        {7, "mode-pitch", "Mode: Pitch", true},
-        {21, "mode-density-reset", "Reset Density", true},
-        {34, "mode-duration-staccato-all", "Staccato All Notes", true},
-        {51, "reset-all-modes", "Reset All Modes", true},
-        {65, "riff-1-select", "Select Riff 1", true},
-        {70, "riff-6-select", "Select Riff 6", true},
-        {83, "riff-1-link", "Link Riff 1", true},
-        {88, "riff-6-link", "Link Riff 6", true},
-        {92, "riff-4-lock", "Lock Riff 4", true},
-        {107, "riff-1-speed-half", "Speed 0.5x Riff 1", true},
-        {125, "riff-1-octave", "Octave Riff 1", false},
-        {136, "riff-6-clear", "Clear Riff 6", true},
-        {140, "shift-right", "Shuft Right", true},
-        {141, "octave-transpose", "Octave Transpose", false},
-        {153, "remixes-quantize", "Qantize Remixes", false},
-        {164, "gategrid-division", "Gategrid Division", false},
-        {171, "playback-speed", "Playback Speed", false},
-        {178, "overlay-volume-inc", "Overlay Volume +", true},
-        {181, "overlay-fit-scale", "Overlay Fit to Scale", true},
-        {205, "lane-bend-enable", "Lane Bend Enable", true},
-        {219, "synth-volume", "Synth Volume", false},
-    };
-    for (const auto& c : cases)
-    {
-        const auto& row = midiCommandTable[c.row];
-        EXPECT_STREQ (row.key, c.key) << c.row;
-        EXPECT_STREQ (row.displayName, c.displayName) << c.row;
-        EXPECT_EQ (row.isButton, c.isButton) << c.row;
-        EXPECT_EQ (&findMidiCommand (idOf (c.key)), &row) << c.key;
+        const auto& row = midiCommandTable[r];
+        EXPECT_EQ (std::string (row.key), expected[r].key) << "row " << r;
+        EXPECT_EQ (std::string (row.displayName), expected[r].displayName) << "row " << r;
+        EXPECT_EQ (row.isButton, expected[r].isButton) << "row " << r << " " << expected[r].key;
+        EXPECT_EQ (&findMidiCommand (idOf (expected[r].key.c_str())), &row) << expected[r].key;
     }
 }
 
