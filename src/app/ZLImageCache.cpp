@@ -3,7 +3,6 @@
 #include <CoverImageData.h>
 #include <ImageData.h>
 
-#include <stdexcept>
 
 struct ZLImageCache::Holder
 {
@@ -32,9 +31,28 @@ bool hasSuffix (const juce::String& name, const char* suffix)
 {
     return name.endsWithIgnoreCase (suffix);
 }
+
+// Loud on purpose: a missing picture should be seen at once, not mistaken for a design.
+std::unique_ptr<juce::Drawable> makePlaceholder()
+{
+    juce::Path shape;
+    shape.addRectangle (1.0f, 1.0f, 22.0f, 22.0f);
+    shape.startNewSubPath (1.0f, 1.0f);
+    shape.lineTo (23.0f, 23.0f);
+    shape.startNewSubPath (23.0f, 1.0f);
+    shape.lineTo (1.0f, 23.0f);
+
+    auto drawable = std::make_unique<juce::DrawablePath>();
+    drawable->setPath (shape);
+    drawable->setFill (juce::Colours::transparentBlack);
+    drawable->setStrokeFill (juce::Colour (ZLImageCache::placeholderColour));
+    drawable->setStrokeType (juce::PathStrokeType (2.0f));
+    return drawable;
+}
 } // namespace
 
 ZLImageCache::ZLImageCache()
+    : placeholder (makePlaceholder())
 {
     loadImages (images, ImageData::namedResourceList, ImageData::namedResourceListSize,
                 &ImageData::getNamedResource);
@@ -86,10 +104,18 @@ juce::Drawable* ZLImageCache::getDrawable (const juce::String& key) const
 {
     const auto it = images.find (key);
 
-    if (it == images.end())
-        throw std::out_of_range ("invalid unordered_map<K, T> key");
+    if (it != images.end() && it->second != nullptr)
+        return it->second.get();
 
-    return it->second.get();
+    {
+        const juce::ScopedLock sl (reportedLock);
+        if (!reportedKeys.contains (key))
+        {
+            reportedKeys.add (key);
+            juce::Logger::writeToLog ("Kestro: no interface image \"" + key + "\"; showing a placeholder");
+        }
+    }
+    return placeholder.get();
 }
 
 juce::Drawable* ZLImageCache::findPackImage (const juce::String& name) const

@@ -28,9 +28,16 @@ public:
     /** The cache, built if it is missing; takes no reference. */
     static ZLImageCache& getInstance();
 
-    /** The interface image under exactly this key (null when its data could not be parsed).
-        Throws std::out_of_range for a key that is not in the set. */
+    /** The interface image under exactly this key. A key that is not in the set, or whose data could
+        not be parsed, gives a placeholder (a magenta box with a cross) and one line in the log per key,
+        so callers never get null. Message thread. */
     juce::Drawable* getDrawable (const juce::String& key) const;
+
+    /** The colour of the placeholder. */
+    static constexpr juce::uint32 placeholderColour = 0xFFFF00FF;
+
+    /** What getDrawable hands out for a key it cannot serve. */
+    const juce::Drawable& getPlaceholder() const noexcept { return *placeholder; }
 
     /** The style cover for a name as the style table spells it ("Hook-Riffs-1600"): the exact key
         first, else the first cover whose key matches ignoring case, spaces, underscores, hyphens and
@@ -49,6 +56,10 @@ public:
 
 private:
     ZLImageCache();
+
+    std::unique_ptr<juce::Drawable> placeholder;
+    mutable juce::CriticalSection reportedLock;
+    mutable juce::StringArray reportedKeys;
 
     struct Holder;
     static Holder& getHolder();

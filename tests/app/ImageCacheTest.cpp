@@ -9,7 +9,6 @@
 #include <ImageData.h>
 
 #include <atomic>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -53,9 +52,49 @@ TEST_F (ImageCacheTest, KeysAreResourceNamesWithoutTheirSuffix)
         juce::Drawable::createFromImageData (ImageData::closedown_svg, (size_t) ImageData::closedown_svgSize);
     EXPECT_EQ (closedown->getDrawableBounds(), parsed->getDrawableBounds());
     EXPECT_EQ (cache.getDrawable ("closedown"), closedown); // decoded once, handed out again
+}
+
+namespace
+{
+struct CapturingLogger : juce::Logger
+{
+    CapturingLogger() { juce::Logger::setCurrentLogger (this); }
+    ~CapturingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
+    void logMessage (const juce::String& message) override { lines.add (message); }
+    juce::StringArray lines;
+};
+} // namespace
+
+TEST_F (ImageCacheTest, AnUnknownKeyGivesAVisiblePlaceholderAndOneLogLine)
+{
+    const auto& cache = ZLImageCache::getInstance();
+    CapturingLogger log;
 
     for (const auto* missing : {"closedown_svg", "CLOSEDOWN", "", "HookRiffs1600"})
-        EXPECT_THROW (cache.getDrawable (missing), std::out_of_range) << missing;
+    {
+        juce::Drawable* drawable = nullptr;
+        EXPECT_NO_THROW (drawable = cache.getDrawable (missing)) << missing;
+        EXPECT_EQ (drawable, &cache.getPlaceholder()) << missing;
+        EXPECT_EQ (log.lines.size(), 1) << missing;
+        EXPECT_TRUE (log.lines[0].contains ("\"" + juce::String (missing) + "\"")) << log.lines[0];
+
+        cache.getDrawable (missing); // painted again: no second line
+        EXPECT_EQ (log.lines.size(), 1) << missing;
+        log.lines.clear();
+    }
+
+    // Callers draw it like any image: a magenta cross in a frame, over the whole area it is given.
+    juce::Image image (juce::Image::ARGB, 48, 48, true);
+    {
+        juce::Graphics g (image);
+        cache.getDrawable ("no such image")->drawWithin (g, {0.0f, 0.0f, 48.0f, 48.0f},
+                                                          juce::RectanglePlacement::stretchToFit, 1.0f);
+    }
+    const juce::Colour magenta (ZLImageCache::placeholderColour);
+    for (const auto& p : {juce::Point<int> (24, 24), juce::Point<int> (1, 20), juce::Point<int> (46, 30),
+                          juce::Point<int> (10, 10), juce::Point<int> (37, 10)})
+        EXPECT_EQ (image.getPixelAt (p.x, p.y), magenta) << p.toString();
+    EXPECT_EQ (image.getPixelAt (24, 8).getAlpha(), 0) << "open between the frame and the cross";
 }
 
 TEST_F (ImageCacheTest, FindPackImageMatchesTheStyleTableSpelling)

@@ -4,8 +4,6 @@
 #include "app/ZLImageCache.h"
 #include "ui/panels/DiceModeButtonLAF.h"
 
-#include <stdexcept>
-
 void EditRiffButtonLAF::drawDrawableButton (juce::Graphics& g, juce::DrawableButton& button, bool, bool down)
 {
     const auto w = (float) button.getWidth();
@@ -18,21 +16,9 @@ void EditRiffButtonLAF::drawDrawableButton (juce::Graphics& g, juce::DrawableBut
 
     const auto colour = down ? juce::Colour (0xFFA1D6FF) : juce::Colour (0xFFC9CCDB);
 
-    const juce::Drawable* image = nullptr;
-    try
-    {
-        image = ZLImageCache::getInstance().getDrawable ("newriffedit");
-    }
-    catch (const std::out_of_range&)
-    {
-    }
-
-    if (image != nullptr)
-    {
-        auto icon = image->createCopy();
-        icon->replaceColour (juce::Colour (0xFFC8CCDB), colour);
-        icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred, 1.0f);
-    }
+    auto icon = ZLImageCache::getInstance().getDrawable ("newriffedit")->createCopy();
+    icon->replaceColour (juce::Colour (0xFFC8CCDB), colour);
+    icon->drawWithin (g, iconArea, juce::RectanglePlacement::centred, 1.0f);
 
     const juce::String text ("EDIT");
     g.setColour (colour);

@@ -3,7 +3,6 @@
 #include "app/ZLImageCache.h"
 
 #include <array>
-#include <stdexcept>
 
 namespace
 {
@@ -35,23 +34,12 @@ juce::Colour getRiffPaletteColour (int riff)
 
 juce::Drawable* findCachedImage (const juce::String& name)
 {
-    try
-    {
-        return ZLImageCache::getInstance().getDrawable (name);
-    }
-    catch (const std::out_of_range&)
-    {
-        return nullptr;
-    }
+    return ZLImageCache::getInstance().getDrawable (name);
 }
 
 std::unique_ptr<juce::Drawable> makeRecolouredImage (const juce::String& name, juce::Colour colour)
 {
-    const auto* source = findCachedImage (name);
-    if (source == nullptr)
-        return nullptr;
-
-    auto copy = source->createCopy();
+    auto copy = findCachedImage (name)->createCopy();
     for (const auto grey : imageGreys)
         copy->replaceColour (juce::Colour (grey), colour);
     return copy;

@@ -13,10 +13,10 @@ juce::Colour getRiffRowColour (int riff);
 /** The riff's palette colour (riff 1 its own bright cyan): the MIDI meter and the "Drop MIDI" text. */
 juce::Colour getRiffPaletteColour (int riff);
 
-/** A copy of a cached interface image with its three greys replaced by one colour; null when the
-    cache has no drawable under the name. Message thread. */
+/** A copy of a cached interface image with its three greys replaced by one colour (the cache's
+    placeholder when it has no drawable under the name). Message thread. */
 std::unique_ptr<juce::Drawable> makeRecolouredImage (const juce::String& name, juce::Colour colour);
 
-/** The cached drawable under the name, or null when there is none. */
+/** The cached drawable under the name, or the cache's placeholder when there is none; never null. */
 juce::Drawable* findCachedImage (const juce::String& name);
 } // namespace ZL
