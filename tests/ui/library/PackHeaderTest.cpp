@@ -5,6 +5,7 @@
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/PaintRecorder.h"
+#include "support/XKeyboard.h"
 #include "support/engine/ProcessorHarness.h"
 #include "ui/library/ZLLibraryBrowserItem.h"
 #include "ui/library/ZLLibraryImportButton.h"
@@ -189,8 +190,9 @@ TEST_F (PackView, LeavingAFieldCommitsItAsReturnDoes)
     header().editAuthorButton->triggerClick();
     pumpFor (20);
     ASSERT_TRUE (header().authorEditor->isVisible());
-    if (!header().authorEditor->hasKeyboardFocus (false))
-        GTEST_SKIP() << "the test window cannot take the keyboard focus here";
+    ASSERT_TRUE (XKeyboard::focus (window)) << "the test window takes the focus as a user's click gives it";
+    header().authorEditor->grabKeyboardFocus();
+    ASSERT_TRUE (header().authorEditor->hasKeyboardFocus (false));
 
     header().authorEditor->setText ("Typed Then Left");
     panel->searchBox->editor->grabKeyboardFocus();
