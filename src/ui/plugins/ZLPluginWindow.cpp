@@ -1,6 +1,7 @@
 #include "ui/plugins/ZLPluginWindow.h"
 
 #include "app/ZLAppFolders.h"
+#include "app/platform/ZLSpaceKeyGrab.h"
 #include "app/platform/ZLStoredFile.h"
 
 namespace
@@ -9,6 +10,24 @@ constexpr ZLStoredFile::Limits boundsFileLimits{4 * 1024 * 1024, 3};
 
 // The window the space key is served for (the last one shown).
 ZLPluginWindow* servedWindow = nullptr;
+
+void serve (ZLPluginWindow& window)
+{
+    if (servedWindow != nullptr && servedWindow != &window)
+        ZLSpaceKeyGrab::release (*servedWindow);
+    servedWindow = &window;
+    // The plug-in's editor takes the keyboard inside the window: without the grab, Space would reach
+    // the plug-in instead of the play toggle.
+    ZLSpaceKeyGrab::grab (window);
+}
+
+void stopServing (ZLPluginWindow& window)
+{
+    if (servedWindow != &window)
+        return;
+    servedWindow = nullptr;
+    ZLSpaceKeyGrab::release (window);
+}
 
 juce::Rectangle<int> mainUserArea()
 {
@@ -121,6 +140,11 @@ public:
         if (! window.spaceDown)
         {
             window.spaceDown = true;
+            // A hosted editor keeps the key's release to itself: the release is heard on the component
+            // with the keyboard focus, before it reaches the editor.
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            if (focused != nullptr && window.pluginEditor != nullptr && window.pluginEditor->isParentOf (focused))
+                focused->addKeyListener (this);
             juce::Component::SafePointer<ZLPluginWindow> safe (&window);
             juce::MessageManager::callAsync ([safe]
                                              {
@@ -181,8 +205,7 @@ ZLPluginWindow::~ZLPluginWindow()
 {
     storeBounds();
     removeComponentListener (this);
-    if (servedWindow == this)
-        servedWindow = nullptr;
+    stopServing (*this);
     removeKeyListener (spaceKeys.get());
     closeEditor();
 }
@@ -240,8 +263,7 @@ void ZLPluginWindow::showPluginWindow (juce::AudioPluginInstance* instance)
 {
     if (instance == nullptr)
     {
-        if (servedWindow == this)
-            servedWindow = nullptr;
+        stopServing (*this);
         storeBounds();
         closeEditor();
         setVisible (false);
@@ -269,6 +291,10 @@ void ZLPluginWindow::showPluginWindow (juce::AudioPluginInstance* instance)
         setVisible (false);
         return;
     }
+
+    // The hosted editor takes every key that reaches it: the space key is heard on its way there,
+    // before the editor's own handling.
+    pluginEditor->addKeyListener (spaceKeys.get());
 
     adjusting = true;
     setName (instance->getName());
@@ -315,7 +341,7 @@ void ZLPluginWindow::showPluginWindow (juce::AudioPluginInstance* instance)
     juce::MessageManager::callAsync (again);
     juce::Timer::callAfterDelay (75, again);
 
-    servedWindow = this;
+    serve (*this);
 }
 
 void ZLPluginWindow::giveKeyboardToMainEditor()
@@ -330,8 +356,7 @@ void ZLPluginWindow::giveKeyboardToMainEditor()
 
 void ZLPluginWindow::closeButtonPressed()
 {
-    if (servedWindow == this)
-        servedWindow = nullptr;
+    stopServing (*this);
     storeBounds();
     closeEditor();
     setVisible (false);
@@ -342,6 +367,7 @@ void ZLPluginWindow::closeEditor()
 {
     if (pluginEditor != nullptr)
     {
+        pluginEditor->removeKeyListener (spaceKeys.get());
         if (getContentComponent() == pluginEditor.get())
             clearContentComponent();
         pluginEditor.reset(); // the editor's destructor tells its processor it is gone

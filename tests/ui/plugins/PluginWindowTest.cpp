@@ -1,5 +1,6 @@
 #include "PluginBrowserTestSupport.h"
 
+#include "support/XKeyboard.h"
 #include "ui/plugins/ZLPluginWindow.h"
 
 #include <thread>
@@ -177,21 +178,30 @@ TEST_F (ShownSine, SpaceTogglesOncePerPressWhileTheWindowHasTheKeyboard)
     auto* peer = window->getPeer();
     ASSERT_NE (peer, nullptr);
 
+    // Real keys through the X server, the window focused as a user's click focuses it: the plug-in's
+    // editor has the keyboard, and Space still toggles, once per press.
+    ASSERT_TRUE (XKeyboard::isAvailable()) << "xdotool is missing (scripts/deps installs it)";
+    ASSERT_TRUE (XKeyboard::focus (*window));
+    ASSERT_TRUE (XKeyboard::press ("space"));
+    EXPECT_TRUE (pumpUntil ([&] { return toggles == 1; }, 3000)) << "one press, one toggle";
+    ASSERT_TRUE (XKeyboard::press ("space"));
+    EXPECT_TRUE (pumpUntil ([&] { return toggles == 2; }, 3000)) << "released and pressed again";
+    ASSERT_TRUE (XKeyboard::press ("a"));
+    pumpFor (100);
+    EXPECT_EQ (toggles, 2) << "other keys pass";
+
+    // A held key repeats: the repeats toggle nothing. Fed to the peer as the repeats come, so that
+    // nothing depends on the server's repeat timing.
     const juce::KeyPress space (juce::KeyPress::spaceKey);
     EXPECT_TRUE (peer->handleKeyPress (space));
-    EXPECT_TRUE (peer->handleKeyPress (space)); // the held key repeats
-    EXPECT_EQ (toggles, 0) << "posted, not called";
-    pumpFor (20);
-    EXPECT_EQ (toggles, 1);
-
-    peer->handleKeyUpOrDown (false);
-    peer->handleKeyPress (space);
-    pumpFor (20);
-    EXPECT_EQ (toggles, 2);
-
-    EXPECT_FALSE (peer->handleKeyPress (juce::KeyPress ('a'))) << "other keys pass";
+    EXPECT_TRUE (peer->handleKeyPress (space));
+    EXPECT_EQ (toggles, 2) << "posted, not called";
+    pumpFor (100);
+    EXPECT_EQ (toggles, 3);
 
     window->closeButtonPressed(); // a closed window serves no keys
-    peer->handleKeyUpOrDown (false);
+    pumpFor (100);
     EXPECT_FALSE (peer->handleKeyPress (space));
+    pumpFor (20);
+    EXPECT_EQ (toggles, 3);
 }
