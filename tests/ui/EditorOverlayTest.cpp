@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "support/MouseDriver.h"
+
 #include "midi/ZLMidiMapping.h"
 #include "ui/editor/ZLInfoPanel.h"
 #include "ui/editor/ZLMidiMappingPanel.h"
@@ -345,15 +347,48 @@ TEST_F (EditorOverlays, HintsOffMeansTooltipsNeverShow)
     auto& settings = ZLGlobalSettingsManager::getInstance();
     const bool before = settings.displayHints.load();
 
-    settings.setDisplayHints (true);
-    EXPECT_EQ (editor->getTooltipDelay(), 800);
+    // The editor opens with hints off; the pointer rests on a control that has a hint.
     settings.setDisplayHints (false);
-    EXPECT_EQ (editor->getTooltipDelay(), 0x7FFFFFFF);
-
-    // A new editor starts from the setting.
     editor.reset();
     editor = std::make_unique<ZLEditor> (harness.processor());
-    EXPECT_EQ (editor->getTooltipDelay(), 0x7FFFFFFF);
+    // A margin of bare window beside the editor: a place with no hint.
+    kestro::test::TestWindow window (1100, 800);
+    window.show (*editor, {0, 0, 1024, 768});
+    kestro::test::MouseDriver mouse (window);
+    auto& button = *header().settingsButton;
+    ASSERT_TRUE (button.getTooltip().isNotEmpty());
+    auto& tip = editor->getTooltipWindow();
 
+    const auto restOn = [&] (juce::Component& target, juce::Point<float> at)
+    {
+        mouse.move (target, at);
+        mouse.move (target, at + juce::Point<float> (1.0f, 0.0f));
+    };
+    const auto restOnButton = [&] { restOn (button, button.getLocalBounds().getCentre().toFloat()); };
+    const auto restBesideTheEditor = [&]
+    {
+        restOn (window, {1060.0f, 780.0f});
+        pumpFor (700); // past the moment a hidden tip may come straight back
+    };
+    const auto tipShowsWithin = [&] (int milliseconds)
+    { return kestro::test::pumpUntil ([&] { return tip.isVisible(); }, milliseconds); };
+
+    restOnButton();
+    EXPECT_FALSE (tipShowsWithin (2000)) << "hints off";
+
+    // Switched on, the same rest shows the hint after the delay.
+    settings.setDisplayHints (true);
+    restBesideTheEditor();
+    restOnButton();
+    EXPECT_TRUE (tipShowsWithin (4000)) << "hints on";
+
+    // And off again: once gone, it does not come back.
+    settings.setDisplayHints (false);
+    restBesideTheEditor();
+    EXPECT_FALSE (tip.isVisible());
+    restOnButton();
+    EXPECT_FALSE (tipShowsWithin (2000)) << "hints off again";
+
+    window.removeAllChildren();
     settings.setDisplayHints (before);
 }
