@@ -63,8 +63,20 @@ protected:
 
 TEST_F (Fade, NullComponentsAreIgnored)
 {
-    ZL::fadeIn (nullptr, 100, false);
-    ZL::fadeOut (nullptr, 100, false);
+    // A fade of a component that is gone starts nothing and touches nothing else on the screen.
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    for (const bool shown : {true, false})
+    {
+        overlay.setVisible (shown);
+        overlay.setAlpha (0.5f);
+        const auto alpha = overlay.getAlpha();
+        ZL::fadeIn (nullptr, 100, false);
+        ZL::fadeOut (nullptr, 100, true);
+        EXPECT_FALSE (animator.isAnimating());
+        EXPECT_EQ (overlay.isVisible(), shown);
+        EXPECT_EQ (overlay.getAlpha(), alpha);
+        EXPECT_EQ (window.getNumChildComponents(), 1) << "no proxy was left behind";
+    }
 }
 
 TEST_F (Fade, FadeInShowsAHiddenComponentFromZeroToFullAlpha)
