@@ -5,9 +5,11 @@
 #include "support/engine/ProcessorHarness.h"
 
 #include "app/ZLGlobalSettingsManager.h"
+#include "app/shell/ZLStandaloneHolder.h"
 #include "app/ZLWrapperType.h"
 #include "engine/ZLManager.h"
 #include "midi/ZLMidiCommand.h"
+#include "ui/editor/ZLEditor.h"
 #include "ui/editor/ZLFontSizeSelector.h"
 #include "ui/editor/ZLSettingsPanel.h"
 #include "ui/editor/settings/LayoutComponent.h"
@@ -248,14 +250,50 @@ TEST_F (SettingsPanel, HintsPreviewShapeAndPanicGoToTheSettingsAndTheManager)
 
 TEST_F (SettingsPanel, TheInputsListFollowsTheManagersListOnceTheHostIsKnown)
 {
-    auto panel = build();
-    ASSERT_NE (panel->midiInputsModel, nullptr);
-    EXPECT_EQ (panel->midiInputsModel->getNumRows(), 0);
+    // No host yet: the manager lists an input, the list shows none.
+    {
+        auto panel = build();
+        ASSERT_NE (panel->midiInputsModel, nullptr);
+        ASSERT_EQ (midi().getMidiInputs().size(), 1);
+        EXPECT_EQ (panel->midiInputsModel->getNumRows(), 0);
 
-    // A changed list from another thread arrives posted; a destroyed panel is not touched.
-    std::thread ([this] { midi().notifyInputsUpdated(); }).join();
-    panel.reset();
+        // A changed list from another thread arrives posted; a destroyed panel is not touched.
+        std::thread ([this] { midi().notifyInputsUpdated(); }).join();
+        panel.reset();
+        pumpFor (20);
+    }
+
+    // The stand-alone host connects its own editor's panel.
+    ZLStandaloneHolder holder;
+    ASSERT_NE (holder.getEditor(), nullptr);
+    auto& panel = holder.getEditor()->getSettingsPanel();
+    ASSERT_NE (panel.midiInputsList, nullptr);
+    auto& list = *panel.midiInputsList;
+    const auto shownNames = [&list]
+    {
+        juce::StringArray names;
+        for (int row = 0; row < list.getModel()->getNumRows(); ++row)
+            if (auto* button = dynamic_cast<juce::Button*> (list.getComponentForRowNumber (row)))
+                names.add (button->getButtonText());
+        return names;
+    };
+
+    auto fake = std::make_unique<FakeMidiBackend>();
+    fake->inputs = {device ("Keys In")};
+    auto* inputs = &fake->inputs;
+    holder.getManager()->getMidiManager().setDeviceBackend (std::move (fake));
     pumpFor (20);
+    EXPECT_EQ (shownNames(), juce::StringArray ({"Keys In"}));
+
+    // A device plugged in later shows at the manager's next look at the system, and one taken out goes.
+    inputs->add (device ("Pads In"));
+    EXPECT_TRUE (kestro::test::pumpUntil ([&] { return shownNames() == juce::StringArray ({"Keys In", "Pads In"}); },
+                                          10000))
+        << shownNames().joinIntoString (", ");
+    inputs->remove (0);
+    EXPECT_TRUE (kestro::test::pumpUntil ([&] { return shownNames() == juce::StringArray ({"Pads In"}); }, 10000))
+        << shownNames().joinIntoString (", ");
+    EXPECT_EQ (list.getComponentForRowNumber (1), nullptr);
 }
 
 // A picture for a person to look at, written only when KESTRO_SHOT_DIR names a folder.
