@@ -73,19 +73,27 @@ protected:
 
 TEST_F (LibraryPanelTest, TreeRowsSetTheirFilter)
 {
-    auto* root = panel->sourceTree->getRootItem();
+    auto& tree = *panel->sourceTree;
+    auto* root = tree.getRootItem();
     ASSERT_NE (root, nullptr);
     ASSERT_EQ (root->getNumSubItems(), 5);
     const char* names[] = {"All", "Factory Presets", "User Presets", "Favorites", "Packs"};
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ (static_cast<ZLLibraryPanel::BrowserPresetItem*> (root->getSubItem (k))->name, names[k]);
 
+    const auto selectedRow = [&tree]
+    { return tree.getNumSelectedItems() == 1 ? tree.getSelectedItem (0) : nullptr; };
+
+    // A row the user picks sets its filter and stays the one selected row.
+    MouseDriver mouse (window);
     for (int k = 3; k >= 0; --k)
     {
-        root->getSubItem (k)->setSelected (true, true);
+        auto* row = root->getSubItem (k);
+        mouse.click (tree, row->getItemPosition (true).getCentre().toFloat());
         pumpFor (10);
         EXPECT_EQ (presets().filterCategory, k);
         EXPECT_EQ (presets().selectedPack, -1);
+        EXPECT_EQ (selectedRow(), row) << names[k];
     }
 
     auto* packs = root->getSubItem (4);
@@ -96,6 +104,29 @@ TEST_F (LibraryPanelTest, TreeRowsSetTheirFilter)
     EXPECT_EQ (presets().filterCategory, 5);
     EXPECT_EQ (presets().selectedPack, -1);
     EXPECT_FALSE (packs->getSubItem (1)->canBeSelected()) << "the import row";
+
+    // A filter set elsewhere (a pack lane, a load) moves the selection to its row.
+    for (const auto* name : {"Alpha", "Beta"})
+    {
+        auto pack = std::make_unique<ZLPresetPack>();
+        pack->name = name;
+        ASSERT_TRUE (presets().addPack (pack));
+    }
+    ASSERT_TRUE (presets().writeLibrary());
+    panel->prepareToShow();
+    pumpFor (10);
+    packs = tree.getRootItem()->getSubItem (4);
+    ASSERT_EQ (packs->getNumSubItems(), 4);
+    const std::tuple<uint8_t, int16_t, juce::TreeViewItem*> filters[] = {
+        {2, -1, tree.getRootItem()->getSubItem (2)}, {5, 1, packs->getSubItem (1)},
+        {0, -1, tree.getRootItem()->getSubItem (0)}, {5, 0, packs->getSubItem (0)},
+        {3, -1, tree.getRootItem()->getSubItem (3)}};
+    for (const auto& [category, pack, row] : filters)
+    {
+        presets().setFilter (category, pack);
+        pumpFor (10);
+        EXPECT_EQ (selectedRow(), row) << (int) category << " " << pack;
+    }
 }
 
 TEST_F (LibraryPanelTest, APackEraseAnswerFindsThePackByName)
