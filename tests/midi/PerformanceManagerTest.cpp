@@ -300,10 +300,11 @@ TEST (RemixSlots, ABlockSeesARecallWholeAcrossTheSixRiffs)
     arrange (20, 61);
 
     std::atomic<bool> done{false};
-    std::atomic<int> mixed{0}, looks{0};
+    std::atomic<int> mixed{0}, switches{0};
     std::thread block (
         [&]
         {
+            int last = -1;
             while (!done.load())
             {
                 const juce::ScopedLock sl (rig.manager.getCallbackLock());
@@ -314,18 +315,23 @@ TEST (RemixSlots, ABlockSeesARecallWholeAcrossTheSixRiffs)
                     const ZLRiffLock::ScopedLockType riffLock (riff.getLock());
                     tens += riff.getShuffle() == 10 ? 1 : 0;
                 }
-                mixed += (tens == 0 || tens == 6) ? 0 : 1;
-                ++looks;
+                if (tens != 0 && tens != 6)
+                    ++mixed;
+                else if (last >= 0 && tens != last)
+                    ++switches;
+                last = tens;
             }
         });
 
-    // Until the block has looked often enough too: it may start late, or wait long for the lock.
-    for (int i = 0; i < 400 || looks.load() < 100; ++i)
+    // Recalls go on until the block has seen the arrangement change under it many times: only then
+    // did it look while recalls were running. The guard is for a machine that starves the block.
+    const auto end = juce::Time::getMillisecondCounter() + 20000;
+    for (int i = 0; (i < 400 || switches.load() < 50) && juce::Time::getMillisecondCounter() < end; ++i)
         rig.tap (60 + i % 2);
     done = true;
     block.join();
 
-    EXPECT_GT (looks.load(), 0);
+    ASSERT_GE (switches.load(), 50) << "the block never looked between recalls";
     EXPECT_EQ (mixed.load(), 0) << "some riffs recalled and the others not yet";
 }
 
