@@ -63,6 +63,20 @@ juce::String riffsOf (const juce::String& undoState)
     return undoState.fromFirstOccurrenceOf ("riffs ", false, false);
 }
 
+/** Renders short stretches until the transport plays; false when it did not start within the guard.
+    A click or a key travels through the X server while a hook request travels through a file, so
+    the request can be served first: on a busy machine a render right after the click heard nothing. */
+bool renderUntilPlaying (KestroSession& session)
+{
+    for (int attempt = 0; attempt < 400; ++attempt)
+    {
+        if (session.hook ("transport") == "playing 1 bpm 120.00")
+            return true;
+        session.hook ("render 0.05");
+    }
+    return false;
+}
+
 /** The RMS level in a render answer ("peak 0.2369 rms 0.0498"). */
 float rmsOf (const juce::String& renderAnswer)
 {
@@ -103,8 +117,8 @@ TEST (EndToEnd, MainRoad)
     EXPECT_EQ (session.hook ("transport"), "playing 0 bpm 120.00");
     ASSERT_TRUE (session.click (playPlace));
     EXPECT_EQ (session.hook ("transport"), "playing 0 bpm 120.00");
+    ASSERT_TRUE (renderUntilPlaying (session));
     const auto played = session.hook ("render 3");
-    EXPECT_EQ (session.hook ("transport"), "playing 1 bpm 120.00");
     EXPECT_GT (rmsOf (played), 0.005f) << played;
     session.keepRender ("play");
     const auto playing = session.screenshot ("03-playing");
@@ -172,6 +186,7 @@ TEST (EndToEnd, MainRoad)
 
     // Without a sound card the hook renders in the device's place, as for the play button above.
     ASSERT_TRUE (session.click (playPlace));
+    ASSERT_TRUE (renderUntilPlaying (session));
     session.hook ("render 0.5");
     const auto first = waitForGrid (session, 0, [] (const juce::String& a) { return gridPosition (a) > 0.0f; });
     ASSERT_GT (gridPosition (first), 0.0f) << first;
@@ -225,6 +240,7 @@ TEST (EndToEnd, MainRoad)
     }
     EXPECT_TRUE (chosen.startsWith (chosenPrefix) && ! chosen.endsWith ("hidden")) << chosen;
     ASSERT_TRUE (session.key ("space"));
+    ASSERT_TRUE (renderUntilPlaying (session));
     const auto sine = session.hook ("render 2");
     EXPECT_GT (rmsOf (sine), 0.001f) << "the riffs play through the chosen instrument: " << sine;
     session.keepRender ("plugin-instrument");
@@ -360,8 +376,8 @@ TEST (EndToEnd, MainRoad)
     EXPECT_EQ (session.waitForHookAnswer ("open-panel", "0"), "0");
     ASSERT_TRUE (session.click (playPlace));
     // The render is kept for listening; the built-in saw chosen above plays it.
+    ASSERT_TRUE (renderUntilPlaying (session));
     const auto factorySound = session.hook ("render 3");
-    EXPECT_EQ (session.hook ("transport"), "playing 1 bpm 120.00");
     EXPECT_GT (rmsOf (factorySound), 0.005f) << factorySound << " through " << session.hook ("instrument");
     session.keepRender ("factory-preset");
 
