@@ -257,16 +257,32 @@ PaintRecording recordPaint (juce::Component& component)
     return recording;
 }
 
-void saveShot (juce::Component& component, const juce::String& name)
+juce::File shotsFolder()
 {
     const auto folder = juce::SystemStats::getEnvironmentVariable ("KESTRO_SHOTS_DIR", {});
-    if (folder.isEmpty() || component.getWidth() <= 0 || component.getHeight() <= 0)
+    if (folder.isEmpty())
+        return {};
+    const auto dir = juce::File::getCurrentWorkingDirectory().getChildFile (folder);
+    dir.createDirectory();
+    return dir;
+}
+
+void saveShotImage (const juce::Image& image, const juce::String& name)
+{
+    const auto dir = shotsFolder();
+    if (dir == juce::File() || !image.isValid())
         return;
 
-    const auto dir = juce::File (folder);
-    dir.createDirectory();
     const auto file = dir.getChildFile (name + ".png");
     file.deleteFile();
+    if (auto stream = file.createOutputStream())
+        juce::PNGImageFormat().writeImageToStream (image, *stream);
+}
+
+void saveShot (juce::Component& component, const juce::String& name)
+{
+    if (shotsFolder() == juce::File() || component.getWidth() <= 0 || component.getHeight() <= 0)
+        return;
 
     // A dark backdrop like the editor's, so that light-on-transparent widgets can be seen.
     const auto snapshot = component.createComponentSnapshot (component.getLocalBounds(), true, 2.0f);
@@ -276,8 +292,17 @@ void saveShot (juce::Component& component, const juce::String& name)
         g.fillAll (juce::Colour (0xFF1C1D25));
         g.drawImageAt (snapshot, 0, 0);
     }
+    saveShotImage (shot, name);
+}
 
-    if (auto stream = file.createOutputStream())
-        juce::PNGImageFormat().writeImageToStream (shot, *stream);
+juce::Rectangle<int> changedArea (const juce::Image& before, const juce::Image& after)
+{
+    jassert (before.getBounds() == after.getBounds());
+    juce::Rectangle<int> area;
+    for (int y = 0; y < juce::jmin (before.getHeight(), after.getHeight()); ++y)
+        for (int x = 0; x < juce::jmin (before.getWidth(), after.getWidth()); ++x)
+            if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                area = area.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1) : area.getUnion ({x, y, 1, 1});
+    return area;
 }
 } // namespace kestro::test

@@ -58,7 +58,18 @@ struct PaintRecording
 /** Paints the component with its children into an image of its size and records the operations. */
 PaintRecording recordPaint (juce::Component& component);
 
-/** Writes a snapshot of the component (twice its size) to $KESTRO_SHOTS_DIR/name.png when that variable is
-    set; does nothing otherwise. For looking at widgets by eye, never for comparisons. */
+/** The folder that $KESTRO_SHOTS_DIR names, created when missing; none when the variable is unset. Pictures
+    written there are for looking at by eye; tests compare what they need in memory. */
+juce::File shotsFolder();
+
+/** Writes the image to $KESTRO_SHOTS_DIR/name.png when that variable is set; does nothing otherwise. */
+void saveShotImage (const juce::Image& image, const juce::String& name);
+
+/** Writes a snapshot of the component (twice its size, on the editor's dark backdrop) to
+    $KESTRO_SHOTS_DIR/name.png when that variable is set; does nothing otherwise. */
 void saveShot (juce::Component& component, const juce::String& name);
+
+/** The smallest rectangle holding every pixel in which two pictures of one size differ; empty when
+    they are the same. */
+juce::Rectangle<int> changedArea (const juce::Image& before, const juce::Image& after);
 } // namespace kestro::test

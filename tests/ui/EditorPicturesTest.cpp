@@ -1,5 +1,7 @@
 #include "EditorFixture.h"
 
+#include "support/PaintRecorder.h"
+
 #include "ui/editor/ZLInfoPanel.h"
 #include "ui/panels/ZLGenrePanel.h"
 #include "ui/editor/ZLPopupComponent.h"
@@ -15,43 +17,30 @@ using kestro::test::EditorFixture;
 using kestro::test::pumpFor;
 
 // Pictures of the editor and its overlays, for a person to look at; nothing is compared. Written only
-// when KESTRO_SHOT_DIR names a folder.
+// when KESTRO_SHOTS_DIR names a folder.
 
 class EditorPictures : public EditorFixture
 {
 protected:
     void SetUp() override
     {
-        folder = juce::File (juce::SystemStats::getEnvironmentVariable ("KESTRO_SHOT_DIR", {}));
-        if (folder == juce::File() || !folder.isDirectory())
-            GTEST_SKIP() << "KESTRO_SHOT_DIR names no folder";
+        if (kestro::test::shotsFolder() == juce::File())
+            GTEST_SKIP() << "only pictures to look at: KESTRO_SHOTS_DIR is not set";
         EditorFixture::SetUp();
     }
 
     void shoot (const juce::String& name)
     {
         pumpFor (50);
-        const auto image = editor->createComponentSnapshot (editor->getLocalBounds());
-        const auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        kestro::test::saveShotImage (editor->createComponentSnapshot (editor->getLocalBounds()), name);
     }
 
     void shootBottomPanel (const juce::String& name)
     {
         pumpFor (50);
         const auto area = editor->getBottomPanel().getBoundsInParent();
-        const auto image = editor->createComponentSnapshot (area, true, 2.0f);
-        const auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        kestro::test::saveShotImage (editor->createComponentSnapshot (area, true, 2.0f), name);
     }
-
-    juce::File folder;
 };
 
 TEST_F (EditorPictures, EditorAndOverlays)

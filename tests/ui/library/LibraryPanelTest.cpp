@@ -4,6 +4,7 @@
 #include "engine/ZLPopupMessage.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
+#include "support/PaintRecorder.h"
 #include "support/engine/ProcessorHarness.h"
 #include "ui/library/ZLLibraryBrowserItem.h"
 #include "ui/library/ZLLibraryPackRow.h"
@@ -427,13 +428,10 @@ TEST_F (LibraryPanelTest, NameFieldsDropPathCharacters)
     EXPECT_EQ (editor.getText(), juce::String::fromUTF8 ("abcde (f)-g_h \xc3\xa9"));
 }
 
-// A picture for looking at by eye: written only when KESTRO_SHOTS_DIR names a folder.
+// The library as the README shows it (written when KESTRO_SHOTS_DIR names a folder): an open row's genre
+// chooser is drawn over the window, and the import's progress bar shows on the save page until the import ends.
 TEST_F (LibraryPanelTest, Picture)
 {
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("KESTRO_SHOTS_DIR", {});
-    if (folder.isEmpty())
-        GTEST_SKIP() << "KESTRO_SHOTS_DIR is not set";
-
     // Riffs with notes, so that the lanes name the preset they came from.
     for (int r = 0; r < ZLManager::numRiffs; r += 2)
         harness.manager().getRiff (r).generateSequence (5);
@@ -450,35 +448,36 @@ TEST_F (LibraryPanelTest, Picture)
         row->setOpen (true);
     pumpUntil ([this] { return list().findRow ("UCosmic Groove")->currentHeight == 15; });
 
-    const auto write = [&folder] (juce::Component& c, const char* file)
-    {
-        const auto image = c.createComponentSnapshot (c.getLocalBounds());
-        juce::File (folder).getChildFile (file).deleteFile();
-        juce::FileOutputStream out (juce::File (folder).getChildFile (file));
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    };
-    write (*panel, "library.png");
+    saveShotImage (panel->createComponentSnapshot (panel->getLocalBounds()), "library");
 
     // The genre chooser of the open row's first box, drawn over the whole window.
-    if (auto* wrapper = list().getItemComponent (list().findRow ("UCosmic Groove"));
-        wrapper != nullptr && wrapper->getNumChildComponents() > 0)
-        if (auto* row = dynamic_cast<ZLPresetList::PresetItem::PresetComponent*> (wrapper->getChildComponent (0)))
-        {
-            row->showTagPopup (0);
-            pumpFor (20);
-            write (window, "library-genres.png");
-            row->showTagPopup (0);
-        }
+    auto* wrapper = list().getItemComponent (list().findRow ("UCosmic Groove"));
+    ASSERT_TRUE (wrapper != nullptr && wrapper->getNumChildComponents() > 0);
+    auto* row = dynamic_cast<ZLPresetList::PresetItem::PresetComponent*> (wrapper->getChildComponent (0));
+    ASSERT_NE (row, nullptr);
+    const auto closed = window.createComponentSnapshot (window.getLocalBounds());
+    row->showTagPopup (0);
+    pumpFor (20);
+    const auto open = window.createComponentSnapshot (window.getLocalBounds());
+    saveShotImage (open, "library-genres");
+    const auto chooser = changedArea (closed, open);
+    EXPECT_GT (chooser.getWidth(), wrapper->getWidth() / 2) << chooser.toString();
+    EXPECT_GT (chooser.getHeight(), 100) << chooser.toString();
+    EXPECT_FALSE (window.getLocalArea (&list(), list().getLocalBounds()).contains (chooser)) << "over the whole window";
+    row->showTagPopup (0);
+    pumpFor (20);
+    EXPECT_TRUE (changedArea (closed, window.createComponentSnapshot (window.getLocalBounds())).isEmpty())
+        << "the chooser closes";
 
     panel->showSavePresetPanel (true);
     pumpFor (20);
-    write (*panel, "library-save.png");
+    saveShotImage (panel->createComponentSnapshot (panel->getLocalBounds()), "library-save");
 
     ZLPresetController controller (harness.manager(), panel->presetList.get());
     TestWindow header (420, 60);
     header.show (controller, {10, 10, 400, 40});
     pumpFor (20);
-    write (controller, "preset-controller.png");
+    saveShotImage (controller.createComponentSnapshot (controller.getLocalBounds()), "preset-controller");
 }
 
 TEST (PresetController, LongNamesAreShortened)

@@ -332,12 +332,10 @@ TEST_F (PackView, ExportAndImportGoThroughTheRowsAndShowProgress)
     EXPECT_FALSE (panel->progressBar->isVisible());
 }
 
-// A picture for looking at by eye: written only when KESTRO_SHOTS_DIR names a folder.
+// The pack view as the README shows it (written when KESTRO_SHOTS_DIR names a folder): the selected pack's
+// image fills the header's image area; a pack not created yet has none there.
 TEST_F (PackView, Picture)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("KESTRO_SHOTS_DIR", {}).isEmpty())
-        GTEST_SKIP() << "KESTRO_SHOTS_DIR is not set";
-
     ASSERT_TRUE (presets().savePreset ("UHarbour Lights", {0, 0, 0}));
     ASSERT_TRUE (presets().savePreset ("UNight Ferry", {0, 0, 0}));
     addPack ("Coastal Sketches", {"UHarbour Lights", "UNight Ferry"});
@@ -355,8 +353,27 @@ TEST_F (PackView, Picture)
     pumpFor (50);
     saveShot (*panel, "library-pack");
 
+    // The image runs from blue at its top left to pink at its bottom right.
+    auto& view = *header().imageView;
+    const auto imageArea = panel->getLocalArea (
+        &view, view.getImagePlacement().appliedTo (juce::Rectangle<int> (300, 200), view.getLocalBounds()));
+    ASSERT_FALSE (imageArea.isEmpty());
+    const auto along = [&imageArea] (float share)
+    {
+        return juce::Point<int> (imageArea.getX() + juce::roundToInt ((float) imageArea.getWidth() * share),
+                                 imageArea.getY() + juce::roundToInt ((float) imageArea.getHeight() * share));
+    };
+    const auto pixelAt = [this] (juce::Point<int> p)
+    { return panel->createComponentSnapshot (panel->getLocalBounds()).getPixelAt (p.x, p.y); };
+    const auto topLeft = pixelAt (along (0.1f));
+    const auto bottomRight = pixelAt (along (0.9f));
+    EXPECT_GT (topLeft.getBlue(), topLeft.getRed() + 100) << topLeft.toDisplayString (true);
+    EXPECT_GT (bottomRight.getRed(), bottomRight.getBlue() + 60) << bottomRight.toDisplayString (true);
+
     presets().setFilter (5, -1);
     pumpFor (20);
     saveShot (*panel, "library-new-pack");
+    const auto empty = pixelAt (along (0.1f));
+    EXPECT_LT (empty.getBlue(), empty.getRed() + 100) << "no image: " << empty.toDisplayString (true);
 }
 } // namespace kestro::test

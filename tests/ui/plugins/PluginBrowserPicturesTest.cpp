@@ -2,12 +2,13 @@
 #include "PluginBrowserTestSupport.h"
 
 #include "support/MouseDriver.h"
+#include "support/PaintRecorder.h"
 #include "ui/panels/ZLControlPanel.h"
 #include "ui/plugins/ZLInstrumentSelector.h"
 #include "ui/plugins/ZLPluginBrowserScanner.h"
 
 // Pictures of the plug-in browser for a person to look at; nothing is compared. Written only when
-// KESTRO_SHOT_DIR names a folder.
+// KESTRO_SHOTS_DIR names a folder.
 using namespace kestro::test;
 
 namespace
@@ -17,9 +18,8 @@ class PluginBrowserPictures : public EditorFixture
 protected:
     void SetUp() override
     {
-        folder = juce::File (juce::SystemStats::getEnvironmentVariable ("KESTRO_SHOT_DIR", {}));
-        if (folder == juce::File() || ! folder.isDirectory())
-            GTEST_SKIP() << "KESTRO_SHOT_DIR names no folder";
+        if (shotsFolder() == juce::File())
+            GTEST_SKIP() << "only pictures to look at: KESTRO_SHOTS_DIR is not set";
         EditorFixture::SetUp();
         ZLPluginManager::shutdown();
         auto* plugins = ZLPluginManager::getInstance();
@@ -46,15 +46,9 @@ protected:
     void save (juce::Component& component, const juce::String& name)
     {
         pumpFor (50);
-        const auto image = component.createComponentSnapshot (component.getLocalBounds());
-        const auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+        saveShotImage (component.createComponentSnapshot (component.getLocalBounds()), name);
     }
 
-    juce::File folder;
     std::unique_ptr<TestWindow> window;
 };
 } // namespace

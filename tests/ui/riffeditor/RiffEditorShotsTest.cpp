@@ -3,6 +3,8 @@
 #include "support/MouseDriver.h"
 #include "support/PaintRecorder.h"
 #include "support/engine/ProcessorHarness.h"
+#include "midi/ZLMidiCommand.h"
+#include "ui/editor/ZLMidiMappingBox.h"
 #include "ui/riffeditor/ZLRiffView.h"
 #include "ui/riffeditor/ZLRiffViewOverlay.h"
 #include "ui/riffeditor/ZLRiffViewPosition.h"
@@ -14,12 +16,7 @@ namespace
 // A picture of one area of a component, enlarged unless told otherwise.
 void saveArea (juce::Component& c, juce::Rectangle<int> area, const juce::String& name, float scale = 4.0f)
 {
-    const auto folder = juce::SystemStats::getEnvironmentVariable ("KESTRO_SHOTS_DIR", {});
-    const auto file = juce::File (folder).getChildFile (name + ".png");
-    file.deleteFile();
-    const auto image = c.createComponentSnapshot (area, true, scale);
-    if (auto stream = file.createOutputStream())
-        juce::PNGImageFormat().writeImageToStream (image, *stream);
+    kestro::test::saveShotImage (c.createComponentSnapshot (area, true, scale), name);
 }
 } // namespace
 
@@ -29,12 +26,52 @@ class RiffEditorShots : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("KESTRO_SHOTS_DIR", {}).isEmpty())
-            GTEST_SKIP() << "KESTRO_SHOTS_DIR is not set";
+        if (kestro::test::shotsFolder() == juce::File())
+            GTEST_SKIP() << "only pictures to look at: KESTRO_SHOTS_DIR is not set";
     }
 
     kestro::test::ProcessorHarness harness;
 };
+
+// With learn mode on, every learnable control of the editor is covered by its box; with it off again the
+// picture is the one from before.
+TEST (RiffEditorPictures, LearnModeCoversEveryControlWithItsBox)
+{
+    kestro::test::ProcessorHarness harness;
+    harness.manager().getRiff (0).generateSequence (5);
+    float scale = 6.0f;
+    ZLDefaultLAF look (&scale);
+    kestro::test::TestWindow window (1024, 768);
+    window.setLookAndFeel (&look);
+    ZLRiffViewOverlay overlay (harness.manager());
+    window.show (overlay, {8, 41, 1009, 716});
+    overlay.setVisible (true);
+    kestro::test::pumpFor (50);
+
+    const auto picture = [&overlay] { return overlay.createComponentSnapshot (overlay.getLocalBounds()); };
+    const auto off = picture();
+    overlay.setMidiLearnActive (true);
+    kestro::test::pumpFor (50);
+    const auto on = picture();
+    kestro::test::saveShotImage (on, "overlay-learn");
+
+    int shown = 0;
+    for (const auto& [id, box] : overlay.getMappingBoxes())
+    {
+        if (!box->isShowing() || box->getBounds().isEmpty())
+            continue; // the box of a control that is not on show
+        ++shown;
+        const auto centre = overlay.getLocalPoint (box, box->getLocalBounds().getCentre());
+        EXPECT_NE (off.getPixelAt (centre.x, centre.y), on.getPixelAt (centre.x, centre.y))
+            << findMidiCommand (id).key << " at " << centre.toString();
+    }
+    EXPECT_GT (shown, 10);
+
+    overlay.setMidiLearnActive (false);
+    kestro::test::pumpFor (50);
+    EXPECT_TRUE (kestro::test::changedArea (off, picture()).isEmpty()) << "learn mode off leaves no box";
+    window.setLookAndFeel (nullptr);
+}
 
 TEST_F (RiffEditorShots, OverlayAtTheEditorsSize)
 {
@@ -55,10 +92,6 @@ TEST_F (RiffEditorShots, OverlayAtTheEditorsSize)
     saveArea (overlay, {0, 0, 340, 50}, "area-top-left");
     saveArea (overlay, {340, 0, 340, 50}, "area-top-middle");
     saveArea (overlay, {0, 250, 80, 120}, "area-left-column");
-
-    overlay.setMidiLearnActive (true);
-    kestro::test::saveShot (overlay, "overlay-learn");
-    overlay.setMidiLearnActive (false);
 
     manager.getRiff (0).setShowScale (true);
     overlay.zoomPitchRange (-1);

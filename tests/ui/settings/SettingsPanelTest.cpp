@@ -296,12 +296,11 @@ TEST_F (SettingsPanel, TheInputsListFollowsTheManagersListOnceTheHostIsKnown)
     EXPECT_EQ (list.getComponentForRowNumber (1), nullptr);
 }
 
-// A picture for a person to look at, written only when KESTRO_SHOT_DIR names a folder.
+// A picture for a person to look at, written only when KESTRO_SHOTS_DIR names a folder.
 TEST_F (SettingsPanel, Picture)
 {
-    const juce::File folder (juce::SystemStats::getEnvironmentVariable ("KESTRO_SHOT_DIR", {}));
-    if (folder == juce::File() || !folder.isDirectory())
-        GTEST_SKIP() << "KESTRO_SHOT_DIR names no folder";
+    if (kestro::test::shotsFolder() == juce::File())
+        GTEST_SKIP() << "only a picture to look at: KESTRO_SHOTS_DIR is not set";
 
     auto& mapping = midi().getMapping();
     mapping.learnController (midiCommandTable[0].id, 1);
@@ -312,10 +311,5 @@ TEST_F (SettingsPanel, Picture)
     panel->deviceTabs->setCurrentTabIndex (1);
     pumpFor (50);
 
-    const auto image = panel->createComponentSnapshot (panel->getLocalBounds());
-    const auto file = folder.getChildFile ("settings-panel.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    ASSERT_TRUE (out.openedOk());
-    ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, out));
+    kestro::test::saveShotImage (panel->createComponentSnapshot (panel->getLocalBounds()), "settings-panel");
 }

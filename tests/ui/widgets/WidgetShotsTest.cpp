@@ -23,12 +23,51 @@ class WidgetShots : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (juce::SystemStats::getEnvironmentVariable ("KESTRO_SHOTS_DIR", {}).isEmpty())
-            GTEST_SKIP() << "KESTRO_SHOTS_DIR is not set";
+        if (kestro::test::shotsFolder() == juce::File())
+            GTEST_SKIP() << "only pictures to look at: KESTRO_SHOTS_DIR is not set";
     }
 
     static juce::Drawable* image (const char* name) { return ZLImageCache::getInstance().getDrawable (name); }
 };
+
+namespace
+{
+void addWords (ZLMultiToggle& toggle)
+{
+    toggle.setBackgroundStyle (juce::Colour (0xFF252835), {ZLRelativeSize::height, 15.0f});
+    toggle.setSelectionStyle (juce::Colour (0xFF5C627C), juce::Colour (0xFF40455B), {ZLRelativeSize::height, 8.0f});
+    for (auto* word : {"1/2", "1x", "2x"})
+        toggle.addTextOption (word, {ZLRelativeSize::height, 40.0f}, juce::Colour (0xFFA2A7C5),
+                              juce::Colour (0xFFC9CCDB), 1.0f, 0.1f, false, {});
+}
+} // namespace
+
+// Half-way through a slide from "1x" to "2x" the highlight stands between the two options, having
+// left the start of the first.
+TEST (WidgetPictures, AMultiToggleSlideShowsTheHighlightOnItsWay)
+{
+    kestro::test::TestWindow window (420, 200);
+    ZLMultiToggle modes;
+    addWords (modes);
+    modes.setSelectedIndex (1, false);
+    window.show (modes, {10, 80, 240, 36});
+
+    kestro::test::MouseDriver mouse (window);
+    mouse.click (modes, modes.getOptionBounds (2).getCentre());
+    ASSERT_TRUE (kestro::test::pumpUntil ([&] { return modes.getTransition() >= 0.4f; }, 2000));
+    const auto t = modes.getTransition();
+    ASSERT_LT (t, 1.0f);
+    const auto picture = modes.createComponentSnapshot (modes.getLocalBounds());
+    kestro::test::saveShotImage (picture, "multitoggle-sliding");
+
+    const juce::Colour highlight (0xFF5C627C), segment (0xFF40455B);
+    const auto from = modes.getOptionBounds (1), to = modes.getOptionBounds (2);
+    const auto centre = from.getCentre() + (to.getCentre() - from.getCentre()) * t;
+    const auto y = juce::roundToInt (from.getY() + 3.0f);
+    EXPECT_EQ (picture.getPixelAt (juce::roundToInt (centre.x), y), highlight) << "t = " << t;
+    EXPECT_EQ (picture.getPixelAt (juce::roundToInt (from.getX() + 2.0f), y), segment) << "t = " << t;
+    EXPECT_EQ (picture.getPixelAt (juce::roundToInt (to.getRight() - 2.0f), y), segment) << "not there yet";
+}
 
 TEST_F (WidgetShots, ButtonsAndToggles)
 {
@@ -56,12 +95,7 @@ TEST_F (WidgetShots, ButtonsAndToggles)
     window.show (tabOn, {290, 10, 100, 30});
 
     ZLMultiToggle modes;
-    modes.setBackgroundStyle (juce::Colour (0xFF252835), {ZLRelativeSize::height, 15.0f});
-    modes.setSelectionStyle (juce::Colour (0xFF5C627C), juce::Colour (0xFF40455B),
-                             {ZLRelativeSize::height, 8.0f});
-    for (auto* word : {"1/2", "1x", "2x"})
-        modes.addTextOption (word, {ZLRelativeSize::height, 40.0f}, juce::Colour (0xFFA2A7C5),
-                             juce::Colour (0xFFC9CCDB), 1.0f, 0.1f, false, {});
+    addWords (modes);
     modes.setSelectedIndex (1, false);
     window.show (modes, {10, 80, 240, 36});
 
@@ -74,12 +108,6 @@ TEST_F (WidgetShots, ButtonsAndToggles)
     window.show (hold, {270, 80, 80, 30});
 
     kestro::test::saveShot (window, "buttons-and-toggles");
-
-    // The same toggle half-way through a slide from "1x" to "2x".
-    kestro::test::MouseDriver mouse (window);
-    mouse.click (modes, modes.getOptionBounds (2).getCentre());
-    kestro::test::pumpUntil ([&] { return modes.getTransition() >= 0.5f; }, 2000);
-    kestro::test::saveShot (modes, "multitoggle-sliding");
 
     for (auto* b : {&tabOff, &tabOn})
         b->setLookAndFeel (nullptr);
