@@ -46,6 +46,18 @@ void clearAllRiffs (ZLManager& m)
         m.getRiff (i).clearNotesAndSilence();
 }
 
+/** Riff 2 alone: 16 notes on 16 pitches over two octaves in 32 steps, every gate block on or off. */
+ZLSequencer& sixteenPitchesOverTwoOctaves (ZLManager& m, bool blocksOn)
+{
+    clearAllRiffs (m);
+    auto& riff = m.getRiff (1);
+    for (int i = 0; i < 16; ++i)
+        riff.addNote ((uint16_t) (i * 200), 100, (uint8_t) (48 + i), 0, 0);
+    for (uint8_t b = 0; b < m.getGategridBlockCount(); ++b)
+        riff.setGategridBlockActive (b, blocksOn, true, false, false);
+    return riff;
+}
+
 struct PresetFile : PresetsFolderTest {};
 } // namespace
 
@@ -88,14 +100,9 @@ TEST_F (PresetFile, WorkedExampleGivesKindThree)
 {
     ProcessorHarness harness;
     auto& m = harness.manager();
-    clearAllRiffs (m);
 
     // 16 notes on 16 pitches over two octaves, 32 steps, every gate block on: (2 + 2 + 0.5 + 1) / 6
-    auto& riff = m.getRiff (1);
-    for (int i = 0; i < 16; ++i)
-        riff.addNote ((uint16_t) (i * 200), 100, (uint8_t) (48 + i), 0, 0);
-    for (uint8_t b = 0; b < m.getGategridBlockCount(); ++b)
-        riff.setGategridBlockActive (b, true, true, false, false);
+    auto& riff = sixteenPitchesOverTwoOctaves (m, true);
 
     EXPECT_EQ (m.getPresetManager().computePresetKind(), 3);
     ASSERT_TRUE (m.getPresetManager().savePreset ("UDense", {0, 0, 0}));
@@ -115,15 +122,10 @@ TEST_F (PresetFile, TheKindCountsTheStoredBlocksWhileARiffsKeyIsHeld)
 {
     ProcessorHarness harness;
     auto& m = harness.manager();
-    clearAllRiffs (m);
 
     // As the worked example but with every gate block off: (2 + 2 + 0.5 + 0) / 6 gives level 2. A held
     // Riffs key plays every block; the preset it saves is no more complex for it.
-    auto& riff = m.getRiff (1);
-    for (int i = 0; i < 16; ++i)
-        riff.addNote ((uint16_t) (i * 200), 100, (uint8_t) (48 + i), 0, 0);
-    for (uint8_t b = 0; b < m.getGategridBlockCount(); ++b)
-        riff.setGategridBlockActive (b, false, true, false, false);
+    auto& riff = sixteenPitchesOverTwoOctaves (m, false);
     EXPECT_EQ (m.getPresetManager().computePresetKind(), 2);
 
     auto& keys = m.getPerformanceManager().riffKeys;
