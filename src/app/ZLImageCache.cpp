@@ -3,7 +3,6 @@
 #include <CoverImageData.h>
 #include <ImageData.h>
 
-
 struct ZLImageCache::Holder
 {
     juce::CriticalSection lock;

@@ -87,8 +87,8 @@ TEST_F (ImageCacheTest, AnUnknownKeyGivesAVisiblePlaceholderAndOneLogLine)
     juce::Image image (juce::Image::ARGB, 48, 48, true);
     {
         juce::Graphics g (image);
-        cache.getDrawable ("no such image")->drawWithin (g, {0.0f, 0.0f, 48.0f, 48.0f},
-                                                          juce::RectanglePlacement::stretchToFit, 1.0f);
+        cache.getDrawable ("no such image")
+            ->drawWithin (g, {0.0f, 0.0f, 48.0f, 48.0f}, juce::RectanglePlacement::stretchToFit, 1.0f);
     }
     const juce::Colour magenta (ZLImageCache::placeholderColour);
     for (const auto& p : {juce::Point<int> (24, 24), juce::Point<int> (1, 20), juce::Point<int> (46, 30),

@@ -72,8 +72,11 @@ std::vector<Row> expectedRows()
              "Infinity Active"},
             {0, 0, 0, 1, 0, 0, 1});
 
-    const std::pair<const char*, const char*> aspects[] = {
-        {"pitch", "Pitch"}, {"duration", "Duration"}, {"volume", "Volume"}, {"density", "Density"}, {"bend", "Bend"}};
+    const std::pair<const char*, const char*> aspects[] = {{"pitch", "Pitch"},
+                                                           {"duration", "Duration"},
+                                                           {"volume", "Volume"},
+                                                           {"density", "Density"},
+                                                           {"bend", "Bend"}};
     for (const auto& [x, y] : aspects)
     {
         const std::string key = std::string ("mode-") + x, name = y;
@@ -83,7 +86,9 @@ std::vector<Row> expectedRows()
         rows.push_back ({key + "-enable", "Enable " + name, true});
     }
 
-    addRun (rows, {"mode-pitch-complexity", "mode-pitch-repeat-notes", "mode-pitch-range-start", "mode-pitch-range-end"},
+    addRun (rows,
+            {"mode-pitch-complexity", "mode-pitch-repeat-notes", "mode-pitch-range-start",
+             "mode-pitch-range-end"},
             {"Complexity", "Repeat Notes", "Pitch Range Start", "Pitch Range End"}, {0});
     addRun (rows,
             {"mode-duration-adjust", "mode-duration-staccato-notes", "mode-duration-legato-notes",
@@ -92,14 +97,18 @@ std::vector<Row> expectedRows()
             {"Adjust Duration", "Staccato Notes", "Legato Notes", "Staccato All Notes", "Legato All Notes",
              "Duration Range Start", "Duration Range End"},
             {0, 0, 0, 1, 1, 0, 0});
-    addRun (rows, {"mode-volume-adjust", "mode-volume-full-range", "mode-volume-range-start", "mode-volume-range-end"},
-            {"Adjust Volume", "Volume Full Range", "Volume Range Start", "Volume Range End"}, {0});
+    addRun (
+        rows,
+        {"mode-volume-adjust", "mode-volume-full-range", "mode-volume-range-start", "mode-volume-range-end"},
+        {"Adjust Volume", "Volume Full Range", "Volume Range Start", "Volume Range End"}, {0});
     addRun (rows,
-            {"mode-density-adjust", "mode-density-note-amount", "mode-density-bypass", "mode-density-range-start",
-             "mode-density-range-end"},
-            {"Adjust Density", "Density Note Amount", "Density Bypass", "Density Range Start", "Density Range End"},
+            {"mode-density-adjust", "mode-density-note-amount", "mode-density-bypass",
+             "mode-density-range-start", "mode-density-range-end"},
+            {"Adjust Density", "Density Note Amount", "Density Bypass", "Density Range Start",
+             "Density Range End"},
             {0});
-    addRun (rows, {"mode-bend-note-amount", "mode-bend-bypass", "mode-bend-range-start", "mode-bend-range-end"},
+    addRun (rows,
+            {"mode-bend-note-amount", "mode-bend-bypass", "mode-bend-range-start", "mode-bend-range-end"},
             {"Bend Note Amount", "Bend Bypass", "Bend Range Start", "Bend Range End"}, {0});
     addRun (rows, {"reset-all-modes"}, {"Reset All Modes"}, {1});
     addRun (rows,
@@ -112,11 +121,18 @@ std::vector<Row> expectedRows()
     addRun (rows, {"step-range-start", "step-range-end", "all-sequencers-mode"},
             {"Step Range Start", "Step Range End", "All Sequencers Mode"}, {0});
 
-    const std::pair<const char*, const char*> riffKinds[] = {
-        {"select", "Select Riff "},         {"solo", "Solo Riff "},          {"mute", "Mute Riff "},
-        {"link", "Link Riff "},             {"lock", "Lock Riff "},          {"regenerate", "Regenerate Riff "},
-        {"remix", "Remix Riff "},           {"speed-half", "Speed 0.5x Riff "}, {"speed-double", "Speed 2x Riff "},
-        {"export", "Export Riff "},         {"octave", "Octave Riff "},      {"clear", "Clear Riff "}};
+    const std::pair<const char*, const char*> riffKinds[] = {{"select", "Select Riff "},
+                                                             {"solo", "Solo Riff "},
+                                                             {"mute", "Mute Riff "},
+                                                             {"link", "Link Riff "},
+                                                             {"lock", "Lock Riff "},
+                                                             {"regenerate", "Regenerate Riff "},
+                                                             {"remix", "Remix Riff "},
+                                                             {"speed-half", "Speed 0.5x Riff "},
+                                                             {"speed-double", "Speed 2x Riff "},
+                                                             {"export", "Export Riff "},
+                                                             {"octave", "Octave Riff "},
+                                                             {"clear", "Clear Riff "}};
     for (const auto& [kind, name] : riffKinds)
         for (int n = 1; n <= 6; ++n)
             rows.push_back ({"riff-" + std::to_string (n) + "-" + kind, name + std::to_string (n),
@@ -129,17 +145,18 @@ std::vector<Row> expectedRows()
              "Fit To Scale", "Show Scale", "Fold", "Focus"},
             {1, 1, 1, 1, 0, 1, 1, 1, 1, 1});
     addRun (rows,
-            {"performance-mode", "remixes-generate", "remixes-move", "remixes-lock", "remixes-erase", "remixes-clear",
-             "remixes-quantize", "riffs-hold", "sequencer-hold", "remixes-hold"},
-            {"Performance Mode", "Generate Remixes", "Remixes Move Mode", "Remixes Lock Mode", "Remixes Erase Mode",
-             "Clear Remixes", "Qantize Remixes", "Riffs Hold", "Sequencer Hold", "Remixes Hold"},
+            {"performance-mode", "remixes-generate", "remixes-move", "remixes-lock", "remixes-erase",
+             "remixes-clear", "remixes-quantize", "riffs-hold", "sequencer-hold", "remixes-hold"},
+            {"Performance Mode", "Generate Remixes", "Remixes Move Mode", "Remixes Lock Mode",
+             "Remixes Erase Mode", "Clear Remixes", "Qantize Remixes", "Riffs Hold", "Sequencer Hold",
+             "Remixes Hold"},
             {0, 1, 1, 1, 1, 1, 0, 1, 1, 1});
-    addRun (rows, {"edit-seq", "erase-seq", "export-seq"}, {"Edit Sequencer", "Erase Sequencer", "Export Sequencer"},
-            {1});
+    addRun (rows, {"edit-seq", "erase-seq", "export-seq"},
+            {"Edit Sequencer", "Erase Sequencer", "Export Sequencer"}, {1});
     addRun (rows,
             {"infinity-mode-left", "infinity-mode-right", "gategrid-infinity-left", "gategrid-infinity-right",
-             "gategrid-division", "gategrid-mono", "gategrid-poly", "gategrid-complexity", "gategrid-lock-mode",
-             "gategrid-random", "bypass-articulation"},
+             "gategrid-division", "gategrid-mono", "gategrid-poly", "gategrid-complexity",
+             "gategrid-lock-mode", "gategrid-random", "bypass-articulation"},
             {"Infinity Mode Left", "Infinity Mode Right", "Gategrid Infinity Left", "Gategrid Infinity Right",
              "Gategrid Division", "Gategrid Mono Mode", "Gategrid Poly Mode", "Gategrid Complexity",
              "Gategrid Lock Mode", "Gategrid Randomize", "Bypass Articulation"},
@@ -152,8 +169,10 @@ std::vector<Row> expectedRows()
              "Overlay Volume Infinity Steps", "Overlay Bend Infinity", "Overlay Bend Infinity Steps"},
             {1, 0, 1, 0, 1, 0});
     addRun (rows,
-            {"overlay-volume-inc", "overlay-volume-dec", "overlay-fold", "overlay-fit-scale", "overlay-show-scale"},
-            {"Overlay Volume +", "Overlay Volume -", "Overlay Fold", "Overlay Fit to Scale", "Overlay Show Scale"},
+            {"overlay-volume-inc", "overlay-volume-dec", "overlay-fold", "overlay-fit-scale",
+             "overlay-show-scale"},
+            {"Overlay Volume +", "Overlay Volume -", "Overlay Fold", "Overlay Fit to Scale",
+             "Overlay Show Scale"},
             {1});
     addRun (rows, {"overlay-pitch-range-min", "overlay-pitch-range-max", "overlay-pitch-scroll"},
             {"Overlay Pitch Range Min", "Overlay Pitch Range Max", "Overlay Pitch Scroll"}, {0});

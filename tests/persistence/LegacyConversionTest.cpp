@@ -143,8 +143,9 @@ TEST_F (Legacy, AConversionThatCannotBeWrittenLeavesTheOriginalFile)
     EXPECT_EQ (popups[0].type, ZLPopupType::presetLoadFailed);
     EXPECT_EQ (popups[0].text, "Old Song");
     EXPECT_NE (presets.currentPresetId, "UOld Song");
-    EXPECT_EQ (presets.userFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 1)
-        << "nothing left beside it";
+    const auto inFolder = presets.userFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                             juce::File::FollowSymlinks::no);
+    EXPECT_EQ (inFolder.size(), 1) << "nothing left beside it";
 
     // With room again, the same file converts and loads.
     presets.loadPreset ("UOld Song", false);

@@ -337,11 +337,13 @@ TEST (PerformanceElement, TheRemixQuantizeSwitchIsOffUnlessTheStateTurnsItOn)
                   w.writeRecordArray (performanceIds::remixes, 0, [] (vorn::RecordWriter&, size_t) {});
                   if (c.stored.has_value())
                       w.writeProperty ({performanceIds::quantizeRemixes}, *c.stored);
-                  w.writeTupleList<uint8_t, uint8_t, uint8_t> (performanceIds::featureRootNotes, 0,
-                                                               [] (size_t) { return std::make_tuple (uint8_t{}, uint8_t{}, uint8_t{}); });
+                  w.writeTupleList<uint8_t, uint8_t, uint8_t> (
+                      performanceIds::featureRootNotes, 0,
+                      [] (size_t) { return std::make_tuple (uint8_t{}, uint8_t{}, uint8_t{}); });
               });
         EXPECT_EQ (performance.getQuantizeRemixes(), c.after) << c.name;
-        EXPECT_EQ (log.changes, c.before == c.after ? std::vector<bool>{} : std::vector<bool>{c.after}) << c.name;
+        EXPECT_EQ (log.changes, c.before == c.after ? std::vector<bool>{} : std::vector<bool>{c.after})
+            << c.name;
     }
     performance.removeListener (&log);
 }

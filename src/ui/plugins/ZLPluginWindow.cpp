@@ -143,7 +143,8 @@ public:
             // A hosted editor keeps the key's release to itself: the release is heard on the component
             // with the keyboard focus, before it reaches the editor.
             auto* focused = juce::Component::getCurrentlyFocusedComponent();
-            if (focused != nullptr && window.pluginEditor != nullptr && window.pluginEditor->isParentOf (focused))
+            if (focused != nullptr && window.pluginEditor != nullptr &&
+                window.pluginEditor->isParentOf (focused))
                 focused->addKeyListener (this);
             juce::Component::SafePointer<ZLPluginWindow> safe (&window);
             juce::MessageManager::callAsync ([safe]

@@ -119,8 +119,10 @@ TEST_F (LibraryPanelTest, TreeRowsSetTheirFilter)
     packs = tree.getRootItem()->getSubItem (4);
     ASSERT_EQ (packs->getNumSubItems(), 4);
     const std::tuple<uint8_t, int16_t, juce::TreeViewItem*> filters[] = {
-        {2, -1, tree.getRootItem()->getSubItem (2)}, {5, 1, packs->getSubItem (1)},
-        {0, -1, tree.getRootItem()->getSubItem (0)}, {5, 0, packs->getSubItem (0)},
+        {2, -1, tree.getRootItem()->getSubItem (2)},
+        {5, 1, packs->getSubItem (1)},
+        {0, -1, tree.getRootItem()->getSubItem (0)},
+        {5, 0, packs->getSubItem (0)},
         {3, -1, tree.getRootItem()->getSubItem (3)}};
     for (const auto& [category, pack, row] : filters)
     {
@@ -429,7 +431,7 @@ TEST_F (LibraryPanelTest, NameFieldsDropPathCharacters)
 }
 
 // The library as the README shows it (written when KESTRO_SHOTS_DIR names a folder): an open row's genre
-// chooser is drawn over the window, and the import's progress bar shows on the save page until the import ends.
+// chooser is drawn over the window, and closing it leaves the picture as it was.
 TEST_F (LibraryPanelTest, Picture)
 {
     // Riffs with notes, so that the lanes name the preset they came from.
@@ -463,7 +465,8 @@ TEST_F (LibraryPanelTest, Picture)
     const auto chooser = changedArea (closed, open);
     EXPECT_GT (chooser.getWidth(), wrapper->getWidth() / 2) << chooser.toString();
     EXPECT_GT (chooser.getHeight(), 100) << chooser.toString();
-    EXPECT_FALSE (window.getLocalArea (&list(), list().getLocalBounds()).contains (chooser)) << "over the whole window";
+    EXPECT_FALSE (window.getLocalArea (&list(), list().getLocalBounds()).contains (chooser))
+        << "over the whole window";
     row->showTagPopup (0);
     pumpFor (20);
     EXPECT_TRUE (changedArea (closed, window.createComponentSnapshot (window.getLocalBounds())).isEmpty())

@@ -50,7 +50,8 @@ TEST_F (SequencerShots, PlayingAndLocked)
     const auto block = view.getBlockBounds (3);
     const auto changed = changedArea (before, after);
     EXPECT_FALSE (changed.isEmpty()) << "the lock shows";
-    EXPECT_TRUE (block.expanded (1).contains (changed)) << changed.toString() << " outside block 3 at " << block.toString();
+    EXPECT_TRUE (block.expanded (1).contains (changed))
+        << changed.toString() << " outside block 3 at " << block.toString();
     EXPECT_LT (changed.getTopLeft().getDistanceFrom (block.getTopLeft()), 3) << "in the block's corner";
     saveShot (host, "panel-1280-playing");
 }

@@ -5,8 +5,8 @@
 #include "support/engine/ProcessorHarness.h"
 
 #include "app/ZLGlobalSettingsManager.h"
-#include "app/shell/ZLStandaloneHolder.h"
 #include "app/ZLWrapperType.h"
+#include "app/shell/ZLStandaloneHolder.h"
 #include "engine/ZLManager.h"
 #include "midi/ZLMidiCommand.h"
 #include "ui/editor/ZLEditor.h"
@@ -286,13 +286,12 @@ TEST_F (SettingsPanel, TheInputsListFollowsTheManagersListOnceTheHostIsKnown)
     EXPECT_EQ (shownNames(), juce::StringArray ({"Keys In"}));
 
     // A device plugged in later shows at the manager's next look at the system, and one taken out goes.
+    const auto listShows = [&shownNames] (const juce::StringArray& names)
+    { return kestro::test::pumpUntil ([&] { return shownNames() == names; }, 10000); };
     inputs->add (device ("Pads In"));
-    EXPECT_TRUE (kestro::test::pumpUntil ([&] { return shownNames() == juce::StringArray ({"Keys In", "Pads In"}); },
-                                          10000))
-        << shownNames().joinIntoString (", ");
+    EXPECT_TRUE (listShows ({"Keys In", "Pads In"})) << shownNames().joinIntoString (", ");
     inputs->remove (0);
-    EXPECT_TRUE (kestro::test::pumpUntil ([&] { return shownNames() == juce::StringArray ({"Pads In"}); }, 10000))
-        << shownNames().joinIntoString (", ");
+    EXPECT_TRUE (listShows ({"Pads In"})) << shownNames().joinIntoString (", ");
     EXPECT_EQ (list.getComponentForRowNumber (1), nullptr);
 }
 

@@ -35,7 +35,8 @@ namespace
 void addWords (ZLMultiToggle& toggle)
 {
     toggle.setBackgroundStyle (juce::Colour (0xFF252835), {ZLRelativeSize::height, 15.0f});
-    toggle.setSelectionStyle (juce::Colour (0xFF5C627C), juce::Colour (0xFF40455B), {ZLRelativeSize::height, 8.0f});
+    toggle.setSelectionStyle (juce::Colour (0xFF5C627C), juce::Colour (0xFF40455B),
+                              {ZLRelativeSize::height, 8.0f});
     for (auto* word : {"1/2", "1x", "2x"})
         toggle.addTextOption (word, {ZLRelativeSize::height, 40.0f}, juce::Colour (0xFFA2A7C5),
                               juce::Colour (0xFFC9CCDB), 1.0f, 0.1f, false, {});
