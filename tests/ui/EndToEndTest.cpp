@@ -244,8 +244,20 @@ TEST (EndToEnd, MainRoad)
     const auto sine = session.hook ("render 2");
     EXPECT_GT (rmsOf (sine), 0.001f) << "the riffs play through the chosen instrument: " << sine;
     session.keepRender ("plugin-instrument");
-    // The stop waits for the next block; render until it lands, or the play click below would stop.
-    ASSERT_TRUE (session.key ("space"));
+    // Space in the plug-in's window stops it too, while the plug-in's own editor has the keyboard (a click
+    // in it gives it the keyboard). The stop waits for the next block; render until it lands, or the
+    // play click below would stop.
+    const auto shown =
+        juce::StringArray::fromTokens (chosen.fromFirstOccurrenceOf (" window ", false, false), " ", "");
+    ASSERT_EQ (shown.size(), 4) << chosen;
+    const auto editorArea = session.contentBounds();
+    const auto inPluginWindow = juce::Point<float> (
+        (float) (shown[0].getIntValue() + shown[2].getIntValue() / 2 - editorArea.getX()) * 1024.0f /
+            (float) editorArea.getWidth(),
+        (float) (shown[1].getIntValue() + shown[3].getIntValue() / 2 - editorArea.getY()) * 768.0f /
+            (float) editorArea.getHeight());
+    ASSERT_TRUE (session.click (inPluginWindow));
+    ASSERT_TRUE (session.typeKey ("space"));
     for (int attempt = 0; attempt < 50 && session.hook ("transport") != "playing 0 bpm 120.00"; ++attempt)
         session.hook ("render 0.05");
     ASSERT_EQ (session.hook ("transport"), "playing 0 bpm 120.00");
