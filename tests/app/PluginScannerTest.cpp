@@ -256,11 +256,11 @@ TEST_F (OutOfProcessScan, AChildThatDiesAtLaunchCostsATryNotTheRestOfTheScan)
 TEST_F (OutOfProcessScan, AFileThatNeverAnswersIsGivenUpAtItsDeadlineAndItsChildEnded)
 {
     const auto sine = folder.installSine();
-    scanner->setFileDeadline (std::chrono::seconds (2));
 
     // "hang" stops the child's channel thread, "stall" its message thread.
     for (const auto* kind : {"hang", "stall"})
     {
+        scanner->setFileDeadline (std::chrono::seconds (2));
         StallRelease release;
         TestVst3Folder stuckFolder;
         const auto stuck = stuckFolder.installMisbehaving (kind);
@@ -275,8 +275,10 @@ TEST_F (OutOfProcessScan, AFileThatNeverAnswersIsGivenUpAtItsDeadlineAndItsChild
             EXPECT_FALSE (result.blacklisted) << kind;
         }
 
-        // The stuck child was ended, not left running; a fresh one scans the next file.
+        // The stuck child was ended, not left running; a fresh one scans the next file (with the
+        // program's own deadline: a real scan may take longer than 2 s on a busy machine).
         EXPECT_EQ (runningScannerChildren(), 0) << kind;
+        scanner->setFileDeadline (std::chrono::milliseconds (ZLOutOfProcessScanner::fileDeadlineMilliseconds));
         EXPECT_EQ (scanFile (list, sine).found.size(), 1) << kind;
         list.scanFinished();
     }
