@@ -70,6 +70,13 @@ public:
         high = 2
     };
 
+    /** Whether the lanes' volumes overwrite the riffs' own step volumes. */
+    enum class StepVolumes
+    {
+        fromLane,
+        keptPerRiff
+    };
+
     /** The manager's notifications, delivered on the message thread. */
     class Listener
     {
@@ -359,8 +366,9 @@ private:
         (the shared lanes, ranges, selected riff, stored tables, smart tags) comes from the backup. */
     void applyState (const vorn::Reader& reader, bool presetOnly, LoadStage last, LoadStage& reached,
                      const LoadBackup* restoring);
-    /** The shared lanes take riff 1's volumes, stutters and bends and go into every riff. */
-    void rebuildSharedLanesFromFirstRiff();
+    /** The shared lanes take riff 1's volumes, stutters and bends and go into every riff (the step
+        volumes only when asked). */
+    void rebuildSharedLanesFromFirstRiff (StepVolumes volumes);
     /** Puts back, after the riffs were read from a backup, what their elements do not hold exactly. */
     void restoreUnstoredRiffParts (const LoadBackup& backup);
 
@@ -484,8 +492,9 @@ public:
     void clearPitchBends();
     /** New bends from riff 1's randomiser, copied to every riff. */
     void randomizeBendLane();
-    /** Writes all three lanes into every riff (after a state load). */
-    void applySharedLanesToRiffs();
+    /** Writes all three lanes into every riff (after a state load); the riffs keep their own step
+        volumes when asked. */
+    void applySharedLanesToRiffs (StepVolumes volumes = StepVolumes::fromLane);
     /** Stores a generated velocity in the shared volume lane unless riff 1 edited the step; writes
         no riff. Steps from 128 are ignored. */
     void storeGeneratedVolume (uint8_t step, uint8_t volume);

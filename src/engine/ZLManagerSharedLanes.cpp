@@ -311,7 +311,7 @@ void ZLManager::randomizeBendLane()
     listeners.call (&Listener::bendLaneChanged);
 }
 
-void ZLManager::applySharedLanesToRiffs()
+void ZLManager::applySharedLanesToRiffs (StepVolumes volumes)
 {
     BendCopy copy;
     {
@@ -319,15 +319,17 @@ void ZLManager::applySharedLanesToRiffs()
         copy.assign (sharedBends.begin(), sharedBends.end());
     }
 
+    const bool laneVolumes = volumes == StepVolumes::fromLane;
     for (auto& riff : riffs)
     {
         {
             const ZLRiffLock::ScopedLockType sl (riff->getLock());
             for (size_t s = 0; s < ZLSequencerBase::numSteps; ++s)
                 writeStep (*riff, (uint8_t) s,
-                           [this, s] (ZLStep& step)
+                           [this, s, laneVolumes] (ZLStep& step)
                            {
-                               step.volume = sharedVolume[s];
+                               if (laneVolumes)
+                                   step.volume = sharedVolume[s];
                                step.stutter = sharedStutter[s];
                            });
         }

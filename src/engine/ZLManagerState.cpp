@@ -235,7 +235,9 @@ void ZLManager::applyState (const vorn::Reader& reader, bool presetOnly, LoadSta
     if (restoring != nullptr)
         restoreUnstoredRiffParts (*restoring);
     else
-        rebuildSharedLanesFromFirstRiff();
+        // A riff's step volumes are its own (a note drawn on a silent step, its own dice, a recalled
+        // remix): taking riff 1's would change what the loaded riffs play.
+        rebuildSharedLanesFromFirstRiff (StepVolumes::keptPerRiff);
 
     if (!begin (LoadStage::performance))
         return;
@@ -350,7 +352,7 @@ void ZLManager::restoreUnstoredRiffParts (const LoadBackup& backup)
     listeners.call (&Listener::bendLaneChanged);
 }
 
-void ZLManager::rebuildSharedLanesFromFirstRiff()
+void ZLManager::rebuildSharedLanesFromFirstRiff (StepVolumes volumes)
 {
     auto& first = *riffs.front();
     {
@@ -366,7 +368,7 @@ void ZLManager::rebuildSharedLanesFromFirstRiff()
         const juce::SpinLock::ScopedLockType bendsLock (sharedBendsLock);
         sharedBends.assign (first.bends.begin(), first.bends.begin() + (std::ptrdiff_t) count);
     }
-    applySharedLanesToRiffs();
+    applySharedLanesToRiffs (volumes);
 }
 
 void ZLManager::reportUnrestoredInstruments (const std::vector<juce::String>& failures)

@@ -14,7 +14,7 @@ bool ZLManager::loadLegacyState (const juce::XmlElement& root)
     for (int i = 0; i < numRiffs; ++i)
         riffs[(size_t) i]->loadLegacyXml (ZL::findLegacyChild (&root, "Sequencer" + juce::String (i)));
 
-    rebuildSharedLanesFromFirstRiff();
+    rebuildSharedLanesFromFirstRiff (StepVolumes::fromLane);
 
     if (const int selected = root.getIntAttribute ("selectedRiff", 0); selected >= 0 && selected < numRiffs)
         selectRiff ((uint8_t) selected);

@@ -135,3 +135,88 @@ TEST_F (StateRoundTrip, APresetBodyLeavesTheWorkingSetupAlone)
                PerformanceFields::of (source.manager().getPerformanceManager()));
     EXPECT_EQ (to.getPlaybackSpeed(), 1.5);
 }
+
+// A load used to rebuild riffs 2 to 6's step volumes from riff 1's, so the state written after a load
+// differed from the one loaded whenever a riff's own volumes had moved away from the lane (a note drawn on
+// a silent step, a riff's own dice, a recalled remix): what the riffs played changed with the reload.
+TEST_F (StateRoundTrip, AStateLoadedIntoAFreshProcessorIsWrittenAgainByteForByte)
+{
+    auto& m = source.manager();
+    const auto remixKey = [&m] (int slot, bool down)
+    {
+        const auto zone = m.getPerformanceManager().getKeyZone (ZLPerformanceManager::PerformanceFeature::remixes);
+        const int channel = zone.channel == 0 ? 1 : zone.channel;
+        return down ? juce::MidiMessage::noteOn (channel, zone.startNote + slot, (uint8_t) 100)
+                    : juce::MidiMessage::noteOff (channel, zone.startNote + slot);
+    };
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } steps[] = {
+        {"fresh", [] {}},
+        {"played with every infinity mode",
+         [&]
+         {
+             for (int r = 0; r < 6; ++r)
+             {
+                 m.getRiff (r).setInfinityMode (static_cast<ZLInfinityMode> (r % 3));
+                 m.getRiff (r).setInfinityCounter (1);
+                 m.getRiff (r).setInfinityActive (true);
+             }
+             m.setGategridInfinityState (ZLInfinityMode::grow, 1, true);
+             source.playhead().setPlaying (true, false);
+             source.run (700);
+             source.playhead().setPlaying (false, false);
+             source.run (2);
+         }},
+        {"diced",
+         [&]
+         {
+             m.rollGlobalDice();
+             m.setRiffSelectionMask (0b100100);
+             m.rollGlobalDice();
+             m.getRiff (3).generateSequence (5);
+             m.getRiff (4).remixAsUndoStep();
+         }},
+        {"remixed and recalled",
+         [&]
+         {
+             auto& performance = m.getPerformanceManager();
+             performance.generateRemixes();
+             performance.storeRemix (20);
+             performance.toggleRemixLock (20);
+             performance.handleMidiMessage (remixKey (3, true), false);
+             performance.handleMidiMessage (remixKey (3, false), false);
+         }},
+        {"edited",
+         [&]
+         {
+             auto& riff = m.getRiff (2);
+             riff.clearNotesAndSilence();
+             riff.addNote (500, 100, 60, 0, 0); // a silent step of its own comes back at 80
+             m.setVolumeStepEdited (7, 33);
+             m.getRiff (5).addNote (1200, 300, 72, 0, 0);
+             m.setStutterStep (3, 4);
+             m.addPitchBend ({6, 2, 3, 1});
+         }},
+    };
+
+    for (const auto& step : steps)
+    {
+        step.change();
+        ProcessorHarness fresh;
+        const auto first = stateOf (source.processor());
+        fresh.processor().setStateInformation (first.getData(), (int) first.getSize());
+        ASSERT_TRUE (drainPopups (fresh.manager()).empty()) << step.what;
+
+        const auto second = stateOf (fresh.processor());
+        EXPECT_TRUE (second == first) << step.what << ": sizes " << first.getSize() << " and " << second.getSize();
+        for (int r = 0; r < 6; ++r)
+        {
+            const auto loaded = RiffFields::of (fresh.manager().getRiff (r)), original = RiffFields::of (m.getRiff (r));
+            EXPECT_EQ (loaded, original) << step.what << ", riff " << r << ": " << differences (loaded, original);
+        }
+    }
+}
