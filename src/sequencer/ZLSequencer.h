@@ -26,6 +26,7 @@
 class ZLManager;
 class ZLMidiManager;
 class ZLPlayhead;
+struct ZLMidiImport;
 
 namespace vorn
 {
@@ -420,8 +421,9 @@ public:
     void copyRegion (juce::Range<int> stepRange, int32_t offset);
     /** Asks how to import the file (the import-choice popup) and imports it on the answer. */
     void importMidi (const juce::URL& file);
-    /** Reads the MIDI file and replaces the riff's content with its notes. */
-    void performMidiImport (const juce::URL& file, bool fitToScale);
+    /** Reads the MIDI file and replaces the riff's content with its notes; false, with the riff
+        unchanged and the failure popup queued, when the file cannot be read. */
+    bool performMidiImport (const juce::URL& file, bool fitToScale);
     /** Copies this riff's new content into every other unlocked riff, remixed when asked. */
     void finishMidiImport (bool remix);
     /** Appends the riff's notes as they sound over its playing range (time 0 = range start, 960
@@ -481,6 +483,12 @@ private:
         std::array<uint8_t, numSteps> edited{};
         GeneratedNoteList records;
     };
+
+    /** The MIDI file read for this riff; not readable, with the failure popup queued, when it
+        cannot be read. */
+    ZLMidiImport readMidiImport (const juce::URL& file);
+    /** Replaces the riff's content with what was read from a MIDI file. */
+    void applyMidiImport (const ZLMidiImport& imported, bool fitToScale);
 
     /** Takes the content the locked blocks keep. Called with this riff's lock held. */
     LockedBlockContent captureLockedBlockContent();

@@ -12,26 +12,43 @@ void ZLSequencer::importMidi (const juce::URL& file)
     manager.addPopupMessage (ZLPopupType::midiImportChoice, {},
                              [this, file] (int result)
                              {
+                                 // A file that cannot be read changes no riff and leaves no undo step.
+                                 const auto imported = readMidiImport (file);
+                                 if (!imported.readable)
+                                     return;
+
+                                 manager.beginUndoTransaction();
                                  switch (result)
                                  {
                                      case 1:
-                                         performMidiImport (file, true);
+                                         applyMidiImport (imported, true);
                                          finishMidiImport (true);
                                          break;
                                      case 2:
-                                         performMidiImport (file, false);
+                                         applyMidiImport (imported, false);
                                          finishMidiImport (false);
                                          manager.setGategridMode (ZLManager::GategridMode::mono);
                                          break;
                                      case 0:
                                      default:
-                                         performMidiImport (file, true);
+                                         applyMidiImport (imported, true);
                                          break;
                                  }
+                                 manager.endUndoTransaction();
                              });
 }
 
-void ZLSequencer::performMidiImport (const juce::URL& file, bool fitToScale)
+bool ZLSequencer::performMidiImport (const juce::URL& file, bool fitToScale)
+{
+    const auto imported = readMidiImport (file);
+    if (!imported.readable)
+        return false;
+
+    applyMidiImport (imported, fitToScale);
+    return true;
+}
+
+ZLMidiImport ZLSequencer::readMidiImport (const juce::URL& file)
 {
     const auto local = file.isLocalFile() ? file.getLocalFile() : juce::File();
 
@@ -39,18 +56,21 @@ void ZLSequencer::performMidiImport (const juce::URL& file, bool fitToScale)
     // A FIFO or a link to a device would block or never end: only regular files are read.
     constexpr size_t largestFile = 200 * 1024 * 1024;
     const auto bytes = ZLStoredFile::readBytes (local, largestFile);
-    const auto imported = bytes.has_value() ? ZLMidiImportReader::read (bytes->getData(), bytes->getSize(),
-                                                                        quantization, stepsCount)
-                                            : ZLMidiImport{};
+    auto imported = bytes.has_value() ? ZLMidiImportReader::read (bytes->getData(), bytes->getSize(),
+                                                                  quantization, stepsCount)
+                                      : ZLMidiImport{};
     if (!imported.readable)
     {
         // The name as the user sees it, not the URL's escaped form.
         const auto name =
             local != juce::File() ? local.getFileName() : juce::URL::removeEscapeChars (file.getFileName());
         manager.addPopupMessage (ZLPopupType::midiImportFailed, name, {});
-        return;
     }
+    return imported;
+}
 
+void ZLSequencer::applyMidiImport (const ZLMidiImport& imported, bool fitToScale)
+{
     setSteps ((uint8_t) imported.stepCount);
     setStepRange ({0, (uint8_t) (stepsCount - 1)});
 

@@ -1,5 +1,6 @@
 #include "engine/ZLProcessor.h"
 #include "sequencer/ZLMidiImportReader.h"
+#include "sequencer/ZLRiffSnapshot.h"
 #include "sequencer/ZLSequencer.h"
 #include "support/FailFast.h"
 #include "support/engine/AppTestFolders.h"
@@ -415,4 +416,52 @@ TEST_F (MidiImportRiffTest, TheThreeImportWaysOfThePopup)
                    way == 2 ? ZLManager::GategridMode::mono : ZLManager::GategridMode::poly);
         manager.getRiff (4).locked = false;
     }
+}
+
+// A text file named ".mid" answered with "Create Whole Riff" or "Import As Is" used to copy the importing
+// riff's unchanged content over every other unlocked riff.
+TEST_F (MidiImportRiffTest, ARefusedFileChangesNoRiffAndLeavesNoUndoStep)
+{
+    juce::MemoryBlock text;
+    text.append ("just some text", 14);
+    const auto refused = save ("notes.mid", text);
+    const auto readable = save ("bar.mid", writeFile (96, {oneBarOfSixteenths (96)}));
+
+    for (int i = 0; i < ZLManager::numRiffs; ++i)
+    {
+        auto& riff = manager.getRiff (i);
+        riff.clearSequence();
+        riff.addNote (static_cast<uint16_t> (100 * i), 100, static_cast<uint8_t> (50 + i), 0, 0);
+    }
+    manager.setGategridMode (ZLManager::GategridMode::poly);
+    manager.clearUndoHistory();
+    std::array<ZLRiffSnapshot, ZLManager::numRiffs> before;
+    for (int i = 0; i < ZLManager::numRiffs; ++i)
+        before[(size_t) i] = manager.getRiff (i).captureSnapshot();
+
+    for (int answer : {0, 1, 2})
+    {
+        manager.getRiff (2).importMidi (refused);
+        auto popups = drainPopups();
+        ASSERT_EQ (popups.size(), 1u);
+        popups[0].callback (answer);
+
+        popups = drainPopups();
+        ASSERT_EQ (popups.size(), 1u) << answer;
+        EXPECT_EQ (popups[0].type, ZLPopupType::midiImportFailed);
+        EXPECT_EQ (popups[0].text, "notes.mid");
+        for (int i = 0; i < ZLManager::numRiffs; ++i)
+            EXPECT_TRUE (manager.getRiff (i).captureSnapshot() == before[(size_t) i]) << "answer " << answer << ", riff " << i;
+        EXPECT_EQ (manager.getGategridMode(), ZLManager::GategridMode::poly) << answer;
+        EXPECT_EQ (manager.getUndoHistory().getNumUndoEntries(), 0u) << answer;
+    }
+
+    // A file that is read is one undo step, and undoing it brings every riff back.
+    manager.getRiff (2).importMidi (readable);
+    drainPopups()[0].callback (1);
+    EXPECT_EQ (manager.getUndoHistory().getNumUndoEntries(), 1u);
+    EXPECT_FALSE (manager.getRiff (0).captureSnapshot() == before[0]);
+    manager.undo();
+    for (int i = 0; i < ZLManager::numRiffs; ++i)
+        EXPECT_TRUE (manager.getRiff (i).captureSnapshot() == before[(size_t) i]) << "riff " << i;
 }

@@ -36,10 +36,8 @@ void ZLRiffView::filesDropped (const juce::StringArray& files, int, int)
 {
     fadeOutAndHide (*importOverlay);
 
-    // The riff changes only when the user answers the import popup this queues.
-    auto& history = manager.getUndoHistory();
-    history.push();
+    // The riff changes only when the user answers the import popup this queues, as one undo step of
+    // its own once the file was read.
     const auto file = files.isEmpty() ? juce::File() : juce::File (files[0]);
     shown().importMidi (juce::URL (file));
-    history.endTransaction();
 }

@@ -204,6 +204,6 @@ void ZLGategridView::filesDropped (const juce::StringArray& files, int, int)
     if (files.isEmpty())
         return;
 
-    ZLUndoScope undo (manager);
+    // The import is one undo step of its own once the popup is answered and the file was read.
     sequencer->importMidi (juce::URL (juce::File (files[0])));
 }

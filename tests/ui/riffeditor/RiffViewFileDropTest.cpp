@@ -44,6 +44,7 @@ TEST_F (RiffViewFileDrop, ADropQueuesOneImportChoiceAndLeavesTheRiffAlone)
         popups.popNext (type, text, onButton);
     }
 
+    manager().clearUndoHistory();
     view->fileDragEnter (files, 10, 10);
     view->filesDropped (files, 10, 10);
     EXPECT_FALSE (cover.isVisible());
@@ -55,6 +56,7 @@ TEST_F (RiffViewFileDrop, ADropQueuesOneImportChoiceAndLeavesTheRiffAlone)
     EXPECT_EQ (type, ZLPopupType::midiImportChoice);
     EXPECT_TRUE (text.isEmpty());
     EXPECT_EQ (notesOf (0).size(), 1u) << "nothing changes before the popup is answered";
+    EXPECT_EQ (manager().getUndoHistory().getNumUndoEntries(), 0u) << "and there is nothing to undo yet";
 }
 
 TEST_F (RiffViewFileDrop, TheCoverSaysWhereToDrop)

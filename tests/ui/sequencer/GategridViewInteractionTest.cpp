@@ -222,7 +222,8 @@ TEST_F (GategridViewInteractionTest, OneMidiFileIsOfferedForImportWithThreeAnswe
     EXPECT_FALSE (v.getMidiDropOverlay().isVisible());
 }
 
-TEST_F (GategridViewInteractionTest, ADroppedMidiFileWaitsForTheAnswer)
+// A drop used to leave an undo step even when the popup was closed or the file could not be read.
+TEST_F (GategridViewInteractionTest, ADroppedMidiFileWaitsForTheAnswerAndIsOneUndoStep)
 {
     ScratchFolder folder;
     const auto file = folder.get().getChildFile ("DROP.MID");
@@ -238,39 +239,57 @@ TEST_F (GategridViewInteractionTest, ADroppedMidiFileWaitsForTheAnswer)
         juce::FileOutputStream out (file);
         ASSERT_TRUE (midi.writeTo (out));
     }
+    const auto text = folder.get().getChildFile ("text.mid");
+    ASSERT_TRUE (text.replaceWithText ("not a MIDI file"));
 
     struct Answer
     {
         int choice; // -1: the popup is closed without an answer
-        bool othersChange, mono;
+        bool readable, othersChange, mono;
     };
-    for (const auto& a : {Answer{-1, false, false}, Answer{0, false, false}, Answer{1, true, false}, Answer{2, true, true}})
+    for (const auto& a : {Answer{-1, true, false, false}, Answer{0, true, false, false}, Answer{1, true, true, false},
+                          Answer{2, true, true, true}, Answer{2, false, false, false}, Answer{1, false, false, false}})
     {
         quietRiffs (m);
+        m.getRiff (2).addNote (300, 100, 64, 0, 0); // so that a copy into the other riffs would show
         m.setGategridMode (ZLManager::GategridMode::poly);
+        m.clearUndoHistory();
         const auto before = m.getRiff (2).captureSnapshot();
+        const auto otherBefore = m.getRiff (0).captureSnapshot();
 
-        view (2).filesDropped ({file.getFullPathName()}, 10, 10);
+        view (2).filesDropped ({(a.readable ? file : text).getFullPathName()}, 10, 10);
         EXPECT_FALSE (view (2).getMidiDropOverlay().isVisible());
         EXPECT_TRUE (m.getRiff (2).captureSnapshot() == before) << "nothing is imported before the answer";
 
         ZLPopupType type{};
-        juce::String text;
+        juce::String popupText;
         std::function<void (int)> answer;
-        ASSERT_TRUE (m.getPopupController().popNext (type, text, answer));
+        ASSERT_TRUE (m.getPopupController().popNext (type, popupText, answer));
         EXPECT_EQ (type, ZLPopupType::midiImportChoice);
         if (a.choice >= 0)
             answer (a.choice);
 
         const auto& notes = m.getRiff (2).notes;
-        if (a.choice < 0)
+        if (a.choice < 0 || !a.readable)
         {
-            EXPECT_TRUE (m.getRiff (2).captureSnapshot() == before);
+            EXPECT_TRUE (m.getRiff (2).captureSnapshot() == before) << a.choice;
+            EXPECT_TRUE (m.getRiff (0).captureSnapshot() == otherBefore) << a.choice;
+            EXPECT_EQ (m.getGategridMode(), ZLManager::GategridMode::poly) << a.choice;
+            EXPECT_EQ (undoSteps(), 0u) << "nothing changed, so there is nothing to undo: " << a.choice;
+            if (!a.readable)
+            {
+                EXPECT_TRUE (m.getPopupController().popNext (type, popupText, answer) &&
+                             type == ZLPopupType::midiImportFailed);
+            }
             continue;
         }
         EXPECT_FALSE (notes.empty()) << a.choice;
         EXPECT_EQ (!m.getRiff (0).notes.empty(), a.othersChange) << "a whole riff reaches the other riffs: " << a.choice;
         EXPECT_EQ (m.getGategridMode() == ZLManager::GategridMode::mono, a.mono) << a.choice;
+        EXPECT_EQ (undoSteps(), 1u) << a.choice;
+        m.undo();
+        EXPECT_TRUE (m.getRiff (2).captureSnapshot() == before) << "the import is undone as one step: " << a.choice;
+        EXPECT_TRUE (m.getRiff (0).captureSnapshot() == otherBefore) << a.choice;
     }
 }
 
