@@ -278,11 +278,8 @@ void ZLPerformanceManager::readRemixSlots (const vorn::Reader& reader)
     for (size_t i = 0; i < flags.size(); ++i)
     {
         emptied[i] = flags[i].active && !flags[i].locked;
-        if (!emptied[i])
-            continue;
-        flags[i] = {};
-        if (selectedRemix.load() == (int) i)
-            selectedRemix = -1;
+        if (emptied[i])
+            flags[i] = {};
     }
 
     // Whatever a record leaves out takes the live riffs' values, in every slot.
@@ -306,8 +303,22 @@ void ZLPerformanceManager::readRemixSlots (const vorn::Reader& reader)
 
     // Documents are read where they lie; read through a stream, one block serves each in turn.
     juce::MemoryBlock document;
-    reader.readRecordArray (ids::remixes, [&slots, &document] (size_t, const vorn::RecordReader& record)
-                            { readRemixRecord (record, slots, document); });
+    size_t records = 0;
+    reader.readRecordArray (ids::remixes,
+                            [&slots, &document, &records] (size_t, const vorn::RecordReader& record)
+                            {
+                                ++records;
+                                readRemixRecord (record, slots, document);
+                            });
+
+    // Every state written here holds all 24 records; a converted old-format preset holds none, and
+    // says nothing about the slots: they stay as they are, locked or not.
+    if (records == 0)
+        return;
+
+    for (size_t i = 0; i < emptied.size(); ++i)
+        if (emptied[i] && selectedRemix.load() == (int) i)
+            selectedRemix = -1;
 
     // Storing into a slot under the callback lock must find room for a riff's most bends.
     for (auto& slot : slots)

@@ -1,4 +1,5 @@
 // Legacy XML states and preset files: the state loader, the format probe and the file conversion.
+#include "StateFixtures.h"
 #include "persistence/PresetTestSupport.h"
 #include "persistence/ZLLegacyConversion.h"
 #include "support/FileFaults.h"
@@ -152,6 +153,37 @@ TEST_F (Legacy, AConversionThatCannotBeWrittenLeavesTheOriginalFile)
     EXPECT_TRUE (takePopups (m).empty());
     EXPECT_EQ (presets.currentPresetId, "UOld Song");
     EXPECT_EQ (probe (fileBytes (file)), 0);
+}
+
+// A converted preset's performance element holds no remix record and no zone: loading one used to empty
+// every unlocked slot and give all 24 slots, locked ones included, the loaded riffs.
+TEST_F (Legacy, AConvertedPresetLeavesTheRemixSlotsAndZonesAsTheyAre)
+{
+    ProcessorHarness harness;
+    auto& m = harness.manager();
+    auto& performance = m.getPerformanceManager();
+    using Zone = ZLPerformanceManager::PerformanceFeature;
+    performance.storeRemix (2);
+    performance.storeRemix (9);
+    performance.toggleRemixLock (9);
+    performance.toggleRemixLock (15); // empty and locked
+    performance.setKeyZoneStart (Zone::remixes, 84);
+    performance.setKeyZoneChannel (Zone::riffs, 3);
+    const auto zone = performance.getKeyZone (Zone::remixes);
+    performance.handleMidiMessage (juce::MidiMessage::noteOn (1, zone.startNote + 2, (uint8_t) 100), false);
+    ASSERT_EQ (performance.getSelectedRemix(), 2);
+    const auto before = PerformanceFields::of (performance);
+    const auto riffBefore = m.getRiff (0).captureSnapshot();
+
+    auto& presets = m.getPresetManager();
+    ASSERT_TRUE (presets.userFolder.getChildFile ("Old Song.zlp").replaceWithText (legacyPreset));
+    presets.rescanUserPresets();
+    takePopups (m);
+    presets.loadPreset ("UOld Song", false);
+    ASSERT_TRUE (takePopups (m).empty());
+    ASSERT_FALSE (m.getRiff (0).captureSnapshot() == riffBefore) << "the preset was loaded";
+
+    EXPECT_EQ (PerformanceFields::of (performance), before);
 }
 
 // The randomiser's amounts are a share of the riff's steps; one far past any riff (or far below zero)
