@@ -159,6 +159,69 @@ TEST_F (EditorOverlays, TheSaveButtonOpensTheLibraryInSaveModeOrShowsItsSavePage
     expectClosed (library, editor->getPanelArea());
 }
 
+// Closing the library during a preview used to keep the previewed preset as the live riffs, and the next
+// open of the library put back the riffs kept when the preview began, over every edit made since.
+TEST_F (EditorOverlays, EveryWayOfClosingTheLibraryEndsThePreview)
+{
+    auto& m = manager();
+    auto& presets = m.getPresetManager();
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+    {
+        m.getRiff (r).clearSequence();
+        m.getRiff (r).addNote (0, 100, static_cast<uint8_t> (40 + r), 0, 0);
+    }
+    ASSERT_TRUE (presets.savePreset ("UPreviewed", {0, 0, 0}));
+
+    const auto riffs = [&m]
+    {
+        std::vector<ZLNote> notes;
+        for (int r = 0; r < ZLManager::numRiffs; ++r)
+            notes.insert (notes.end(), m.getRiff (r).notes.begin(), m.getRiff (r).notes.end());
+        return notes;
+    };
+
+    const struct
+    {
+        const char* way;
+        std::function<void()> close;
+    } ways[] = {
+        {"close button", [this] { click (*editor->getLibraryPanel().closeButton); }},
+        {"preset name", [this] { click (*header().presetController->presetButton); }},
+        {"settings button", [this] { click (*header().settingsButton); }},
+        {"Escape", [this] { press (juce::KeyPress (juce::KeyPress::escapeKey)); }},
+    };
+    for (const auto& w : ways)
+    {
+        for (int r = 0; r < ZLManager::numRiffs; ++r)
+        {
+            m.getRiff (r).clearSequence();
+            m.getRiff (r).addNote (200, 100, static_cast<uint8_t> (70 + r), 0, 0);
+        }
+        const auto live = riffs();
+
+        click (*header().presetController->presetButton);
+        ASSERT_EQ (editor->getOpenPanel(), Panel::library) << w.way;
+        presets.setPreviewPreset ("UPreviewed");
+        ASSERT_EQ (presets.previewPresetId, "UPreviewed") << w.way;
+        ASSERT_NE (riffs(), live) << w.way;
+
+        w.close();
+        EXPECT_NE (editor->getOpenPanel(), Panel::library) << w.way;
+        EXPECT_TRUE (presets.previewPresetId.isEmpty()) << w.way;
+        EXPECT_EQ (riffs(), live) << w.way << ": the live riffs come back";
+
+        // An edit made now survives the next open of the library.
+        m.getRiff (0).addNote (1000, 100, 90, 0, 0);
+        const auto edited = riffs();
+        if (editor->getOpenPanel() != Panel::none)
+            click (*header().settingsButton);
+        click (*header().presetController->presetButton);
+        EXPECT_EQ (riffs(), edited) << w.way;
+        click (*editor->getLibraryPanel().closeButton);
+        ASSERT_EQ (editor->getOpenPanel(), Panel::none) << w.way;
+    }
+}
+
 TEST_F (EditorOverlays, TheStylesTabOpensFromTheMouseReleaseAndHidesTheHeaderToggles)
 {
     auto& styles = *header().stylesButton;

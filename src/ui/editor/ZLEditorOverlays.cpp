@@ -6,6 +6,7 @@
 #include "ui/editor/ZLMidiMappingPanel.h"
 #include "ui/editor/ZLSettingsPanel.h"
 #include "ui/editor/ZLWarningComponent.h"
+#include "persistence/ZLPresetManager.h"
 #include "ui/library/ZLLibraryPanel.h"
 #include "ui/library/ZLPresetController.h"
 #include "ui/library/ZLSavePresetPanel.h"
@@ -168,6 +169,9 @@ void ZLEditor::closeOpenPanel()
 
         case OpenPanel::library:
             libraryPanel->setAlwaysOnTop (false);
+            // A preview left running would stay the live riffs, and the next open would overwrite
+            // whatever was edited since with the state kept when it began.
+            manager.getPresetManager().setPreviewPreset ({});
             parkAboveTop (*libraryPanel, panelArea);
             break;
 
