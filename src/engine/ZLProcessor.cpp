@@ -500,6 +500,11 @@ void ZLProcessor::getStateInformation (juce::MemoryBlock& destination)
 
 void ZLProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    loadStateInformation (data, sizeInBytes);
+}
+
+bool ZLProcessor::loadStateInformation (const void* data, int sizeInBytes)
+{
     const auto size = (size_t) juce::jmax (0, sizeInBytes);
 
     try
@@ -507,7 +512,7 @@ void ZLProcessor::setStateInformation (const void* data, int sizeInBytes)
         juce::MemoryInputStream stream (data, size, false);
         const vorn::Reader reader (stream);
         manager.loadState (reader, false);
-        return;
+        return true;
     }
     catch (...) // any failure of the current format falls back to the legacy one
     {
@@ -519,11 +524,12 @@ void ZLProcessor::setStateInformation (const void* data, int sizeInBytes)
             if (auto xml = legacyStateXml (data, size))
                 if (xml->getTagName().equalsIgnoreCase ("ZephlorvaneKestro_State") &&
                     manager.loadLegacyState (*xml))
-                    return;
+                    return true;
     }
     catch (...) // a broken legacy state is reported like any unreadable blob
     {
     }
 
     manager.addPopupMessage (ZLPopupType::stateFromNewerVersion, {}, {});
+    return false;
 }

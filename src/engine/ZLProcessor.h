@@ -53,6 +53,10 @@ public:
         Never throws to the host. Message thread. */
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    /** setStateInformation, saying whether the blob was applied (false: it was refused and the
+        popup queued). Message thread. */
+    bool loadStateInformation (const void* data, int sizeInBytes);
+
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
     ZLPlayhead& getPlayhead() noexcept { return playhead; }

@@ -5,6 +5,12 @@
 #include "app/shell/ZLStandaloneWindow.h"
 #include "app/ZLWrapperType.h"
 #include "engine/ZLManager.h"
+#include "engine/ZLPlayhead.h"
+#include "engine/ZLProcessor.h"
+#include "midi/ZLMidiCommand.h"
+#include "midi/ZLMidiMapping.h"
+#include "ui/editor/ZLEditor.h"
+#include "ui/editor/ZLPopupComponent.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -93,6 +99,59 @@ TEST (StandaloneApp, ShutDownRemovesAStateFileButNotAFolderOfThatName)
         EXPECT_EQ (state.isDirectory(), left == Left::folder);
         state.deleteRecursively();
     }
+}
+
+// Closing the window used to throw the whole session away: the next start had new riffs, 120 BPM, the
+// default instrument and window size, and no mappings, routing, key zones or remix slots.
+TEST (StandaloneApp, ASessionChangedInEveryPartIsTheSameAfterQuitAndStart)
+{
+    const auto sessionFile = getAppFolders().appDataFolder.getChildFile ("session.zlst");
+    sessionFile.deleteFile();
+
+    juce::MemoryBlock kept;
+    {
+        ZLStandaloneApp app;
+        app.initialise ({});
+        auto& holder = app.getMainWindow()->getHolder();
+        auto& m = *holder.getManager();
+        using Zone = ZLPerformanceManager::PerformanceFeature;
+
+        m.rollGlobalDice();                                            // riffs
+        m.getRiff (3).addNote (900, 150, 71, 0, 0);
+        m.getPlayhead().setTempo (132.25);                             // tempo
+        m.getAudioTrackManager().setInternalInstrument (ZLAudioTrackManager::basicTriangle); // instrument
+        m.getAudioTrackManager().setGain (1.4f);
+        m.getMidiManager().getMapping().learnController (midiCommandTable[7].id, 21); // mappings
+        m.getMidiManager().setPluginOutputRiff (3);                    // routing
+        m.getMidiManager().setRiffOutputChannel (1, 12);
+        m.getPerformanceManager().setKeyZoneStart (Zone::remixes, 96); // zones
+        m.getPerformanceManager().setKeyZoneChannel (Zone::riffs, 5);
+        m.getPerformanceManager().storeRemix (6);                      // remixes
+        m.getPerformanceManager().toggleRemixLock (6);
+        m.getPerformanceManager().generateRemixes();                    // (they arrive over 0.35 s)
+        holder.getEditor()->setSize (1280, 960);                       // window size
+        kestro::test::pumpFor (600);
+        ASSERT_EQ (m.getEditorWidth(), 1280);
+
+        holder.getProcessor().getStateInformation (kept);
+        app.shutdown();
+    }
+    ASSERT_TRUE (sessionFile.existsAsFile()) << "a quit keeps the session";
+
+    ZLStandaloneApp app;
+    app.initialise ({});
+    auto& holder = app.getMainWindow()->getHolder();
+    EXPECT_EQ (holder.getSessionRestored(), ZLSessionFile::Restored::restored);
+    juce::MemoryBlock restored;
+    holder.getProcessor().getStateInformation (restored);
+    EXPECT_TRUE (restored == kept) << "sizes " << kept.getSize() << " and " << restored.getSize();
+    EXPECT_EQ (holder.getManager()->getPlayhead().getBpm(), 132.25);
+    EXPECT_EQ (holder.getManager()->getAudioTrackManager().getInstrumentName(), "Basic Triangle");
+    EXPECT_EQ (app.getMainWindow()->getContentComponent()->getBounds().getWidth(), 1280);
+    EXPECT_EQ (app.getMainWindow()->getContentComponent()->getBounds().getHeight(), 960);
+    EXPECT_TRUE (holder.getEditor()->getPopupComponent().getPopups().empty());
+    app.shutdown();
+    sessionFile.deleteFile();
 }
 
 TEST (StandaloneApp, ShutDownCreatesNoPluginManager)

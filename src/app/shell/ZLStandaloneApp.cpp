@@ -63,6 +63,8 @@ void ZLStandaloneApp::shutdown()
 
     if (mainWindow != nullptr)
     {
+        mainWindow->getHolder().saveSession();
+
         if (const auto& stateFile = mainWindow->getHolder().getStateFile(); stateFile.existsAsFile())
             stateFile.deleteFile();
 

@@ -25,8 +25,9 @@ public:
     /** Becomes a scanner child when the command line carries the scanner id, else opens the window. */
     void initialise (const juce::String& commandLine) override;
 
-    /** A scanner child only drops its worker; the application removes "state.zlx" (a file, never a
-        folder), deletes the window and stops the plug-in manager. */
+    /** A scanner child only drops its worker; the application keeps its session for the next start,
+        removes "state.zlx" (a file, never a folder), deletes the window and stops the plug-in
+        manager. */
     void shutdown() override;
 
     void anotherInstanceStarted (const juce::String&) override {}

@@ -22,6 +22,7 @@ std::unique_ptr<ZLProcessor> createStandaloneProcessor()
 } // namespace
 
 ZLStandaloneHolder::ZLStandaloneHolder()
+    : session (getAppFolders().appDataFolder)
 {
     // Without an application-data folder there is no state file, never one at the file-system root.
     if (const auto& base = getAppFolders().appDataFolder; base != juce::File())
@@ -32,6 +33,10 @@ ZLStandaloneHolder::ZLStandaloneHolder()
 
     processor->disableNonMainBuses();
     processor->setRateAndBufferSizeDetails (provisionalSampleRate, provisionalBlockSize);
+
+    // Before the audio runs and before the editor, which then opens at the kept size with the
+    // load's popups.
+    sessionRestored = session.restore (*processor);
 
     deviceManager.addAudioCallback (this);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ZLSessionFile.h"
 #include "app/ZLStandaloneAudioProcessorPlayer.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -14,15 +15,16 @@ class ZLManager;
     audio output, drives the processor from it through the player with silent inputs, and creates the
     processor's editor, which the main window shows without owning it.
 
-    There is no device chooser and no saved device or processor state: every start opens the default
-    output with all MIDI inputs off and begins with freshly generated riffs. Built and destroyed on the
-    message thread.
+    There is no device chooser and no saved device state: every start opens the default output with
+    all MIDI inputs off. The processor's state and the tempo are kept across a close in the session
+    file, which the holder reads before the editor exists; without one a start begins with freshly
+    generated riffs. Built and destroyed on the message thread.
 */
 class ZLStandaloneHolder : private juce::AudioIODeviceCallback
 {
 public:
-    /** Builds the processor, opens the default output and creates the editor. Without a usable
-        output the program runs without audio. */
+    /** Builds the processor, puts back the kept session, opens the default output and creates the
+        editor. Without a usable output the program runs without audio. */
     ZLStandaloneHolder();
 
     /** Disables every MIDI input, deletes the editor, stops the audio and deletes the processor. */
@@ -49,6 +51,15 @@ public:
     /** "state.zlx" in the application-data base folder; the application removes it at shut-down. */
     const juce::File& getStateFile() const noexcept { return stateFile; }
 
+    /** The session kept across a close, in the application-data base folder. */
+    ZLSessionFile& getSession() noexcept { return session; }
+
+    /** What the start found of the kept session. */
+    ZLSessionFile::Restored getSessionRestored() const noexcept { return sessionRestored; }
+
+    /** Keeps the processor's state for the next start; false when it could not be written. */
+    bool saveSession() { return session.save (*processor); }
+
     /** The device side of the holder, as the device manager calls it (tests drive it by hand). */
     juce::AudioIODeviceCallback& getAudioCallback() noexcept { return *this; }
 
@@ -73,6 +84,8 @@ private:
     ZLStandaloneAudioProcessorPlayer player;
     juce::AudioBuffer<float> silentInputs;
     juce::File stateFile;
+    ZLSessionFile session;
+    ZLSessionFile::Restored sessionRestored = ZLSessionFile::Restored::nothing;
 
     JUCE_DECLARE_NON_COPYABLE (ZLStandaloneHolder)
 };
