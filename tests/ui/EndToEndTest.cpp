@@ -77,6 +77,21 @@ bool renderUntilPlaying (KestroSession& session)
     return false;
 }
 
+/** Asks the hook until two answers a moment apart are the same; that answer. */
+juce::String settledAnswer (KestroSession& session, const juce::String& command)
+{
+    auto answer = session.hook (command);
+    for (int attempt = 0; attempt < 20; ++attempt)
+    {
+        juce::Thread::sleep (400);
+        const auto again = session.hook (command);
+        if (again == answer)
+            break;
+        answer = again;
+    }
+    return answer;
+}
+
 /** The RMS level in a render answer ("peak 0.2369 rms 0.0498"). */
 float rmsOf (const juce::String& renderAnswer)
 {
@@ -439,4 +454,122 @@ TEST (EndToEnd, MainRoad)
                << (late.has_value() ? "it quit later" : "it did not quit within 11 s");
     }
     EXPECT_EQ (*exitCode, 0);
+}
+
+// Closing the window used to throw the whole session away. Now what the user made comes back at the next
+// start: the riffs, tempo, instrument (a VST3), mappings, routing, key zones, remix slots and window size.
+// A chosen instrument that has gone since gives the missing-plug-in popup and the built-in saw, and a
+// damaged session is set aside with a popup while the program starts as new.
+TEST (EndToEnd, TheSessionComesBackAfterAQuit)
+{
+    if (!KestroSession::hasXdotool())
+        GTEST_SKIP() << "xdotool is missing (scripts/deps installs it)";
+
+    KestroSession session;
+    const auto sineBundle = juce::File (KESTRO_TEST_SINE_BINARY_DIR).getParentDirectory().getParentDirectory();
+    const auto installed = session.home().getChildFile (".vst3").getChildFile (sineBundle.getFileName());
+    installed.getParentDirectory().createDirectory();
+    ASSERT_TRUE (sineBundle.copyDirectoryTo (installed));
+    const auto appData = session.home().getChildFile (".config").getChildFile ("Zephlorvane").getChildFile ("Kestro 4");
+    const auto sessionFile = appData.getChildFile ("session.zlst");
+
+    const auto quit = [&session]
+    {
+        ASSERT_TRUE (session.requestClose());
+        EXPECT_EQ (session.process().waitForExit (20000), std::optional<int> (0));
+    };
+    const auto restart = [&session]
+    {
+        ASSERT_TRUE (session.start());
+        ASSERT_TRUE (session.waitForWindow());
+    };
+
+    ASSERT_TRUE (session.probe().isOpen());
+    restart();
+    EXPECT_EQ (session.hook ("session-restored"), "nothing");
+
+    // The riffs from the dice, the instrument from the plug-in browser and the window's size from its
+    // corner, as a user makes them; the rest through the hook.
+    const auto fresh = riffsOf (session.hook ("undo-state"));
+    ASSERT_TRUE (session.click (dicePlace));
+    juce::String diced;
+    for (int attempt = 0; attempt < 100 && (diced.isEmpty() || diced == fresh); ++attempt)
+    {
+        juce::Thread::sleep (20);
+        diced = riffsOf (session.hook ("undo-state"));
+    }
+    ASSERT_NE (diced, fresh);
+
+    ASSERT_TRUE (session.click (instrumentNamePlace));
+    ASSERT_EQ (session.waitForHookAnswer ("instrument", "Basic Saw | plugins 0 browser 1 scanning 0 window hidden"),
+               "Basic Saw | plugins 0 browser 1 scanning 0 window hidden");
+    ASSERT_TRUE (session.click (managePlace));
+    juce::Thread::sleep (300);
+    ASSERT_TRUE (session.key ("Up"));
+    ASSERT_TRUE (session.key ("Return"));
+    juce::Thread::sleep (300);
+    ASSERT_TRUE (session.typeKey ("Return"));
+    ASSERT_EQ (session.waitForHookAnswer ("instrument", "Basic Saw | plugins 1 browser 1 scanning 0 window hidden", 60000),
+               "Basic Saw | plugins 1 browser 1 scanning 0 window hidden");
+    ASSERT_TRUE (session.click (allPluginsSectionPlace));
+    juce::Thread::sleep (300);
+    ASSERT_TRUE (session.doubleClick (firstPluginRowPlace));
+    auto chosen = session.hook ("instrument");
+    for (int attempt = 0; attempt < 100 && !chosen.startsWith ("Kestro Test Sine | plugins 1 browser 0"); ++attempt)
+    {
+        juce::Thread::sleep (100);
+        chosen = session.hook ("instrument");
+    }
+    ASSERT_TRUE (chosen.startsWith ("Kestro Test Sine | plugins 1 browser 0")) << chosen;
+    // The plug-in's own window opened over ours; the corner below is the main window's.
+    if (const auto pluginWindow = session.probe().find ("Kestro Test Sine"))
+        session.probe().requestClose (*pluginWindow);
+    juce::Thread::sleep (300);
+
+    ASSERT_TRUE (session.drag ({1019.0f, 763.0f}, {256, 192}));
+    const auto size = settledAnswer (session, "editor-size");
+    ASSERT_NE (size, "1024 768") << "the corner drag resized the window";
+
+    // Generated remixes arrive one by one over a third of a second.
+    EXPECT_EQ (session.hook ("session-change"), "changed");
+    const auto before = settledAnswer (session, "session-state");
+    const auto riffs = riffsOf (session.hook ("undo-state"));
+    ASSERT_TRUE (before.endsWith ("bpm 132.25")) << before;
+    quit();
+    ASSERT_TRUE (sessionFile.existsAsFile());
+
+    // Everything comes back.
+    restart();
+    EXPECT_EQ (session.hook ("session-restored"), "restored");
+    EXPECT_EQ (session.hook ("session-state"), before);
+    EXPECT_EQ (session.hook ("editor-size"), size);
+    EXPECT_EQ (session.contentBounds().getWidth(), size.upToFirstOccurrenceOf (" ", false, false).getIntValue());
+    EXPECT_TRUE (session.hook ("instrument").startsWith ("Kestro Test Sine")) << session.hook ("instrument");
+    EXPECT_EQ (session.hook ("popups"), "0");
+    session.screenshot ("09-session-restored");
+    quit();
+
+    // The instrument has gone: the popup that lists it, the built-in saw, and the riffs as they were.
+    ASSERT_TRUE (installed.deleteRecursively());
+    restart();
+    EXPECT_EQ (session.hook ("session-restored"), "restored");
+    EXPECT_EQ (session.waitForHookAnswer ("popups", "1"), "1");
+    EXPECT_TRUE (session.hook ("instrument").startsWith ("Basic Saw")) << session.hook ("instrument");
+    EXPECT_EQ (riffsOf (session.hook ("undo-state")), riffs);
+    EXPECT_TRUE (session.hook ("session-state").endsWith ("bpm 132.25"));
+    session.screenshot ("09-session-plugin-missing");
+    ASSERT_TRUE (session.key ("Escape"));
+    EXPECT_EQ (session.waitForHookAnswer ("popups", "0"), "0");
+    quit();
+
+    // A damaged session is set aside; the program starts as new and says so.
+    ASSERT_TRUE (sessionFile.replaceWithText ("not a session"));
+    restart();
+    EXPECT_EQ (session.hook ("session-restored"), "set aside");
+    EXPECT_EQ (session.waitForHookAnswer ("popups", "1"), "1");
+    EXPECT_EQ (session.hook ("editor-size"), "1024 768");
+    EXPECT_EQ (appData.getChildFile ("session.zlst.bad").loadFileAsString(), "not a session");
+    session.screenshot ("09-session-set-aside");
+    quit();
+    EXPECT_TRUE (sessionFile.existsAsFile()) << "the quit kept a new session";
 }

@@ -92,6 +92,23 @@ bool KestroSession::typeKey (const juce::String& combination)
     return runXdotool ({"key", "--clearmodifiers", combination});
 }
 
+bool KestroSession::drag (juce::Point<float> designPoint, juce::Point<int> by)
+{
+    const auto p = toScreen (designPoint);
+    if (!runXdotool ({"mousemove", "--sync", juce::String (p.x), juce::String (p.y)}) ||
+        !runXdotool ({"mousedown", "1"}))
+        return false;
+
+    constexpr int steps = 8;
+    bool moved = true;
+    for (int i = 1; i <= steps && moved; ++i)
+    {
+        const auto at = p + by * i / steps;
+        moved = runXdotool ({"mousemove", "--sync", juce::String (at.x), juce::String (at.y)});
+    }
+    return runXdotool ({"mouseup", "1"}) && moved;
+}
+
 bool KestroSession::doubleClick (juce::Point<float> designPoint)
 {
     const auto p = toScreen (designPoint);

@@ -53,6 +53,10 @@ public:
     /** Types a key combination into whichever window has the keyboard (a dialog of the program's own). */
     bool typeKey (const juce::String& combination);
 
+    /** Presses the left button at one point of the design and lets it go at another (screen pixels
+        away from it), moving there in steps the way a hand does. */
+    bool drag (juce::Point<float> designPoint, juce::Point<int> by);
+
     /** Double-clicks the left button at a point of the design. */
     bool doubleClick (juce::Point<float> designPoint);
 

@@ -121,6 +121,7 @@ std::unique_ptr<ZLTestHook> ZLTestHook::createFromEnvironment (ZLStandaloneHolde
     auto hook = std::make_unique<ZLTestHook> (juce::File (path));
     hook->addProgramCommands (holder);
     hook->addRiffEditorCommands (holder);
+    hook->addSessionCommands (holder);
     return hook;
 }
 

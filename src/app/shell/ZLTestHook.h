@@ -50,6 +50,11 @@ public:
         runs it, as "step:pitch" note-ons). */
     void addRiffEditorCommands (ZLStandaloneHolder& holder);
 
+    /** The kept session's commands: "session-state" (a digest of the processor's state and the tempo),
+        "session-restored" (what the start found: "restored", "set aside" or "nothing") and
+        "session-change" (tempo, a mapping, routing, key zones and remix slots changed). */
+    void addSessionCommands (ZLStandaloneHolder& holder);
+
     static constexpr int pollMs = 20;
 
 private:
