@@ -144,7 +144,8 @@ TEST_F (StateRoundTrip, AStateLoadedIntoAFreshProcessorIsWrittenAgainByteForByte
     auto& m = source.manager();
     const auto remixKey = [&m] (int slot, bool down)
     {
-        const auto zone = m.getPerformanceManager().getKeyZone (ZLPerformanceManager::PerformanceFeature::remixes);
+        const auto zone =
+            m.getPerformanceManager().getKeyZone (ZLPerformanceManager::PerformanceFeature::remixes);
         const int channel = zone.channel == 0 ? 1 : zone.channel;
         return down ? juce::MidiMessage::noteOn (channel, zone.startNote + slot, (uint8_t) 100)
                     : juce::MidiMessage::noteOff (channel, zone.startNote + slot);
@@ -212,11 +213,14 @@ TEST_F (StateRoundTrip, AStateLoadedIntoAFreshProcessorIsWrittenAgainByteForByte
         ASSERT_TRUE (drainPopups (fresh.manager()).empty()) << step.what;
 
         const auto second = stateOf (fresh.processor());
-        EXPECT_TRUE (second == first) << step.what << ": sizes " << first.getSize() << " and " << second.getSize();
+        EXPECT_TRUE (second == first)
+            << step.what << ": sizes " << first.getSize() << " and " << second.getSize();
         for (int r = 0; r < 6; ++r)
         {
-            const auto loaded = RiffFields::of (fresh.manager().getRiff (r)), original = RiffFields::of (m.getRiff (r));
-            EXPECT_EQ (loaded, original) << step.what << ", riff " << r << ": " << differences (loaded, original);
+            const auto loaded = RiffFields::of (fresh.manager().getRiff (r)),
+                       original = RiffFields::of (m.getRiff (r));
+            EXPECT_EQ (loaded, original)
+                << step.what << ", riff " << r << ": " << differences (loaded, original);
         }
     }
 }

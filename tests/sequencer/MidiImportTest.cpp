@@ -451,7 +451,8 @@ TEST_F (MidiImportRiffTest, ARefusedFileChangesNoRiffAndLeavesNoUndoStep)
         EXPECT_EQ (popups[0].type, ZLPopupType::midiImportFailed);
         EXPECT_EQ (popups[0].text, "notes.mid");
         for (int i = 0; i < ZLManager::numRiffs; ++i)
-            EXPECT_TRUE (manager.getRiff (i).captureSnapshot() == before[(size_t) i]) << "answer " << answer << ", riff " << i;
+            EXPECT_TRUE (manager.getRiff (i).captureSnapshot() == before[(size_t) i])
+                << "answer " << answer << ", riff " << i;
         EXPECT_EQ (manager.getGategridMode(), ZLManager::GategridMode::poly) << answer;
         EXPECT_EQ (manager.getUndoHistory().getNumUndoEntries(), 0u) << answer;
     }

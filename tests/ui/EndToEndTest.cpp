@@ -466,11 +466,13 @@ TEST (EndToEnd, TheSessionComesBackAfterAQuit)
         GTEST_SKIP() << "xdotool is missing (scripts/deps installs it)";
 
     KestroSession session;
-    const auto sineBundle = juce::File (KESTRO_TEST_SINE_BINARY_DIR).getParentDirectory().getParentDirectory();
+    const auto sineBundle =
+        juce::File (KESTRO_TEST_SINE_BINARY_DIR).getParentDirectory().getParentDirectory();
     const auto installed = session.home().getChildFile (".vst3").getChildFile (sineBundle.getFileName());
     installed.getParentDirectory().createDirectory();
     ASSERT_TRUE (sineBundle.copyDirectoryTo (installed));
-    const auto appData = session.home().getChildFile (".config").getChildFile ("Zephlorvane").getChildFile ("Kestro 4");
+    const auto appData =
+        session.home().getChildFile (".config").getChildFile ("Zephlorvane").getChildFile ("Kestro 4");
     const auto sessionFile = appData.getChildFile ("session.zlst");
 
     const auto quit = [&session]
@@ -501,21 +503,24 @@ TEST (EndToEnd, TheSessionComesBackAfterAQuit)
     ASSERT_NE (diced, fresh);
 
     ASSERT_TRUE (session.click (instrumentNamePlace));
-    ASSERT_EQ (session.waitForHookAnswer ("instrument", "Basic Saw | plugins 0 browser 1 scanning 0 window hidden"),
-               "Basic Saw | plugins 0 browser 1 scanning 0 window hidden");
+    ASSERT_EQ (
+        session.waitForHookAnswer ("instrument", "Basic Saw | plugins 0 browser 1 scanning 0 window hidden"),
+        "Basic Saw | plugins 0 browser 1 scanning 0 window hidden");
     ASSERT_TRUE (session.click (managePlace));
     juce::Thread::sleep (300);
     ASSERT_TRUE (session.key ("Up"));
     ASSERT_TRUE (session.key ("Return"));
     juce::Thread::sleep (300);
     ASSERT_TRUE (session.typeKey ("Return"));
-    ASSERT_EQ (session.waitForHookAnswer ("instrument", "Basic Saw | plugins 1 browser 1 scanning 0 window hidden", 60000),
+    ASSERT_EQ (session.waitForHookAnswer ("instrument",
+                                          "Basic Saw | plugins 1 browser 1 scanning 0 window hidden", 60000),
                "Basic Saw | plugins 1 browser 1 scanning 0 window hidden");
     ASSERT_TRUE (session.click (allPluginsSectionPlace));
     juce::Thread::sleep (300);
     ASSERT_TRUE (session.doubleClick (firstPluginRowPlace));
     auto chosen = session.hook ("instrument");
-    for (int attempt = 0; attempt < 100 && !chosen.startsWith ("Kestro Test Sine | plugins 1 browser 0"); ++attempt)
+    for (int attempt = 0; attempt < 100 && !chosen.startsWith ("Kestro Test Sine | plugins 1 browser 0");
+         ++attempt)
     {
         juce::Thread::sleep (100);
         chosen = session.hook ("instrument");
@@ -543,7 +548,8 @@ TEST (EndToEnd, TheSessionComesBackAfterAQuit)
     EXPECT_EQ (session.hook ("session-restored"), "restored");
     EXPECT_EQ (session.hook ("session-state"), before);
     EXPECT_EQ (session.hook ("editor-size"), size);
-    EXPECT_EQ (session.contentBounds().getWidth(), size.upToFirstOccurrenceOf (" ", false, false).getIntValue());
+    EXPECT_EQ (session.contentBounds().getWidth(),
+               size.upToFirstOccurrenceOf (" ", false, false).getIntValue());
     EXPECT_TRUE (session.hook ("instrument").startsWith ("Kestro Test Sine")) << session.hook ("instrument");
     EXPECT_EQ (session.hook ("popups"), "0");
     session.screenshot ("09-session-restored");

@@ -1,17 +1,17 @@
 #include "app/ZLAppFolders.h"
 #include "app/ZLPluginManager.h"
+#include "app/ZLWrapperType.h"
 #include "app/shell/ZLStandaloneApp.h"
 #include "app/shell/ZLStandaloneHolder.h"
 #include "app/shell/ZLStandaloneWindow.h"
-#include "app/ZLWrapperType.h"
 #include "engine/ZLManager.h"
 #include "engine/ZLPlayhead.h"
 #include "engine/ZLProcessor.h"
 #include "midi/ZLMidiCommand.h"
 #include "midi/ZLMidiMapping.h"
+#include "support/MessagePump.h"
 #include "ui/editor/ZLEditor.h"
 #include "ui/editor/ZLPopupComponent.h"
-#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -116,20 +116,21 @@ TEST (StandaloneApp, ASessionChangedInEveryPartIsTheSameAfterQuitAndStart)
         auto& m = *holder.getManager();
         using Zone = ZLPerformanceManager::PerformanceFeature;
 
-        m.rollGlobalDice();                                            // riffs
+        // Riffs, tempo, instrument, a mapping, routing, key zones, remix slots and the window's size.
+        m.rollGlobalDice();
         m.getRiff (3).addNote (900, 150, 71, 0, 0);
-        m.getPlayhead().setTempo (132.25);                             // tempo
-        m.getAudioTrackManager().setInternalInstrument (ZLAudioTrackManager::basicTriangle); // instrument
+        m.getPlayhead().setTempo (132.25);
+        m.getAudioTrackManager().setInternalInstrument (ZLAudioTrackManager::basicTriangle);
         m.getAudioTrackManager().setGain (1.4f);
-        m.getMidiManager().getMapping().learnController (midiCommandTable[7].id, 21); // mappings
-        m.getMidiManager().setPluginOutputRiff (3);                    // routing
+        m.getMidiManager().getMapping().learnController (midiCommandTable[7].id, 21);
+        m.getMidiManager().setPluginOutputRiff (3);
         m.getMidiManager().setRiffOutputChannel (1, 12);
-        m.getPerformanceManager().setKeyZoneStart (Zone::remixes, 96); // zones
+        m.getPerformanceManager().setKeyZoneStart (Zone::remixes, 96);
         m.getPerformanceManager().setKeyZoneChannel (Zone::riffs, 5);
-        m.getPerformanceManager().storeRemix (6);                      // remixes
+        m.getPerformanceManager().storeRemix (6);
         m.getPerformanceManager().toggleRemixLock (6);
-        m.getPerformanceManager().generateRemixes();                    // (they arrive over 0.35 s)
-        holder.getEditor()->setSize (1280, 960);                       // window size
+        m.getPerformanceManager().generateRemixes(); // they arrive over a third of a second
+        holder.getEditor()->setSize (1280, 960);
         kestro::test::pumpFor (600);
         ASSERT_EQ (m.getEditorWidth(), 1280);
 

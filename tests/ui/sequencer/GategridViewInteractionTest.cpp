@@ -247,8 +247,9 @@ TEST_F (GategridViewInteractionTest, ADroppedMidiFileWaitsForTheAnswerAndIsOneUn
         int choice; // -1: the popup is closed without an answer
         bool readable, othersChange, mono;
     };
-    for (const auto& a : {Answer{-1, true, false, false}, Answer{0, true, false, false}, Answer{1, true, true, false},
-                          Answer{2, true, true, true}, Answer{2, false, false, false}, Answer{1, false, false, false}})
+    for (const auto& a :
+         {Answer{-1, true, false, false}, Answer{0, true, false, false}, Answer{1, true, true, false},
+          Answer{2, true, true, true}, Answer{2, false, false, false}, Answer{1, false, false, false}})
     {
         quietRiffs (m);
         m.getRiff (2).addNote (300, 100, 64, 0, 0); // so that a copy into the other riffs would show
@@ -288,7 +289,8 @@ TEST_F (GategridViewInteractionTest, ADroppedMidiFileWaitsForTheAnswerAndIsOneUn
         EXPECT_EQ (m.getGategridMode() == ZLManager::GategridMode::mono, a.mono) << a.choice;
         EXPECT_EQ (undoSteps(), 1u) << a.choice;
         m.undo();
-        EXPECT_TRUE (m.getRiff (2).captureSnapshot() == before) << "the import is undone as one step: " << a.choice;
+        EXPECT_TRUE (m.getRiff (2).captureSnapshot() == before)
+            << "the import is undone as one step: " << a.choice;
         EXPECT_TRUE (m.getRiff (0).captureSnapshot() == otherBefore) << a.choice;
     }
 }
