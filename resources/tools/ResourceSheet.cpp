@@ -3,9 +3,9 @@
 // Each icon cell shows the icon as drawn, its outline as a silhouette and a recoloured copy
 // (the idle greys and the active cyans replaced by a riff colour), as the looks use them.
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "app/platform/ZLPlatform.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -2,8 +2,8 @@
 
 #include "FontsSettingsScope.h"
 
-#include "app/ZLDefaultLAF.h"
-#include "app/ZLFonts.h"
+#include "ui/look/ZLDefaultLAF.h"
+#include "ui/look/ZLFonts.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "FontsSettingsScope.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 #include <gtest/gtest.h>
 

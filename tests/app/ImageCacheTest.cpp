@@ -2,7 +2,7 @@
 
 #include "ResourcesKeys.h"
 
-#include "app/ZLImageCache.h"
+#include "ui/look/ZLImageCache.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The instrument selector's shared look: its colour scheme and the volume knob it draws.
-#include "app/InstrumentSelectorLAF.h"
+#include "ui/plugins/InstrumentSelectorLAF.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/ZLImageCache.h"
 #include "support/MessagePump.h"
 #include "ui/editor/ZLInfoPanel.h"
+#include "ui/look/ZLImageCache.h"
 
 #include <gtest/gtest.h>
 

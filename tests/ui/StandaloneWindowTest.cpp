@@ -1,8 +1,8 @@
-#include "app/ZLDefaultLAF.h"
 #include "app/shell/ZLStandaloneHolder.h"
 #include "app/shell/ZLStandaloneWindow.h"
 #include "support/MessagePump.h"
 #include "ui/editor/ZLEditor.h"
+#include "ui/look/ZLDefaultLAF.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>

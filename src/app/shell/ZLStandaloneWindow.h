@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ZLDefaultLAF.h"
 #include "app/platform/ZLWindowEventPump.h"
+#include "ui/look/ZLDefaultLAF.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

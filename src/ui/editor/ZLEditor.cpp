@@ -1,6 +1,5 @@
 #include "ui/editor/ZLEditor.h"
 
-#include "app/ZLImageCache.h"
 #include "app/ZLWrapperType.h"
 #include "engine/ZLProcessor.h"
 #include "ui/editor/OverlayBackdrop.h"
@@ -11,8 +10,9 @@
 #include "ui/editor/ZLWarningComponent.h"
 #include "ui/library/ZLLibraryPanel.h"
 #include "ui/library/ZLPresetController.h"
-#include "ui/panels/ZLBottomPanel.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/panels/ControlDrawableButton.h"
+#include "ui/panels/ZLBottomPanel.h"
 #include "ui/panels/ZLControlPanel.h"
 #include "ui/panels/ZLGenrePanel.h"
 #include "ui/panels/ZLHeaderPanel.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ZLDefaultLAF.h"
 #include "app/ZLGlobalSettingsManager.h"
 #include "engine/ZLManager.h"
+#include "ui/look/ZLDefaultLAF.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

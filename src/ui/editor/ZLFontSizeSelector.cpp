@@ -1,7 +1,7 @@
 #include "ui/editor/ZLFontSizeSelector.h"
 
-#include "app/ZLFonts.h"
 #include "app/ZLGlobalSettingsManager.h"
+#include "ui/look/ZLFonts.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "ui/editor/ZLInfoPanel.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "app/shell/ZLStandaloneApp.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 
 // The maker's web addresses are settings of the build.
 #ifndef KESTRO_HELP_CENTRE_URL

@@ -1,5 +1,5 @@
-#include "app/ZLFonts.h"
 #include "ui/editor/ZLInfoPanel.h"
+#include "ui/look/ZLFonts.h"
 
 namespace
 {

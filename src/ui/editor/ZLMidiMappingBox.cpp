@@ -1,9 +1,9 @@
 #include "ui/editor/ZLMidiMappingBox.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "midi/ZLMidiMapping.h"
 #include "ui/editor/settings/MidiNames.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 
 namespace
 {

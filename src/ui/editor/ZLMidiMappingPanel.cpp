@@ -1,6 +1,6 @@
 #include "ui/editor/ZLMidiMappingPanel.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 ZLMidiMappingPanel* ZLMidiMappingPanel::instance = nullptr;
 

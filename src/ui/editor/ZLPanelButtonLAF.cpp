@@ -1,6 +1,6 @@
 #include "ui/editor/ZLPanelButtonLAF.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 void ZLPanelButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                              bool, bool down)

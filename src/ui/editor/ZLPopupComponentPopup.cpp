@@ -1,7 +1,7 @@
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "ui/editor/ZLPopupComponent.h"
 #include "ui/editor/ZLPopupTexts.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/widgets/ZLDrawableButton.h"
 
 namespace

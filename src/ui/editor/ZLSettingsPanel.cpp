@@ -1,6 +1,5 @@
 #include "ui/editor/ZLSettingsPanel.h"
 
-#include "app/ZLFonts.h"
 #include "app/ZLGlobalSettingsManager.h"
 #include "app/ZLWrapperType.h"
 #include "engine/ZLManager.h"
@@ -11,6 +10,7 @@
 #include "ui/editor/settings/MidiOutputComponent.h"
 #include "ui/editor/settings/PerformanceKeyboardMappingComponent.h"
 #include "ui/editor/settings/SettingsPanelLAF.h"
+#include "ui/look/ZLFonts.h"
 
 namespace
 {

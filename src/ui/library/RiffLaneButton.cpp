@@ -1,7 +1,7 @@
 #include "ui/library/RiffLaneButton.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 
 RiffLaneButton::RiffLaneButton (const juce::String& t) : juce::Button ({}), text (t) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZLDefaultLAF.h"
+#include "ui/look/ZLDefaultLAF.h"
 
 /** The look of the library's text fields: the editor's background colour as a rounded rectangle over the
     whole field. Must outlive the editors that use it. Message thread. */

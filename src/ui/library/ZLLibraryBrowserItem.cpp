@@ -1,8 +1,8 @@
 #include "ui/library/ZLLibraryBrowserItem.h"
 
-#include "app/ZLFonts.h"
 #include "ui/library/ZLLibraryImportButton.h"
 #include "ui/library/ZLLibraryPackRow.h"
+#include "ui/look/ZLFonts.h"
 
 ZLLibraryPanel::BrowserPresetItem::BrowserPresetItem (ZLLibraryPanel& owner, uint16_t k, juce::String n,
                                                       juce::Colour colour, juce::Drawable* inactive,

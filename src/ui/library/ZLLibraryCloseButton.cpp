@@ -1,6 +1,6 @@
 #include "ui/library/ZLLibraryCloseButton.h"
 
-#include "app/ZLImageCache.h"
+#include "ui/look/ZLImageCache.h"
 
 std::unique_ptr<ZLDrawableButton> makeLibraryCloseButton()
 {

@@ -1,6 +1,6 @@
 #include "ui/library/ZLLibraryImportButton.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 ZLLibraryPanel::BrowserPresetItem::ImportButton::ImportButton (ZLLibraryPanel& owner)
     : juce::Button (juce::String())

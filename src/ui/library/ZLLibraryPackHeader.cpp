@@ -1,11 +1,11 @@
 #include "ui/library/ZLLibraryPackHeader.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "app/platform/ZLPlatform.h"
 #include "engine/ZLManager.h"
 #include "ui/editor/ZLRoundedShadow.h"
 #include "ui/library/ZLFileNameFilter.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 
 namespace
 {

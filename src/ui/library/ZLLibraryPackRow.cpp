@@ -1,8 +1,8 @@
 #include "ui/library/ZLLibraryPackRow.h"
 
-#include "app/ZLImageCache.h"
 #include "engine/ZLManager.h"
 #include "ui/library/ZLPresetList.h"
+#include "ui/look/ZLImageCache.h"
 
 ZLLibraryPanel::BrowserPresetItem::PackComponent::PackComponent (BrowserPresetItem& owner) : item (owner)
 {

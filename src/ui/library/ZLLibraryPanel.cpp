@@ -1,7 +1,6 @@
 #include "ui/library/ZLLibraryPanel.h"
 
 #include "app/platform/ZLPlatform.h"
-#include "app/ZLImageCache.h"
 #include "engine/ZLConstants.h"
 #include "engine/ZLManager.h"
 #include "persistence/ZLPackArchive.h"
@@ -15,6 +14,7 @@
 #include "ui/library/ZLPresetList.h"
 #include "ui/library/ZLSavePresetPanel.h"
 #include "ui/library/ZLSearchBox.h"
+#include "ui/look/ZLImageCache.h"
 
 #include <algorithm>
 

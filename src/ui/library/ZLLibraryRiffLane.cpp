@@ -1,13 +1,13 @@
 #include "ui/library/ZLLibraryRiffLane.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "app/platform/ZLStoredFile.h"
 #include "engine/ZLManager.h"
 #include "persistence/ZLLegacyConversion.h"
 #include "persistence/ZLPresetFileHeader.h"
 #include "persistence/ZLStoredIds.h"
 #include "sequencer/ZLRiffSnapshot.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/sequencer/ZLUndoScope.h"
 #include "vorn/Reader.h"
 

@@ -1,9 +1,9 @@
 #include "ui/library/ZLPresetController.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "engine/ZLManager.h"
 #include "ui/library/ZLPresetList.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 
 class ZLPresetController::PresetButton : public juce::TextButton, private ZLPresetManager::Listener
 {

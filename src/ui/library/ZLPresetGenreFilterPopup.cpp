@@ -1,9 +1,9 @@
 #include "ui/library/ZLPresetGenreFilterPopup.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "engine/ZLConstants.h"
 #include "ui/library/ZLLibraryCloseButton.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 
 #include <algorithm>
 

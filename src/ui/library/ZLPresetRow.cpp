@@ -1,7 +1,5 @@
 #include "ui/library/ZLPresetRow.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "engine/ZLConstants.h"
 #include "engine/ZLManager.h"
 #include "ui/library/ZLFileNameFilter.h"
@@ -9,6 +7,8 @@
 #include "ui/library/ZLPresetRowTagComboBox.h"
 #include "ui/library/ZLPresetRowTagPopup.h"
 #include "ui/library/ZLViewportDragScroller.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 
 namespace
 {

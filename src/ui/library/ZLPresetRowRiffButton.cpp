@@ -1,7 +1,7 @@
 #include "ui/library/ZLPresetRowRiffButton.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 
 #include <array>
 

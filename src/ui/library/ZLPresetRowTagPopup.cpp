@@ -3,9 +3,9 @@
 #include "ui/library/ZLLibraryCloseButton.h"
 #include "ui/library/ZLPresetGenreFilterPopup.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "engine/ZLConstants.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 
 using TagPopup = ZLPresetList::PresetItem::PresetComponent::TagPopup;
 

@@ -1,7 +1,7 @@
 #include "ui/library/ZLPresetTagComboLAF.h"
 
-#include "app/ZLFonts.h"
 #include "ui/library/ZLPresetTagFilterComboLAF.h"
+#include "ui/look/ZLFonts.h"
 
 void ZLPresetTagComboLAF::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width, int height,
                                                               const juce::PopupMenu::Options&)

@@ -1,7 +1,7 @@
 #include "ui/library/ZLPresetTagFilterComboLAF.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 
 void ZLPresetTagFilterComboLAF::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
                                               juce::ComboBox&)

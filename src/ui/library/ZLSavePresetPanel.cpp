@@ -1,12 +1,12 @@
 #include "ui/library/ZLSavePresetPanel.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "engine/ZLConstants.h"
 #include "engine/ZLManager.h"
 #include "ui/library/ZLFileNameFilter.h"
 #include "ui/library/ZLLibraryCloseButton.h"
 #include "ui/library/ZLPresetList.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 
 ZLSavePresetPanel::ZLSavePresetPanel (ZLManager& m, ZLPresetList* list)
     : manager (m), presetManager (&m.getPresetManager()), presetList (list)

@@ -1,8 +1,8 @@
 #include "ui/library/ZLSearchBox.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "ui/library/ZLFileNameFilter.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 
 ZLSearchBox::ZLSearchBox()
 {

@@ -1,6 +1,6 @@
-#include "app/ZLDefaultLAF.h"
+#include "ui/look/ZLDefaultLAF.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 ZLDefaultLAF::ZLDefaultLAF()
     : scale (&ownScale)

@@ -1,4 +1,4 @@
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 #include "app/ZLGlobalSettingsManager.h"
 

@@ -1,4 +1,4 @@
-#include "app/ZLImageCache.h"
+#include "ui/look/ZLImageCache.h"
 
 #include <CoverImageData.h>
 #include <ImageData.h>

@@ -1,7 +1,7 @@
 #include "ui/panels/EditRiffButtonLAF.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/panels/DiceModeButtonLAF.h"
 
 void EditRiffButtonLAF::drawDrawableButton (juce::Graphics& g, juce::DrawableButton& button, bool, bool down)

@@ -1,7 +1,7 @@
 #include "ui/panels/KeyboardHeader.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/widgets/ZLMultiToggle.h"
 
 KeyboardHeader::KeyboardHeader (const juce::String& text, const juce::String& iconName)

@@ -1,6 +1,6 @@
 #include "ui/panels/KeyboardHeaderButtonLAF.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 void KeyboardHeaderButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool,
                                                     bool down)

@@ -1,9 +1,9 @@
 #include "ui/panels/RemixesHeader.h"
 
-#include "app/ZLFonts.h"
 #include "app/ZLGlobalSettingsManager.h"
 #include "midi/ZLMidiCommand.h"
 #include "ui/editor/ZLMidiMappingPanel.h"
+#include "ui/look/ZLFonts.h"
 
 RemixesHeader::RemixesHeader (ZLPerformanceManager& pm)
     : KeyboardHeader ("REMIXES", "keyboardHeaderRemixes")

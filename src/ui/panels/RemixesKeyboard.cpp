@@ -1,6 +1,6 @@
 #include "ui/panels/RemixesKeyboard.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/panels/RemixesHeader.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "ui/panels/RiffsKeyboard.h"
 
-#include "app/ZLFonts.h"
 #include "engine/ZLManager.h"
+#include "ui/look/ZLFonts.h"
 
 namespace
 {

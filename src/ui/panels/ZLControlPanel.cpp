@@ -1,8 +1,8 @@
 #include "ui/panels/ZLControlPanel.h"
 
-#include "app/ZLImageCache.h"
 #include "midi/ZLMidiCommand.h"
 #include "ui/editor/ZLMidiMappingPanel.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/panels/ControlDrawableButton.h"
 #include "ui/panels/DiceButtonLAF.h"
 #include "ui/panels/DiceModeButtonLAF.h"

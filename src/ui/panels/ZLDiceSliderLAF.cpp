@@ -1,6 +1,6 @@
 #include "ui/panels/ZLDiceSliderLAF.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 namespace
 {

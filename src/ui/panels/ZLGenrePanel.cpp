@@ -1,10 +1,10 @@
 #include "ui/panels/ZLGenrePanel.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "engine/ZLManager.h"
 #include "engine/ZLPlayhead.h"
 #include "engine/ZLScaleDefinition.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/panels/ZLGenreScalePopup.h"
 #include "ui/panels/genre/ButtonLAF.h"
 #include "ui/panels/genre/PreviewLAF.h"

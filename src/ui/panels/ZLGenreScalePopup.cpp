@@ -1,7 +1,7 @@
 #include "ui/panels/ZLGenreScalePopup.h"
 
-#include "app/ZLFonts.h"
 #include "engine/ZLManager.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/sequencer/ZLScaleTargets.h"
 
 ZLGenreScalePopup::ZLGenreScalePopup (ZLManager& m, std::function<void()> onScaleChanged,

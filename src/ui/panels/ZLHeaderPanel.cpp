@@ -1,8 +1,8 @@
 #include "ui/panels/ZLHeaderPanel.h"
 
-#include "app/ZLImageCache.h"
 #include "engine/ZLProcessor.h"
 #include "ui/library/ZLPresetController.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/panels/ZLTransportComponent.h"
 #include "ui/widgets/ZLDrawableButton.h"
 

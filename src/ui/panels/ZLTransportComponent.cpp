@@ -1,9 +1,9 @@
 #include "ui/panels/ZLTransportComponent.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "app/ZLWrapperType.h"
 #include "engine/ZLManager.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/panels/ZLDiceSliderLAF.h"
 #include "ui/widgets/ZLDrawableButton.h"
 

@@ -1,4 +1,4 @@
-#include "app/InstrumentSelectorLAF.h"
+#include "ui/plugins/InstrumentSelectorLAF.h"
 
 #include <cmath>
 

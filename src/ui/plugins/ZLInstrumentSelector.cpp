@@ -1,12 +1,12 @@
 #include "ui/plugins/ZLInstrumentSelector.h"
 
-#include "app/InstrumentSelectorLAF.h"
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "engine/ZLManager.h"
 #include "engine/ZLPlayhead.h"
 #include "midi/ZLMidiCommand.h"
 #include "ui/editor/ZLMidiMappingPanel.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
+#include "ui/plugins/InstrumentSelectorLAF.h"
 #include "ui/plugins/ZLPluginBrowserPanel.h"
 #include "ui/plugins/ZLPluginWindow.h"
 

@@ -1,7 +1,7 @@
 #include "ui/plugins/ZLPluginBrowserLists.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/plugins/ZLPluginBrowserLooks.h"
 
 void showRowMenu (ZLPluginBrowserPanel& panel, int row, juce::Component& target)

@@ -1,6 +1,6 @@
 #include "ui/plugins/ZLPluginBrowserLooks.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 #include <cmath>
 

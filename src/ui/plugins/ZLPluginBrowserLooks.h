@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZLDefaultLAF.h"
+#include "ui/look/ZLDefaultLAF.h"
 #include "ui/plugins/ZLPluginBrowserPanel.h"
 #include "ui/widgets/ZLDropShadower.h"
 

@@ -1,9 +1,9 @@
 #include "ui/plugins/ZLPluginBrowserPanel.h"
 
 #include "app/ZLAudioTrackManager.h"
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "app/ZLPluginManager.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/plugins/ZLPluginBrowserLists.h"
 #include "ui/plugins/ZLPluginBrowserLooks.h"
 #include "ui/plugins/ZLPluginBrowserScanner.h"

@@ -1,9 +1,9 @@
 #include "ui/plugins/ZLPluginBrowserScanner.h"
 
-#include "app/ZLFonts.h"
 #include "app/ZLOutOfProcessScanner.h"
 #include "app/ZLPluginFolderWalk.h"
 #include "app/ZLPluginManager.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/plugins/ZLPluginScanSettings.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "ui/riffeditor/InfinityStepsSlider.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 InfinityStepsSlider::InfinityStepsSlider()
     : juce::Slider (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox)

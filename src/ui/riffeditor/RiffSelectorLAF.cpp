@@ -1,6 +1,6 @@
 #include "ui/riffeditor/RiffSelectorLAF.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 juce::Colour RiffSelectorLAF::riffTextColour (const juce::String& text)
 {

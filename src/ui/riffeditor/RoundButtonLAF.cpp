@@ -1,6 +1,6 @@
 #include "ui/riffeditor/RoundButtonLAF.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 void RoundButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                            bool highlighted, bool down)

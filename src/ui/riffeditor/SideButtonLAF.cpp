@@ -1,6 +1,6 @@
 #include "ui/riffeditor/SideButtonLAF.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/widgets/ZLDrawableButton.h"
 
 void SideButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,

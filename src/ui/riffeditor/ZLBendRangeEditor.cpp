@@ -1,6 +1,6 @@
 #include "ui/riffeditor/ZLBendRangeEditor.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/riffeditor/ZLBendStepBackground.h"
 
 #include <cmath>

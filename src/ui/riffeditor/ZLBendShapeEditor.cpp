@@ -1,7 +1,7 @@
 #include "ui/riffeditor/ZLBendShapeEditor.h"
 
-#include "app/ZLImageCache.h"
 #include "sequencer/ZLPitchShape.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/riffeditor/ZLBendShapePath.h"
 #include "ui/riffeditor/ZLBendStepBackground.h"
 

@@ -1,6 +1,6 @@
 #include "ui/riffeditor/ZLIncDecButtons.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 ZLIncDecButtons::ZLIncDecButtons()
 {

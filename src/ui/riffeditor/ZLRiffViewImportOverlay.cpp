@@ -1,7 +1,7 @@
 #include "ui/riffeditor/ZLRiffViewImportOverlay.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 
 void ZLRiffView::ImportOverlay::paint (juce::Graphics& g)
 {

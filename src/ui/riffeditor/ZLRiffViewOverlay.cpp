@@ -1,8 +1,8 @@
 #include "ui/riffeditor/ZLRiffViewOverlay.h"
 
-#include "app/ZLFonts.h"
-#include "app/ZLImageCache.h"
 #include "ui/editor/ZLMidiMappingBox.h"
+#include "ui/look/ZLFonts.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/riffeditor/ZLPitchNames.h"
 #include "ui/riffeditor/ZLRiffView.h"
 #include "ui/riffeditor/ZLUnitLane.h"

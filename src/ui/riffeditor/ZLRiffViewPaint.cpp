@@ -1,4 +1,4 @@
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/riffeditor/ZLNoteBatch.h"
 #include "ui/riffeditor/ZLNoteEditRules.h"
 #include "ui/riffeditor/ZLPitchNames.h"

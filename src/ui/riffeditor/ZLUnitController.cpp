@@ -1,7 +1,7 @@
 #include "ui/riffeditor/ZLUnitController.h"
 
-#include "app/ZLImageCache.h"
 #include "engine/ZLManager.h"
+#include "ui/look/ZLImageCache.h"
 
 namespace
 {

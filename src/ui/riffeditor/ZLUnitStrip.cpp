@@ -1,7 +1,7 @@
 #include "ui/riffeditor/ZLUnitStrip.h"
 
-#include "app/ZLFonts.h"
 #include "engine/ZLManager.h"
+#include "ui/look/ZLFonts.h"
 
 #include <cmath>
 #include <functional>

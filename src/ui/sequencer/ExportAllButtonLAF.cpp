@@ -1,6 +1,6 @@
 #include "ui/sequencer/ExportAllButtonLAF.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 void ExportAllButtonLAF::drawDrawableButton (juce::Graphics& g, juce::DrawableButton& button, bool, bool)
 {

@@ -1,6 +1,6 @@
 #include "ui/sequencer/GategridRateComboLAF.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 GategridRateComboLAF::GategridRateComboLAF (const float* fontScale) : ZLScaleComboLAF (fontScale)
 {

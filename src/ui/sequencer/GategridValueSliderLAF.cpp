@@ -1,6 +1,6 @@
 #include "ui/sequencer/GategridValueSliderLAF.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/sequencer/ZLRiffColours.h"
 
 void GategridValueSliderLAF::drawLinearSlider (juce::Graphics& g, int, int, int, int, float, float, float,

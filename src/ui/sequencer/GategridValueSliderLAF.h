@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZLDefaultLAF.h"
+#include "ui/look/ZLDefaultLAF.h"
 
 /** The gate-block division slider: the "grid" icon and the block count beside it, no track. */
 class GategridValueSliderLAF : public ZLDefaultLAF

@@ -1,6 +1,6 @@
 #include "ui/sequencer/LinkRandomizersButtonLAF.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 void LinkRandomizersButtonLAF::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
 {

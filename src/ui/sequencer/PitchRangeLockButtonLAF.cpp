@@ -1,6 +1,6 @@
 #include "ui/sequencer/PitchRangeLockButtonLAF.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 void PitchRangeLockButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&, bool,
                                                     bool down)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZLDefaultLAF.h"
+#include "ui/look/ZLDefaultLAF.h"
 
 /** The base of the panel's text-button looks, on the editor's shared font scale. */
 class SequencerButtonBackgroundLAF : public ZLDefaultLAF

@@ -1,7 +1,7 @@
 #include "ui/sequencer/ZLGategridView.h"
 
-#include "app/ZLFonts.h"
 #include "engine/ZLPlayhead.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/sequencer/ZLRiffColours.h"
 
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "ui/sequencer/ZLGridController.h"
 
-#include "app/ZLFonts.h"
 #include "app/platform/ZLPlatform.h"
 #include "engine/ZLMidiFileExport.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/sequencer/ZLMidiExportChooser.h"
 #include "ui/sequencer/ZLRiffColours.h"
 #include "ui/sequencer/ZLUndoScope.h"

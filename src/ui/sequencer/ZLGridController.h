@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ZLDefaultLAF.h"
 #include "engine/ZLManager.h"
+#include "ui/look/ZLDefaultLAF.h"
 #include "ui/sequencer/ZLDragExportButton.h"
 #include "ui/widgets/ZLDrawableButton.h"
 #include "ui/widgets/ZLLabelledSlider.h"

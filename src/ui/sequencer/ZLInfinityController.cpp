@@ -1,6 +1,6 @@
 #include "ui/sequencer/ZLInfinityController.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/sequencer/ZLRiffColours.h"
 
 #include <array>

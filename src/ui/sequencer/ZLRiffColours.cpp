@@ -1,6 +1,6 @@
 #include "ui/sequencer/ZLRiffColours.h"
 
-#include "app/ZLImageCache.h"
+#include "ui/look/ZLImageCache.h"
 
 #include <array>
 

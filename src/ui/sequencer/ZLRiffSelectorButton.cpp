@@ -1,6 +1,6 @@
 #include "ui/sequencer/ZLRiffSelectorButton.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/sequencer/ZLDragDescriptions.h"
 #include "ui/sequencer/ZLRiffColours.h"
 #include "ui/sequencer/ZLUndoScope.h"

@@ -1,6 +1,6 @@
 #include "ui/sequencer/ZLScalePopup.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/sequencer/ZLScaleTargets.h"
 #include "ui/widgets/ZLFade.h"
 

@@ -1,4 +1,4 @@
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/sequencer/ZLScalePopup.h"
 
 namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ZLDefaultLAF.h"
 #include "engine/ZLManager.h"
+#include "ui/look/ZLDefaultLAF.h"
 #include "ui/sequencer/ExportAllButtonLAF.h"
 #include "ui/sequencer/GategridDivisionSlider.h"
 #include "ui/sequencer/GategridLengthTextControl.h"

@@ -2,7 +2,7 @@
 // editor, the strip aligned with the gate-grid columns, and the six riff rows.
 #include "ui/sequencer/ZLSequencerPanel.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/sequencer/ZLSequencerPanelHelpers.h"
 
 using ZL::roundHalfEven;

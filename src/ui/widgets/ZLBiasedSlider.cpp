@@ -1,6 +1,6 @@
 #include "ui/widgets/ZLBiasedSlider.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/widgets/ZLLookScale.h"
 
 void ZLBiasedSlider::SliderLAF::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZLDefaultLAF.h"
+#include "ui/look/ZLDefaultLAF.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <memory>

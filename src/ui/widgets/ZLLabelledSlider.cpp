@@ -1,6 +1,6 @@
 #include "ui/widgets/ZLLabelledSlider.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/widgets/ZLLookScale.h"
 #include "ui/widgets/ZLVerticalDrag.h"
 

@@ -1,6 +1,6 @@
 #include "ui/widgets/ZLLookScale.h"
 
-#include "app/ZLDefaultLAF.h"
+#include "ui/look/ZLDefaultLAF.h"
 
 const float* findLookScale (juce::Component& component)
 {

@@ -1,6 +1,6 @@
 #include "ui/widgets/ZLMultiToggle.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 // GCC 12 reports juce::ListenerList's on-stack iterator bookkeeping as a dangling pointer; it is not one.
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ >= 12

@@ -1,6 +1,6 @@
 #include "ui/widgets/ZLPlainButtonLAF.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 ZLPlainButtonLAF::ZLPlainButtonLAF() = default;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ZLDefaultLAF.h"
+#include "ui/look/ZLDefaultLAF.h"
 #include "ui/widgets/ZLDropShadower.h"
 
 /** The dark combo-box and popup-menu look of the program's drop-down selectors: rounded menus with a drop

@@ -1,6 +1,6 @@
 #include "ui/widgets/ZLUnitSlider.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/widgets/ZLLookScale.h"
 
 ZLUnitSlider::ValueSlider::ValueSlider (std::function<juce::String (int)> toText)

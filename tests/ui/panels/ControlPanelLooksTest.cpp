@@ -1,5 +1,5 @@
-#include "app/ZLFonts.h"
 #include "support/PaintRecorder.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/panels/ControlDrawableButton.h"
 #include "ui/panels/DiceButtonLAF.h"
 #include "ui/panels/DiceModeButtonLAF.h"

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/ZLAudioTrackManager.h"
-#include "app/ZLImageCache.h"
 #include "app/ZLOutOfProcessScanner.h"
 #include "app/ZLPluginManager.h"
 #include "support/MessagePump.h"
 #include "support/engine/AppTestFolders.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/plugins/ZLPluginBrowserPanel.h"
 #include "ui/plugins/ZLPluginWindow.h"
 

@@ -1,5 +1,5 @@
 #include "RiffViewFixture.h"
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/riffeditor/ZLPitchNames.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ZLDefaultLAF.h"
-#include "app/ZLImageCache.h"
 #include "support/engine/ProcessorHarness.h"
+#include "ui/look/ZLDefaultLAF.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/sequencer/ZLSequencerPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

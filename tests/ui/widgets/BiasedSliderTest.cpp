@@ -1,5 +1,5 @@
-#include "app/ZLDefaultLAF.h"
 #include "support/PaintRecorder.h"
+#include "ui/look/ZLDefaultLAF.h"
 #include "ui/widgets/ZLBiasedSlider.h"
 
 #include <gtest/gtest.h>

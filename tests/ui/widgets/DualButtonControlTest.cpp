@@ -1,5 +1,5 @@
-#include "app/ZLImageCache.h"
 #include "support/PaintRecorder.h"
+#include "ui/look/ZLImageCache.h"
 #include "ui/widgets/ZLDualButtonControl.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "app/ZLDefaultLAF.h"
 #include "support/MouseDriver.h"
 #include "support/PaintRecorder.h"
+#include "ui/look/ZLDefaultLAF.h"
 #include "ui/widgets/ZLLabelledSlider.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "PaintProbe.h"
-#include "app/ZLFonts.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/PaintRecorder.h"
+#include "ui/look/ZLFonts.h"
 #include "ui/widgets/ZLScaleComboLAF.h"
 
 #include <gtest/gtest.h>

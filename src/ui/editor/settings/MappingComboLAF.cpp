@@ -1,7 +1,7 @@
 #include "ui/editor/settings/MappingComboLAF.h"
 
-#include "app/ZLFonts.h"
 #include "ui/editor/ZLSettingsPanel.h"
+#include "ui/look/ZLFonts.h"
 
 void MappingComboLAF::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
                                     juce::ComboBox& box)

@@ -1,7 +1,7 @@
 #include "ui/editor/settings/MidiInputsModel.h"
 
-#include "app/ZLFonts.h"
 #include "app/shell/ZLStandaloneHolder.h"
+#include "ui/look/ZLFonts.h"
 
 MidiInputsModel::MidiInputsModel (ZLMidiManager& manager)
     : midiManager (&manager)

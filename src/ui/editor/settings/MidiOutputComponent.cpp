@@ -1,6 +1,6 @@
 #include "ui/editor/settings/MidiOutputComponent.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 MidiOutputComponent::MidiOutputComponent (ZLMidiManager& manager, uint8_t r, const juce::String& t)
     : midiManager (manager)

@@ -1,7 +1,7 @@
 #include "ui/editor/settings/PerformanceKeyboardMappingComponent.h"
 
-#include "app/ZLFonts.h"
 #include "ui/editor/settings/MidiNames.h"
+#include "ui/look/ZLFonts.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "ui/editor/settings/SettingsPanelLAF.h"
 
-#include "app/ZLFonts.h"
 #include "ui/editor/ZLSettingsPanel.h"
+#include "ui/look/ZLFonts.h"
 
 namespace
 {

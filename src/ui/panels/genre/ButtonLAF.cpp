@@ -1,6 +1,6 @@
 #include "ui/panels/genre/ButtonLAF.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 void genre::ButtonLAF::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour&,
                                              bool, bool down)

@@ -1,6 +1,6 @@
 #include "ui/panels/genre/ViewportComponent.h"
 
-#include "app/ZLImageCache.h"
+#include "ui/look/ZLImageCache.h"
 
 void ViewportComponent::addButton (int index, const juce::String& label, const juce::String& coverName,
                                    bool selected)
