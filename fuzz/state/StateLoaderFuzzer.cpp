@@ -10,12 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-// This build has no interface and no factory presets; the loader needs neither.
-juce::AudioProcessorEditor* ZLProcessor::createEditor()
-{
-    return nullptr;
-}
-
+// This build has no factory presets; the loader needs none.
 namespace FactoryPresetData
 {
 const int namedResourceListSize = 0;

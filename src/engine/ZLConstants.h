@@ -32,6 +32,9 @@ inline constexpr std::array<const char*, 68> kGenreNames{
 inline constexpr const char* kEmptyRemixWarning =
     "it is not possible to remix an empty sequence, add new steps to be able to remix them.";
 
+/** The program's version, as the application reports it and the info page shows it. */
+inline constexpr const char* kApplicationVersion = "4.0.0";
+
 /** Bundle identifier; the preset, library and pack tags are built from it. */
 inline constexpr const char* kBundleIdentifier = "zephlorvane.kestro4";
 inline constexpr const char* kPresetTag = "zephlorvane.kestro4_Preset";

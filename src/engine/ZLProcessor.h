@@ -36,9 +36,17 @@ public:
     bool supportsMPE() const override { return false; }
     bool isMidiEffect() const override { return false; }
 
-    /** A new editor of the stored size; the caller owns it. Message thread. */
+    /** Makes the processor's editor; the interface installs one, so the engine needs no window. */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (ZLProcessor&);
+
+    /** Sets the factory every processor's editor comes from (null for none). Message thread, before
+        an editor is asked for. */
+    static void setEditorFactory (EditorFactory factory) noexcept;
+
+    /** A new editor from the installed factory, null without one; the caller owns it. Message thread. */
     juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
+    /** True once a factory is installed. */
+    bool hasEditor() const override;
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }

@@ -1,9 +1,26 @@
-// The one place the engine reaches into the interface: kept apart so that the engine's sources
-// build and link without it (the state loader's fuzz target does).
+// The processor reaches its editor only through the factory the interface installs, so the engine
+// builds and links without the interface.
 #include "engine/ZLProcessor.h"
-#include "ui/editor/ZLEditor.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<ZLProcessor::EditorFactory> editorFactory{nullptr};
+} // namespace
+
+void ZLProcessor::setEditorFactory (EditorFactory factory) noexcept
+{
+    editorFactory = factory;
+}
+
+bool ZLProcessor::hasEditor() const
+{
+    return editorFactory.load() != nullptr;
+}
 
 juce::AudioProcessorEditor* ZLProcessor::createEditor()
 {
-    return new ZLEditor (*this);
+    const auto factory = editorFactory.load();
+    return factory != nullptr ? factory (*this) : nullptr;
 }

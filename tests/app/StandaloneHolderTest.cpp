@@ -43,10 +43,10 @@ TEST (StandaloneHolder, BuildsAStandaloneProcessorAndItsEditor)
 
     // The settings panel switches MIDI inputs through the host.
     auto& panel = editor->getSettingsPanel();
-    EXPECT_EQ (panel.standaloneHolder, &holder);
+    EXPECT_EQ (panel.midiInputHost, &holder);
     EXPECT_EQ (panel.deviceManager, &holder.getDeviceManager());
     ASSERT_NE (panel.midiInputsModel, nullptr);
-    EXPECT_EQ (panel.midiInputsModel->standaloneHolder, &holder);
+    EXPECT_EQ (panel.midiInputsModel->host, &holder);
     ASSERT_NE (panel.midiInputsList, nullptr);
     EXPECT_EQ (panel.deviceTabs->getTabNames()[0], "MIDI Inputs");
 
@@ -97,6 +97,6 @@ TEST (StandaloneHolder, MidiInputsListHasNoRowsWithoutAHost)
     ZLSettingsPanel panel (processor.getManager());
     ASSERT_NE (panel.midiInputsModel, nullptr);
     EXPECT_EQ (panel.midiInputsModel->getNumRows(), 0);
-    EXPECT_EQ (panel.standaloneHolder, nullptr);
+    EXPECT_EQ (panel.midiInputHost, nullptr);
     EXPECT_EQ (panel.deviceManager, nullptr);
 }

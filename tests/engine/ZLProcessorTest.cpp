@@ -52,7 +52,6 @@ TEST (ZLProcessor, ReportsItsIdentity)
     EXPECT_TRUE (p.producesMidi());
     EXPECT_FALSE (p.isMidiEffect());
     EXPECT_FALSE (p.supportsMPE());
-    EXPECT_TRUE (p.hasEditor());
     EXPECT_EQ (p.getTotalNumInputChannels(), 0);
     ASSERT_EQ (p.getBusCount (false), 1);
     EXPECT_EQ (p.getBus (false, 0)->getName(), "Output");
@@ -236,13 +235,40 @@ TEST (ZLProcessor, UnreadableStateQueuesExactlyOneNewerVersionPopup)
     }
 }
 
-TEST (ZLProcessor, CreatesAnEditorOfTheStoredSize)
+TEST (ZLProcessor, TheEditorComesFromTheInstalledFactoryAndThereIsNoneWithout)
 {
+    struct StubEditor : juce::AudioProcessorEditor
+    {
+        explicit StubEditor (ZLProcessor& owner)
+            : juce::AudioProcessorEditor (owner)
+        {
+            setSize (10, 20);
+        }
+    };
+    static ZLProcessor* askedFor = nullptr;
+    struct FactoryScope
+    {
+        ~FactoryScope() { ZLProcessor::setEditorFactory (nullptr); }
+    } scope;
+
     ProcessorHarness harness;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (harness.processor().createEditor());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 1024);
-    EXPECT_EQ (editor->getHeight(), 768);
+    auto& p = harness.processor();
+
+    // The engine links no interface: without a factory there is no editor, and the host is told so.
+    EXPECT_FALSE (p.hasEditor());
+    EXPECT_EQ (p.createEditorIfNeeded(), nullptr);
+
+    ZLProcessor::setEditorFactory (
+        [] (ZLProcessor& owner) -> juce::AudioProcessorEditor*
+        {
+            askedFor = &owner;
+            return new StubEditor (owner);
+        });
+    EXPECT_TRUE (p.hasEditor());
+    std::unique_ptr<juce::AudioProcessorEditor> editor (p.createEditorIfNeeded());
+    EXPECT_NE (dynamic_cast<StubEditor*> (editor.get()), nullptr);
+    EXPECT_EQ (askedFor, &p);
+    EXPECT_EQ (p.getActiveEditor(), editor.get());
 }
 
 class ZLProcessorHostSync : public ::testing::Test

@@ -4,7 +4,6 @@
 #include "persistence/PresetTestSupport.h"
 #include "persistence/ZLStoredIds.h"
 #include "support/engine/ProcessorHarness.h"
-#include "ui/editor/ZLPopupTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -413,8 +412,6 @@ TEST_F (PresetManager, RenameOntoATakenNameQueuesTheNameTakenPopup)
         ASSERT_EQ (popups.size(), 1u);
         EXPECT_EQ (popups[0].type, ZLPopupType::presetExists);
         EXPECT_EQ (popups[0].text, juce::String (taken).substring (1));
-        EXPECT_EQ (ZL::popupMessage (popups[0].type, popups[0].text),
-                   "Preset with the following name already exists:\r\n\r\n" + juce::String (taken).substring (1));
     }
     EXPECT_EQ (fileBytes (presets.getPresetFile ("UAlpha")), alpha);
     EXPECT_EQ (presets.userPresets.size(), 2u);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ZLConstants.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -50,7 +52,7 @@ public:
     static bool isScannerChild() noexcept;
 
     static constexpr const char* applicationName = "Kestro 4";
-    static constexpr const char* applicationVersion = "4.0.0";
+    static constexpr const char* applicationVersion = kApplicationVersion;
     static constexpr int quitRetryDelayMs = 100;
 
 private:

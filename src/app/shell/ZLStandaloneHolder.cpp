@@ -4,6 +4,7 @@
 #include "app/ZLWrapperType.h"
 #include "engine/ZLProcessor.h"
 #include "ui/editor/ZLEditor.h"
+#include "ui/editor/ZLEditorFactory.h"
 #include "ui/editor/ZLSettingsPanel.h"
 #include "ui/editor/settings/MidiInputsModel.h"
 
@@ -46,6 +47,7 @@ ZLStandaloneHolder::ZLStandaloneHolder()
 
     player.setProcessor (processor.get());
 
+    ZL::installEditorFactory();
     editor.reset (dynamic_cast<ZLEditor*> (processor->createEditorIfNeeded()));
     connectSettingsPanel();
 }
@@ -76,12 +78,27 @@ void ZLStandaloneHolder::connectSettingsPanel()
         return;
 
     auto& panel = editor->getSettingsPanel();
-    panel.standaloneHolder = this;
+    panel.midiInputHost = this;
     panel.deviceManager = &deviceManager;
     if (panel.midiInputsModel != nullptr)
-        panel.midiInputsModel->standaloneHolder = this;
+        panel.midiInputsModel->host = this;
     if (panel.midiInputsList != nullptr)
         panel.midiInputsList->updateContent();
+}
+
+bool ZLStandaloneHolder::isMidiInputEnabled (const juce::String& identifier)
+{
+    return deviceManager.isMidiInputDeviceEnabled (identifier);
+}
+
+void ZLStandaloneHolder::setMidiInputEnabled (const juce::String& identifier, bool enabled)
+{
+    deviceManager.setMidiInputDeviceEnabled (identifier, enabled);
+
+    if (enabled)
+        deviceManager.addMidiInputDeviceCallback (identifier, &player);
+    else
+        deviceManager.removeMidiInputDeviceCallback (identifier, &player);
 }
 
 void ZLStandaloneHolder::audioDeviceIOCallbackWithContext (const float* const*, int numInputChannels,

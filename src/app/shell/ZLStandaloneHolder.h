@@ -2,6 +2,7 @@
 
 #include "app/ZLSessionFile.h"
 #include "app/ZLStandaloneAudioProcessorPlayer.h"
+#include "ui/editor/settings/MidiInputHost.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
@@ -18,9 +19,10 @@ class ZLManager;
     There is no device chooser and no saved device state: every start opens the default output with
     all MIDI inputs off. The processor's state and the tempo are kept across a close in the session
     file, which the holder reads before the editor exists; without one a start begins with freshly
-    generated riffs. Built and destroyed on the message thread.
+    generated riffs. The settings page switches
+    MIDI inputs through it. Built and destroyed on the message thread.
 */
-class ZLStandaloneHolder : private juce::AudioIODeviceCallback
+class ZLStandaloneHolder : public MidiInputHost, private juce::AudioIODeviceCallback
 {
 public:
     /** Builds the processor, puts back the kept session, opens the default output and creates the
@@ -44,6 +46,12 @@ public:
 
     /** The player, which is the callback of every enabled MIDI input. */
     ZLStandaloneAudioProcessorPlayer& getPlayer() noexcept { return player; }
+
+    /** True while the input is enabled in the device manager. */
+    bool isMidiInputEnabled (const juce::String& identifier) override;
+
+    /** Enables the input and makes the player its callback, or disables it and disconnects the player. */
+    void setMidiInputEnabled (const juce::String& identifier, bool enabled) override;
 
     /** True while an audio device is open. */
     bool hasAudioDevice() const { return deviceManager.getCurrentAudioDevice() != nullptr; }

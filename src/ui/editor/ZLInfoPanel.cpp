@@ -1,6 +1,6 @@
 #include "ui/editor/ZLInfoPanel.h"
 
-#include "app/shell/ZLStandaloneApp.h"
+#include "engine/ZLConstants.h"
 #include "ui/look/ZLFonts.h"
 #include "ui/look/ZLImageCache.h"
 
@@ -84,7 +84,7 @@ ZLInfoPanel::~ZLInfoPanel()
 
 juce::String ZLInfoPanel::versionText()
 {
-    return ZLStandaloneApp::applicationVersion;
+    return kApplicationVersion;
 }
 
 void ZLInfoPanel::resized()

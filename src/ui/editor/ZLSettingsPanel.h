@@ -9,7 +9,7 @@
 #include <memory>
 
 class ZLManager;
-class ZLStandaloneHolder;
+class MidiInputHost;
 class ZLFontSizeSelector;
 class SettingsPanelLAF;
 class MidiInputsModel;
@@ -38,7 +38,7 @@ public:
 
     ZLManager& manager;
     /** Set by the host after the editor exists; not read here. */
-    ZLStandaloneHolder* standaloneHolder = nullptr;
+    MidiInputHost* midiInputHost = nullptr;
     ZLMidiManager& midiManager;
     ZLMidiMapping& midiMapping;
     std::unique_ptr<SettingsPanelLAF> lookAndFeel;

@@ -13,6 +13,7 @@
 #include "ui/editor/ZLFontSizeSelector.h"
 #include "ui/editor/ZLSettingsPanel.h"
 #include "ui/editor/settings/LayoutComponent.h"
+#include "ui/editor/settings/MidiInputHost.h"
 #include "ui/editor/settings/MidiInputsModel.h"
 #include "ui/editor/settings/MidiOutputComponent.h"
 #include "ui/editor/settings/SettingsPanelLAF.h"
@@ -293,6 +294,46 @@ TEST_F (SettingsPanel, TheInputsListFollowsTheManagersListOnceTheHostIsKnown)
     inputs->remove (0);
     EXPECT_TRUE (listShows ({"Pads In"})) << shownNames().joinIntoString (", ");
     EXPECT_EQ (list.getComponentForRowNumber (1), nullptr);
+}
+
+TEST_F (SettingsPanel, AnInputsRowShowsAndSwitchesItsDeviceThroughTheHost)
+{
+    struct FakeHost : MidiInputHost
+    {
+        bool isMidiInputEnabled (const juce::String& identifier) override
+        {
+            return enabled.contains (identifier);
+        }
+        void setMidiInputEnabled (const juce::String& identifier, bool on) override
+        {
+            calls.add (identifier + (on ? " on" : " off"));
+            if (on)
+                enabled.addIfNotAlreadyThere (identifier);
+            else
+                enabled.removeString (identifier);
+        }
+        juce::StringArray enabled, calls;
+    } host;
+
+    auto panel = build();
+    auto& model = *panel->midiInputsModel;
+    model.host = &host;
+    ASSERT_EQ (model.getNumRows(), 1);
+
+    // The row reads the device's state from the host, and a click switches it there.
+    host.enabled.add ("id-Keys In");
+    std::unique_ptr<juce::Component> row (model.refreshComponentForRow (0, false, nullptr));
+    auto* button = dynamic_cast<juce::Button*> (row.get());
+    ASSERT_NE (button, nullptr);
+    EXPECT_EQ (button->getButtonText(), "Keys In");
+    EXPECT_TRUE (button->getToggleState());
+
+    button->triggerClick();
+    pumpFor (20);
+    button->triggerClick();
+    pumpFor (20);
+    EXPECT_EQ (host.calls, juce::StringArray ({"id-Keys In off", "id-Keys In on"}));
+    EXPECT_TRUE (button->getToggleState());
 }
 
 // A picture for a person to look at, written only when KESTRO_SHOTS_DIR names a folder.

@@ -1,6 +1,6 @@
 #include "ui/editor/settings/MidiInputsModel.h"
 
-#include "app/shell/ZLStandaloneHolder.h"
+#include "ui/editor/settings/MidiInputHost.h"
 #include "ui/look/ZLFonts.h"
 
 MidiInputsModel::MidiInputsModel (ZLMidiManager& manager)
@@ -10,7 +10,7 @@ MidiInputsModel::MidiInputsModel (ZLMidiManager& manager)
 
 int MidiInputsModel::getNumRows()
 {
-    return standaloneHolder == nullptr ? 0 : midiManager->getMidiInputs().size();
+    return host == nullptr ? 0 : midiManager->getMidiInputs().size();
 }
 
 juce::Component* MidiInputsModel::refreshComponentForRow (int row, bool, juce::Component* existing)
@@ -36,8 +36,7 @@ juce::Component* MidiInputsModel::refreshComponentForRow (int row, bool, juce::C
         button->repaint();
     }
 
-    button->setToggleState (standaloneHolder->getDeviceManager().isMidiInputDeviceEnabled (info.identifier),
-                            juce::dontSendNotification);
+    button->setToggleState (host->isMidiInputEnabled (info.identifier), juce::dontSendNotification);
     button->onClick = [this, button, identifier = info.identifier]
     { setInputEnabled (identifier, button->getToggleState()); };
     return button;
@@ -45,17 +44,8 @@ juce::Component* MidiInputsModel::refreshComponentForRow (int row, bool, juce::C
 
 void MidiInputsModel::setInputEnabled (const juce::String& identifier, bool enabled)
 {
-    if (standaloneHolder == nullptr)
-        return;
-
-    auto& devices = standaloneHolder->getDeviceManager();
-    auto& player = standaloneHolder->getPlayer();
-    devices.setMidiInputDeviceEnabled (identifier, enabled);
-
-    if (enabled)
-        devices.addMidiInputDeviceCallback (identifier, &player);
-    else
-        devices.removeMidiInputDeviceCallback (identifier, &player);
+    if (host != nullptr)
+        host->setMidiInputEnabled (identifier, enabled);
 }
 
 void MidiInputsModel::MidiInputButton::paintButton (juce::Graphics& g, bool, bool)

@@ -4,11 +4,10 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class ZLStandaloneHolder;
+class MidiInputHost;
 
 /** The "MIDI Inputs" list: one switch per input device of the MIDI manager, none until the host has
-    set itself. A switch enables the input in the host's device manager and connects the host's player.
-    Message thread. */
+    set itself. A switch turns the input on or off through the host. Message thread. */
 class MidiInputsModel : public juce::ListBoxModel, public ZLMidiManager::Listener
 {
 public:
@@ -25,10 +24,10 @@ public:
     void paintListBoxItem (int, juce::Graphics&, int, int, bool) override {}
     juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
 
-    /** Switches the input on (enable, then connect the player) or off (disable, then disconnect). */
+    /** Switches the input on or off through the host; nothing without one. */
     void setInputEnabled (const juce::String& identifier, bool enabled);
 
     ZLMidiManager* midiManager;
     /** The host; null until it sets itself. */
-    ZLStandaloneHolder* standaloneHolder = nullptr;
+    MidiInputHost* host = nullptr;
 };
