@@ -3,26 +3,28 @@ add_library(kestro_warnings INTERFACE)
 target_compile_options(kestro_warnings INTERFACE
     -Wall -Wextra -Wno-unused-parameter -Wshadow=local -Werror)
 
-# kestro_module(<name>)
-# A static library from every .cpp in the current source folder (and its
-# subfolders), with src/ on the include path. The engine-side libraries call
-# each other in both directions (the manager owns the riffs, the riffs report
-# to the manager), so executables link them as one group: kestro_core.
-#
-# kestro_module(<name> [EXCLUDE_DIRS <subfolders...>]) leaves out the sources of the named
-# subfolders (an executable's entry point that lives beside the library's sources).
+# kestro_module(<name> [OBJECT] DIRS <folders...> [EXCLUDE_DIRS <folders...>])
+# A library (static, or OBJECT) from every .cpp in the named folders of src/ and their subfolders,
+# leaving out the EXCLUDE_DIRS (folders of src/ that belong to another library), with src/ on the
+# include path. New sources need no edit here: a folder's files are found when CMake runs.
 function(kestro_module name)
-    cmake_parse_arguments(ARG "" "" "EXCLUDE_DIRS" ${ARGN})
-    file(GLOB_RECURSE _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+    cmake_parse_arguments(ARG "OBJECT" "" "DIRS;EXCLUDE_DIRS" ${ARGN})
+    set(_sources)
+    foreach(_dir IN LISTS ARG_DIRS)
+        file(GLOB_RECURSE _found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${_dir}/*.cpp")
+        list(APPEND _sources ${_found})
+    endforeach()
     foreach(_dir IN LISTS ARG_EXCLUDE_DIRS)
-        list(FILTER _sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/")
+        list(FILTER _sources EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/src/${_dir}/")
     endforeach()
     if(NOT _sources)
-        set(_empty "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
-        file(WRITE "${_empty}" "// ${name} has no sources yet\n")
-        set(_sources "${_empty}")
+        message(FATAL_ERROR "${name}: no sources in ${ARG_DIRS}")
     endif()
-    add_library(${name} STATIC ${_sources})
+    if(ARG_OBJECT)
+        add_library(${name} OBJECT ${_sources})
+    else()
+        add_library(${name} STATIC ${_sources})
+    endif()
     target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
     target_link_libraries(${name} PUBLIC kestro_juce Boost::headers PRIVATE kestro_warnings)
 endfunction()
