@@ -6,7 +6,6 @@
 #include "support/FileFaults.h"
 #include "support/MessagePump.h"
 #include "support/engine/ProcessorHarness.h"
-#include "ui/editor/ZLPopupTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +36,14 @@ struct PackArchive : PresetsFolderTest
 
 const juce::StringArray twoFactory{"FKestro Bass Hooks 01", "FKestro Pulse 07"};
 
-/** The message of the one popup queued since the last look, which must be the import failure's. */
+/** The core's words for the one popup queued since the last look, which must be the import failure's;
+    an empty text leaves the window its plain "Failed to import pack.". */
 juce::String importFailureMessage (ZLManager& manager)
 {
     const auto popups = takePopups (manager);
     if (popups.size() != 1 || popups[0].type != ZLPopupType::packImportFailed)
         return "popups: " + juce::String ((int) popups.size());
-    return ZL::popupMessage (popups[0].type, popups[0].text);
+    return popups[0].text.isEmpty() ? juce::String ("(plain failure)") : popups[0].text;
 }
 } // namespace
 
@@ -473,7 +473,7 @@ TEST_F (PackArchive, APresetEntryThatIsNotWholeLeavesTheOldPresetInPlace)
     EXPECT_EQ (presets.packs[0]->presetIds, ZLPresetIdSet ({"UOther"}));
     EXPECT_EQ (fileContent (presets.getPresetFile ("UOther")), presetFileBytes (2));
     EXPECT_EQ (importFailureMessage (harness.manager()),
-               "1 of 2 presets could not be read and were left out.\r\n\r\nThe file may be damaged.");
+               "1 of 2 presets could not be read and were left out.");
     EXPECT_TRUE (presets.userFolder.findChildFiles (juce::File::findFiles, false, ".*").isEmpty())
         << "no temporary file stays behind";
 }
@@ -519,7 +519,7 @@ TEST_F (PackArchive, AnArchiveWhoseImageIsRefusedImportsNothing)
                                             {"_presets/p0.zlp", presetFileBytes (1)}});
         ASSERT_TRUE (importAndWait (presets, archive)) << damaged.what;
         EXPECT_EQ (importFailureMessage (harness.manager()),
-                   "Failed to import pack.\r\n\r\nThe file may be damaged.")
+                   "(plain failure)")
             << damaged.what;
         EXPECT_TRUE (presets.packs.empty()) << damaged.what;
         EXPECT_EQ (presets.userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0)
@@ -578,7 +578,7 @@ TEST_F (PackArchive, APresetThatDoesNotReadReplacesNothingAndIsCounted)
         EXPECT_EQ (presets.packs.back()->presetIds, ZLPresetIdSet ({"UFresh", "UOld Style"})) << c.what;
 
         EXPECT_EQ (importFailureMessage (harness.manager()),
-                   "1 of 3 presets could not be read and were left out.\r\n\r\nThe file may be damaged.")
+                   "1 of 3 presets could not be read and were left out.")
             << c.what;
     }
 }
@@ -598,7 +598,7 @@ TEST_F (PackArchive, APackWhosePresetsAreAllRefusedIsNotAddedAndSaysSo)
     ASSERT_TRUE (importAndWait (presets, archive));
     EXPECT_EQ (
         importFailureMessage (harness.manager()),
-        "None of its 3 presets could be read, so the pack was not added.\r\n\r\nThe file may be damaged.");
+        "None of its 3 presets could be read, so the pack was not added.");
     EXPECT_TRUE (presets.packs.empty());
     EXPECT_EQ (presets.userFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     EXPECT_EQ (presets.imageCacheFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
