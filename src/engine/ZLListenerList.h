@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/platform/ZLThreadRole.h"
 #include "engine/ZLNotificationDeferral.h"
 #include "engine/ZLNotificationQueue.h"
 
@@ -81,9 +82,8 @@ public:
     template <typename... MethodArgs, typename... Args>
     void call (void (ListenerType::*method) (MethodArgs...), Args&&... args)
     {
-        auto* mm = juce::MessageManager::getInstance();
-
-        if (mm->isThisTheMessageThread())
+        // Never the framework's own question: it takes a mutex the message thread holds.
+        if (ZLThreadRole::isMessageThread())
         {
             if (ZLNotificationDeferral::isHolding())
             {

@@ -1,5 +1,6 @@
 #include "engine/ZLNotificationDeferral.h"
 
+#include "app/platform/ZLThreadRole.h"
 #include <juce_events/juce_events.h>
 
 #include <vector>
@@ -16,7 +17,7 @@ std::vector<std::function<void()>>& heldDeliveries()
 } // namespace
 
 ZLNotificationDeferral::ZLNotificationDeferral()
-    : holding (juce::MessageManager::existsAndIsCurrentThread())
+    : holding (ZLThreadRole::isMessageThread())
 {
     if (holding)
         ++holdDepth;

@@ -1,6 +1,7 @@
 #include "engine/ZLNotificationQueue.h"
 
 #include "app/platform/ZLMessageThreadWakeup.h"
+#include "app/platform/ZLThreadRole.h"
 
 #include <cstdint>
 
@@ -70,7 +71,7 @@ ZLNotificationQueue::Cell* ZLNotificationQueue::claim()
 
     // Only a message thread that has not let the queue drain fills it (a test driving blocks
     // itself): deliver what waits, in order, and make room.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (ZLThreadRole::isMessageThread())
     {
         deliverPending();
         return tryClaim();

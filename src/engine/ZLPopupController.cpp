@@ -1,5 +1,7 @@
 #include "engine/ZLPopupController.h"
 
+#include "app/platform/ZLThreadRole.h"
+
 #include <juce_events/juce_events.h>
 
 ZLPopupController::~ZLPopupController()
@@ -12,7 +14,7 @@ void ZLPopupController::addPopupMessage (ZLPopupType type, const juce::String& t
 {
     ZLPopupMessage message{onButton, text, type};
 
-    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+    if (ZLThreadRole::isMessageThread())
     {
         enqueue (std::move (message));
         return;

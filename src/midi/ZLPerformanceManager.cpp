@@ -1,5 +1,6 @@
 #include "midi/ZLPerformanceManager.h"
 
+#include "app/platform/ZLThreadRole.h"
 #include "engine/ZLManager.h"
 #include "engine/ZLPlayhead.h"
 #include "engine/ZLUndoHistory.h"
@@ -44,7 +45,7 @@ ZLPerformanceManager::~ZLPerformanceManager()
 
 void ZLPerformanceManager::notifyKeyStatesChanged()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (ZLThreadRole::isMessageThread())
     {
         listeners.call (&Listener::keyStatesChanged);
         return;

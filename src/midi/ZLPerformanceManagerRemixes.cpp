@@ -1,6 +1,7 @@
 // The 24 remix slots: store, recall, clear, lock, move and generation.
 #include "midi/ZLPerformanceManager.h"
 
+#include "app/platform/ZLThreadRole.h"
 #include "engine/ZLManager.h"
 #include "engine/ZLNotificationDeferral.h"
 #include "engine/ZLUndoHistory.h"
@@ -21,7 +22,7 @@ bool validSlot (int slot) noexcept
 
 bool onMessageThread()
 {
-    return juce::MessageManager::existsAndIsCurrentThread();
+    return ZLThreadRole::isMessageThread();
 }
 
 using Snapshots = std::array<ZLRiffSnapshot, 6>;

@@ -3,12 +3,13 @@
 #include "sequencer/ZLSequencer.h"
 
 #include "app/ZLGlobalSettingsManager.h"
+#include "app/platform/ZLThreadRole.h"
 #include "engine/ZLManager.h"
-#include "persistence/ZLPresetManager.h"
 #include "generation/ZLBassHooksGenerator.h"
 #include "generation/ZLGeneratedNoteTables.h"
 #include "generation/ZLScalePitches.h"
 #include "generation/ZLStyleDispatcher.h"
+#include "persistence/ZLPresetManager.h"
 #include "sequencer/ZLRiffOrdering.h"
 
 #include <algorithm>
@@ -173,7 +174,7 @@ void ZLSequencer::generateSequence (uint8_t what)
     const auto diceMode = manager.getDiceMode();
     if (!isWorkspace && what == (uint8_t) ZLMode::wholeRiff && diceMode != 1 && diceMode != 2 &&
         ZLGlobalSettingsManager::getInstance().randomizationEngine.load() != 0 &&
-        manager.getPresetManager().getSmartTagSelection().count > 0 && juce::MessageManager::existsAndIsCurrentThread())
+        manager.getPresetManager().getSmartTagSelection().count > 0 && ZLThreadRole::isMessageThread())
     {
         generateFromPresetLibrary();
         return;
@@ -215,8 +216,8 @@ void ZLSequencer::generateHere (uint8_t what)
     else if (manager.getDiceMode() == 2)
     {
         // "Smart" is a stored mode that the dice-mode setter never produces.
-        if (riffIndex == manager.getSelectedRiff() && juce::MessageManager::existsAndIsCurrentThread()
-            && manager.getPresetManager().smartPresets.empty())
+        if (riffIndex == manager.getSelectedRiff() && ZLThreadRole::isMessageThread() &&
+            manager.getPresetManager().smartPresets.empty())
         {
             manager.postWarningMessage (smartFolderEmptyWarning);
             return;

@@ -2,6 +2,7 @@
 // smart dice's source of riffs.
 #include "sequencer/ZLSequencer.h"
 
+#include "app/platform/ZLThreadRole.h"
 #include "engine/ZLManager.h"
 #include "engine/ZLNotificationDeferral.h"
 #include "persistence/ZLPresetManager.h"
@@ -26,7 +27,7 @@ bool ZLSequencer::generateFromPresetLibrary()
     const auto draw = (uint64_t) random.nextInt64();
     const auto tag = selection.tags[(size_t) (draw % selection.count)];
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (ZLThreadRole::isMessageThread())
     {
         // The files are read before the riff's lock is taken: the audio thread never waits on them.
         const auto load = presets.pickRiffFromPreset (riffIndex, tag);
@@ -79,7 +80,7 @@ void ZLSequencer::finishLibraryRiff (const std::function<bool (ZLSequencer&)>& l
 void ZLSequencer::loadRandomPresetRiff (std::array<ZLStep, numSteps>& stepTable, NoteList& noteList)
 {
     // The smart set belongs to the message thread.
-    if (!juce::MessageManager::existsAndIsCurrentThread())
+    if (!ZLThreadRole::isMessageThread())
         return;
 
     auto& presets = manager.getPresetManager();

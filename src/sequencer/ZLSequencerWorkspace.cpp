@@ -5,6 +5,7 @@
 // riff's own.
 #include "sequencer/ZLSequencer.h"
 
+#include "app/platform/ZLThreadRole.h"
 #include "engine/ZLManager.h"
 #include "generation/ZLGeneratedNoteTables.h"
 
@@ -17,7 +18,7 @@ bool ZLSequencer::generatesInWorkspace (uint8_t what)
 {
     // The style generators, the other engine's dice and the remix all rebuild the whole riff; only the
     // "Smart" mode and the audio thread work in place.
-    if (isWorkspace || what != (uint8_t) ZLMode::wholeRiff || !juce::MessageManager::existsAndIsCurrentThread())
+    if (isWorkspace || what != (uint8_t) ZLMode::wholeRiff || !ZLThreadRole::isMessageThread())
         return false;
 
     const auto diceMode = manager.getDiceMode();

@@ -4,10 +4,11 @@
 #include "app/ZLPluginManager.h"
 #include "app/ZLPluginScannerChannel.h"
 #include "app/ZLPluginScannerWorker.h"
+#include "app/ZLWrapperType.h"
+#include "app/platform/ZLThreadRole.h"
 #include "app/shell/ZLStandaloneHolder.h"
 #include "app/shell/ZLStandaloneWindow.h"
 #include "app/shell/ZLTestHook.h"
-#include "app/ZLWrapperType.h"
 #include "engine/ZLManager.h"
 
 namespace
@@ -34,6 +35,8 @@ bool ZLStandaloneApp::isScannerChild() noexcept
 
 void ZLStandaloneApp::initialise (const juce::String& commandLine)
 {
+    ZLThreadRole::markMessageThread();
+
     auto& worker = scannerWorkerSlot();
     worker = std::make_unique<ZLPluginScannerWorker>();
 
