@@ -2,6 +2,8 @@
 
 #include "app/ZLAppFolders.h"
 #include "app/ZLWrapperType.h"
+#include "app/platform/ZLAudioThreadPriority.h"
+#include "app/platform/ZLThreadRole.h"
 #include "engine/ZLProcessor.h"
 #include "ui/editor/ZLEditor.h"
 #include "ui/editor/ZLEditorFactory.h"
@@ -19,6 +21,18 @@ std::unique_ptr<ZLProcessor> createStandaloneProcessor()
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
 
     return created;
+}
+
+// The device's thread, at its first block: marked as the audio thread, so that nothing it calls asks
+// the framework which thread it is, and given real-time scheduling where the system grants it. A
+// device that restarts runs a new thread, which does the same. A test that drives the callback by
+// hand on the message thread leaves that thread as it is.
+void setUpAudioThreadOnce()
+{
+    if (ZLThreadRole::isAudioThread() || ZLThreadRole::isMessageThread())
+        return;
+    ZLThreadRole::markAudioThread();
+    ZLAudioThreadPriority::requestForCallingThread();
 }
 } // namespace
 
@@ -106,6 +120,8 @@ void ZLStandaloneHolder::audioDeviceIOCallbackWithContext (const float* const*, 
                                                            int numOutputChannels, int numSamples,
                                                            const juce::AudioIODeviceCallbackContext& context)
 {
+    setUpAudioThreadOnce();
+
     if (!silentInputs.hasBeenCleared())
         silentInputs.clear();
 

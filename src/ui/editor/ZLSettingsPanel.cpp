@@ -2,6 +2,7 @@
 
 #include "app/ZLGlobalSettingsManager.h"
 #include "app/ZLWrapperType.h"
+#include "app/platform/ZLAudioThreadPriority.h"
 #include "engine/ZLManager.h"
 #include "ui/editor/ZLFontSizeSelector.h"
 #include "ui/editor/settings/LayoutComponent.h"
@@ -320,4 +321,10 @@ void ZLSettingsPanel::paint (juce::Graphics& g)
     g.setFont (ZLFonts::getMainFont (H * 1.2f / 100.0f, 0.1f));
     g.drawText ("FONT SIZE", x, selector.getY(), b, selector.getHeight(), juce::Justification::centredRight,
                 true);
+
+    // Only the stand-alone program runs an audio device's thread of its own.
+    if (ZL::isStandaloneWrapper())
+        g.drawText (ZLAudioThreadPriority::describe (ZLAudioThreadPriority::getLastAnswer()),
+                    juce::Rectangle<float> (0.52f * W, 0.945f * H, 0.44f * W, 0.03f * H).toNearestInt(),
+                    juce::Justification::centredRight, true);
 }

@@ -336,6 +336,26 @@ TEST_F (SettingsPanel, AnInputsRowShowsAndSwitchesItsDeviceThroughTheHost)
     EXPECT_TRUE (button->getToggleState());
 }
 
+TEST_F (SettingsPanel, TheLastLineSaysWhatTheAudioThreadGotInTheStandaloneProgramOnly)
+{
+    const juce::Rectangle<float> line (0.52f * 1009.0f, 0.945f * 768.0f, 0.44f * 1009.0f, 0.03f * 768.0f);
+    const auto glyphsOnTheLine = [&line] (ZLSettingsPanel& panel)
+    {
+        int n = 0;
+        for (const auto& g : kestro::test::recordPaint (panel).glyphs (juce::Colour (0xFFC9CCDB)))
+            n += line.contains (g.bounds.getPosition()) ? 1 : 0;
+        return n;
+    };
+
+    auto standalone = build();
+    EXPECT_GE (glyphsOnTheLine (*standalone), 20) << "\"Audio thread: ...\"";
+
+    ZL::setPluginWrapperType (juce::AudioProcessor::wrapperType_VST3);
+    auto plugin = build();
+    EXPECT_EQ (glyphsOnTheLine (*plugin), 0) << "a plug-in has no audio thread of its own";
+    ZL::setPluginWrapperType (juce::AudioProcessor::wrapperType_Standalone);
+}
+
 // A picture for a person to look at, written only when KESTRO_SHOTS_DIR names a folder.
 TEST_F (SettingsPanel, Picture)
 {
