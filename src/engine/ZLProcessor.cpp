@@ -110,8 +110,6 @@ void ZLProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPe
         buffer.ensureSize (kMidiBufferBytes);
     passThroughMidi.ensureSize (kMidiBufferBytes);
     mergeRoom.prepare (2 * kMidiBufferBytes); // what was passed on, and the MIDI queued for the block
-    shortIncoming.ensureSize (kMidiBufferBytes);
-    longIncoming.ensureSize (kMidiBufferBytes);
 
     manager.getAudioTrackManager().prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
 }
@@ -155,7 +153,8 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
     if (!audio.hasBeenCleared())
         audio.clear();
 
-    updateKeyboardState (midi, numSamples);
+    // The on-screen keys show the incoming notes, and the keys played on them come in.
+    performance.getOnScreenKeys().processNextBlock (midi, numSamples);
 
     // The transport's own flag: the keyboard's play state belongs to the Keyboard mode, in which the
     // indicator never comes on.
@@ -180,8 +179,7 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
     if (midiManager.panicRequested.load())
     {
         midiManager.allNotesOff();
-        for (int channel = 1; channel <= 16; ++channel)
-            performance.getKeyboardState().allNotesOff (channel);
+        performance.getOnScreenKeys().releaseAllKeys();
     }
 
     updateRiffSoundingFlags();
@@ -251,47 +249,13 @@ void ZLProcessor::processBlock (juce::AudioBuffer<float>& audio, juce::MidiBuffe
     // midi now carries what was passed on; the block's incoming events go out with passThroughMidi.
     midi.swapWith (passThroughMidi);
 
-    {
-        const TimedLock sl (midiManager.getLock(), longestLockWaitTicks); // takePendingMidi takes it again
-        midiManager.takePendingMidi (midi);
-    }
-
+    // Neither waits for the message thread: the queue is only tried, the devices are swapped atomically.
+    midiManager.takePendingMidi (midi);
     for (int r = 0; r < ZLManager::numRiffs; ++r)
-    {
-        const TimedLock sl (midiManager.getLock(), longestLockWaitTicks); // sendRiffBlock takes it again
         midiManager.sendRiffBlock (r, riffMidi[static_cast<size_t> (r)]);
-    }
     ZLMidiMerge::addInTimeOrder (midi, riffMidi.data(), ZLManager::numRiffs, 0, numSamples, 0, &mergeRoom);
 
     manager.getAudioTrackManager().processBlock (audio, riffMidi.data());
-}
-
-void ZLProcessor::updateKeyboardState (juce::MidiBuffer& midi, int numSamples)
-{
-    auto& keyboard = manager.getPerformanceManager().getKeyboardState();
-    // The keyboard state copies every event into a message, and a message of more than eight bytes
-    // onto the heap: long ones are set aside in prepared room and put back after it (after the
-    // short events of their own sample).
-    constexpr int bytesKeptInPlace = 8;
-    bool anyLong = false;
-    for (const auto event : midi)
-        anyLong = anyLong || event.numBytes > bytesKeptInPlace;
-    if (!anyLong)
-    {
-        keyboard.processNextMidiBuffer (midi, 0, numSamples, true);
-        return;
-    }
-
-    shortIncoming.clear();
-    longIncoming.clear();
-    for (const auto event : midi)
-        (event.numBytes > bytesKeptInPlace ? longIncoming : shortIncoming)
-            .addEvent (event.data, event.numBytes, event.samplePosition);
-    keyboard.processNextMidiBuffer (shortIncoming, 0, numSamples, true);
-    midi.clear();
-    midi.addEvents (shortIncoming, 0, -1, 0);
-    for (const auto event : longIncoming)
-        midi.addEvent (event.data, event.numBytes, event.samplePosition);
 }
 
 void ZLProcessor::realignRiffsOnTransportChange (bool hostJumped)

@@ -100,9 +100,6 @@ public:
     static int moveIntoScale (int note, int root, const std::set<uint8_t>* degrees) noexcept;
 
 private:
-    /** The performance keyboard's state hears the incoming events (and adds the on-screen
-        keyboard's own). */
-    void updateKeyboardState (juce::MidiBuffer& midi, int numSamples);
     /** Whether the event, once handled, can change what the riffs play. */
     bool canChangeRiffs (const juce::MidiMessage& message) noexcept;
     /** Runs the event on the learnt commands and the performance keys, or passes it on, at its
@@ -120,7 +117,6 @@ private:
     juce::MidiBuffer passThroughMidi;
     int passThroughEnd = std::numeric_limits<int>::min(); // time of passThroughMidi's last event
     ZLMidiMerge::Room mergeRoom; // a copy of what goes out, while the riffs' events are merged into it
-    juce::MidiBuffer shortIncoming, longIncoming; // for updateKeyboardState
     bool isAudioUnit = false;
     uint32_t hostResyncCount = 0;
     bool lastEffectivePlayState = false;

@@ -4,6 +4,9 @@
 #include "midi/ZLSystemMidiBackend.h"
 #include "sequencer/ZLSequencer.h"
 
+#include <thread>
+#include <utility>
+
 namespace
 {
 constexpr int allNotesOffController = 123;
@@ -101,7 +104,7 @@ void ZLMidiManager::setRiffOutputDevice (uint8_t riff, uint8_t deviceIndex)
     if (riff >= numRiffs)
         return;
 
-    // Opened here, outside the lock: the audio thread only ever sees the swap.
+    // Opened here: the audio thread only ever sees the swap.
     juce::MidiDeviceInfo info;
     std::unique_ptr<ZLMidiOutputPort> opened;
     if (deviceIndex >= 1 && deviceIndex <= midiOutputs.size())
@@ -112,20 +115,13 @@ void ZLMidiManager::setRiffOutputDevice (uint8_t riff, uint8_t deviceIndex)
             opened->startBackgroundThread();
     }
 
-    std::unique_ptr<ZLMidiOutputPort> previous;
-    std::optional<juce::MidiMessage> noteOff;
-    {
-        const juce::ScopedLock sl (lock);
-        auto& output = riffOutputs[riff];
-        if (output.device != nullptr)
-            noteOff = soundingNoteOff (riff, false);
-        previous = std::move (output.device);
-        output.device = std::move (opened);
-        output.name = output.device != nullptr ? info.name : juce::String();
-        output.identifier = output.device != nullptr ? info.identifier : juce::String();
-    }
+    auto& output = riffOutputs[riff];
+    const auto noteOff = output.device != nullptr ? soundingNoteOff (riff, false) : std::nullopt;
+    output.name = opened != nullptr ? info.name : juce::String();
+    output.identifier = opened != nullptr ? info.identifier : juce::String();
+    auto previous = swapDevice (output, std::move (opened));
 
-    // The old device is ended and closed outside the lock; its note stays sounding for the riff.
+    // The old device is ended and closed here; its note stays sounding for the riff.
     if (previous != nullptr)
     {
         if (noteOff.has_value())
@@ -135,25 +131,39 @@ void ZLMidiManager::setRiffOutputDevice (uint8_t riff, uint8_t deviceIndex)
     }
 }
 
+std::unique_ptr<ZLMidiOutputPort> ZLMidiManager::swapDevice (RiffOutput& output,
+                                                             std::unique_ptr<ZLMidiOutputPort> next)
+{
+    output.live.store (next.get());
+    auto previous = std::exchange (output.device, std::move (next));
+
+    // A block that took the old pointer before the swap is still sending through it: wait it out (a
+    // few microseconds). The audio thread never waits here.
+    while (audioUsesDevices.load())
+        std::this_thread::yield();
+    return previous;
+}
+
 void ZLMidiManager::setRiffOutputChannel (uint8_t riff, uint8_t channel)
 {
     if (riff >= numRiffs)
         return;
 
-    std::optional<juce::MidiMessage> noteOff;
-    ZLMidiOutputPort* device = nullptr;
-    {
-        const juce::ScopedLock sl (lock);
-        noteOff = soundingNoteOff (riff, true);
-        if (noteOff.has_value())
-            pendingMidi.addEvent (*noteOff, 0);
-        riffOutputs[riff].channel = static_cast<uint8_t> (clampChannel (channel));
-        device = riffOutputs[riff].device.get();
-    }
+    const auto noteOff = soundingNoteOff (riff, true);
+    addPendingNoteOffs (&noteOff, 1);
+    riffOutputs[riff].channel = static_cast<uint8_t> (clampChannel (channel));
 
-    // Devices change only on this thread, so the pointer stays valid after the lock.
-    if (noteOff.has_value() && device != nullptr)
+    // Devices change only on this thread.
+    if (auto* device = riffOutputs[riff].device.get(); noteOff.has_value() && device != nullptr)
         device->sendMessageNow (*noteOff);
+}
+
+void ZLMidiManager::addPendingNoteOffs (const std::optional<juce::MidiMessage>* noteOffs, size_t count)
+{
+    const juce::ScopedLock sl (lock);
+    for (size_t i = 0; i < count; ++i)
+        if (noteOffs[i].has_value())
+            pendingMidi.addEvent (*noteOffs[i], 0);
 }
 
 void ZLMidiManager::restoreRiffOutputChannel (uint8_t riff, uint8_t channel)
@@ -168,19 +178,18 @@ void ZLMidiManager::setPluginOutputRiff (uint8_t riff)
     if (riff == previous || riff > allRiffs)
         return;
 
-    const juce::ScopedLock sl (lock);
+    std::array<std::optional<juce::MidiMessage>, numRiffs> noteOffs;
     if (previous == allRiffs)
     {
         for (uint8_t r = 0; r < numRiffs; ++r)
             if (r != riff)
-                if (const auto noteOff = soundingNoteOff (r, false))
-                    pendingMidi.addEvent (*noteOff, 0);
+                noteOffs[r] = soundingNoteOff (r, false);
     }
     else if (riff != allRiffs)
     {
-        if (const auto noteOff = soundingNoteOff (previous, false))
-            pendingMidi.addEvent (*noteOff, 0);
+        noteOffs[previous] = soundingNoteOff (previous, false);
     }
+    addPendingNoteOffs (noteOffs.data(), noteOffs.size());
     outputRiff = riff;
 }
 
@@ -224,7 +233,11 @@ int ZLMidiManager::getRiffOutputChannel (int riff) const noexcept
 //==============================================================================
 void ZLMidiManager::allNotesOff()
 {
-    const juce::ScopedLock sl (lock);
+    // The audio thread never waits for the message thread's short holds: the request stays for the
+    // next block.
+    const juce::ScopedTryLock sl (lock);
+    if (!sl.isLocked())
+        return;
 
     // The riffs' own note-offs are not sent: the controllers below end every note at once.
     manager.forEachRiff (
@@ -239,10 +252,13 @@ void ZLMidiManager::allNotesOff()
             riff.restart = false;
         });
 
-    for (auto& output : riffOutputs)
-        if (output.device != nullptr)
-            output.device->sendMessageNow (juce::MidiMessage::controllerEvent (
-                clampChannel (output.channel.load()), allNotesOffController, 0));
+    {
+        const DevicesInUse inUse (audioUsesDevices);
+        for (auto& output : riffOutputs)
+            if (auto* device = output.live.load())
+                device->sendMessageNow (juce::MidiMessage::controllerEvent (
+                    clampChannel (output.channel.load()), allNotesOffController, 0));
+    }
 
     pendingMidi.clear();
     for (int channel = 1; channel <= 16; ++channel)
@@ -253,7 +269,9 @@ void ZLMidiManager::allNotesOff()
 
 void ZLMidiManager::takePendingMidi (juce::MidiBuffer& output)
 {
-    const juce::ScopedLock sl (lock);
+    const juce::ScopedTryLock sl (lock);
+    if (!sl.isLocked())
+        return;
     for (const auto event : pendingMidi)
         if (event.samplePosition >= 0)
             output.addEvent (event.data, event.numBytes, event.samplePosition);
@@ -264,8 +282,8 @@ void ZLMidiManager::sendRiffBlock (int riff, const juce::MidiBuffer& buffer)
 {
     if (riff < 0 || riff >= numRiffs || buffer.isEmpty())
         return;
-    const juce::ScopedLock sl (lock);
-    if (auto& device = riffOutputs[static_cast<size_t> (riff)].device)
+    const DevicesInUse inUse (audioUsesDevices);
+    if (auto* device = riffOutputs[static_cast<size_t> (riff)].live.load())
         device->sendBlockOfMessages (buffer, juce::Time::getMillisecondCounterHiRes(), sampleRate.load());
 }
 

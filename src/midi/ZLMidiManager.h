@@ -23,10 +23,11 @@ class Reader;
     (a device and a channel), the riff that feeds the processor's MIDI output, the queue of outgoing
     events the next block sends, the panic and the learnt commands.
 
-    Devices are opened and closed on the message thread outside `lock`; only the swap of the open
-    device happens under it, so the audio thread never waits for a device to open or close. `lock`
-    guards the pending events, the open devices and the output riff; under it a riff's lock may be
-    taken to read its sounding note, never the other way round.
+    Devices are opened and closed on the message thread. The audio thread reaches a riff's open
+    device through an atomic pointer that the message thread swaps; the old device is closed on
+    the message thread once the audio thread has left it, so the audio thread never waits for a
+    device to open or close. `lock` guards only the pending events: no other lock is taken while it
+    is held, and the audio thread only tries it (what it finds taken goes out with the next block).
 */
 class ZLMidiManager : private juce::Timer
 {
@@ -106,18 +107,20 @@ public:
     //==============================================================================
     // The block processing (audio thread, inside the callback lock)
     /** The panic: drops every riff's held notes, sends controller 123 on each open output's channel,
-        replaces the queue by controller 123 on channels 1 to 16 and clears the panic request. */
+        replaces the queue by controller 123 on channels 1 to 16 and clears the panic request. While
+        the message thread holds the queue, nothing happens and the request waits for the next block. */
     void allNotesOff();
-    /** Moves the queued events into the block's MIDI output at their own positions. */
+    /** Moves the queued events into the block's MIDI output at their own positions; while the message
+        thread holds the queue they wait for the next block. */
     void takePendingMidi (juce::MidiBuffer& output);
-    /** Hands a riff's block to its open device at the prepared sample rate. */
+    /** Hands a riff's block to its open device at the prepared sample rate. Takes no lock. */
     void sendRiffBlock (int riff, const juce::MidiBuffer& buffer);
 
     /** Queues an event for the processor's next MIDI output; safe from any thread. */
     void addPendingMessage (const juce::MidiMessage& message, int samplePosition);
     /** A copy of the queued events; any thread. */
     juce::MidiBuffer getPendingMidi() const;
-    /** The lock around the queue and the open devices (the processor times its waits on it). */
+    /** The lock around the queue. */
     const juce::CriticalSection& getLock() const noexcept { return lock; }
 
     /** The processor's rate, set when it is prepared; the block hand-over converts positions with it. */
@@ -157,12 +160,39 @@ private:
         juce::String name;
         juce::String identifier;
         std::atomic<uint8_t> channel{1};
+        /** Owned and read by the message thread. */
         std::unique_ptr<ZLMidiOutputPort> device;
+        /** The same device, as the audio thread sends through it. */
+        std::atomic<ZLMidiOutputPort*> live{nullptr};
+    };
+
+    /** Puts the device in the riff's place and returns the one it replaces, once the audio thread
+        no longer sends through that one. Message thread. */
+    std::unique_ptr<ZLMidiOutputPort> swapDevice (RiffOutput& output, std::unique_ptr<ZLMidiOutputPort> next);
+
+    /** Marks the audio thread's sends through the live devices, for swapDevice to wait out. */
+    class DevicesInUse
+    {
+    public:
+        explicit DevicesInUse (std::atomic<bool>& f) noexcept
+            : flag (f)
+        {
+            flag.store (true);
+        }
+        ~DevicesInUse() { flag.store (false); }
+        DevicesInUse (const DevicesInUse&) = delete;
+        DevicesInUse& operator= (const DevicesInUse&) = delete;
+
+    private:
+        std::atomic<bool>& flag;
     };
 
     void timerCallback() override;
-    /** The note-off of the riff's sounding note, when one sounds; lock held. */
+    /** The note-off of the riff's sounding note, when one sounds. Takes the riff's lock: never call
+        it while holding `lock`. */
     std::optional<juce::MidiMessage> soundingNoteOff (uint8_t riff, bool deactivate);
+    /** Queues note-offs for the processor's next block. */
+    void addPendingNoteOffs (const std::optional<juce::MidiMessage>* noteOffs, size_t count);
 
     ZLManager& manager;
     ZLMidiMapping mapping;
@@ -172,6 +202,7 @@ private:
     juce::Array<juce::MidiDeviceInfo> midiOutputs;
     std::array<RiffOutput, numRiffs> riffOutputs;
     std::atomic<uint8_t> outputRiff{allRiffs};
+    std::atomic<bool> audioUsesDevices{false};
     juce::CriticalSection lock;
     juce::MidiBuffer pendingMidi;
     ZLListenerList<Listener> listeners;

@@ -3,6 +3,7 @@
 #include "engine/ZLListenerList.h"
 #include "engine/ZLSequencerMode.h"
 #include "midi/ZLKeyZone.h"
+#include "midi/ZLOnScreenKeys.h"
 #include "midi/ZLRemixSlot.h"
 #include "sequencer/ZLTriggerKeys.h"
 
@@ -135,7 +136,10 @@ public:
         it is posted without allocating, at most one waiting at a time. */
     void notifyKeyStatesChanged();
 
-    juce::MidiKeyboardState& getKeyboardState() noexcept { return keyboardState; }
+    /** The on-screen keyboards' key state. Message thread. */
+    juce::MidiKeyboardState& getKeyboardState() noexcept { return onScreenKeys.getState(); }
+    /** The key state with its lock-free hand-overs to and from the audio thread. */
+    ZLOnScreenKeys& getOnScreenKeys() noexcept { return onScreenKeys; }
 
     //==============================================================================
     // Remix slots (message thread unless noted)
@@ -231,7 +235,7 @@ private:
     void completeGeneratedRemix (int slot, std::array<ZLRiffSnapshot, 6>& content);
 
     ZLManager& manager;
-    juce::MidiKeyboardState keyboardState;
+    ZLOnScreenKeys onScreenKeys;
     std::atomic<ZLSequencerMode> triggerMode{ZLSequencerMode::Playback};
     std::atomic<bool> triggerHold{false};
     std::atomic<bool> riffsHold{false};

@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "support/engine/ProcessorHarness.h"
 #include "midi/ZLMidiCommandId.h"
 #include "midi/ZLMidiManager.h"
 #include "midi/ZLPerformanceManager.h"
+#include "support/MessagePump.h"
+#include "support/engine/ProcessorHarness.h"
 
 #include <set>
 #include <string>
@@ -386,5 +387,7 @@ TEST (BlockProcessing, LongMessagesPassOnWholeBesideTheKeyboard)
 
     EXPECT_EQ (out, (std::vector<std::string>{"10 bf 14 01", "50 f0 7d 01 02 03 04 05 06 07 08 09 0a 0b 0c f7",
                                                "60 91 64 5a"}));
-    EXPECT_TRUE (harness.manager().getPerformanceManager().getKeyboardState().isNoteOn (2, 100));
+    // The keys show it once the message thread has taken it from the block.
+    EXPECT_TRUE (kestro::test::pumpUntil (
+        [&] { return harness.manager().getPerformanceManager().getKeyboardState().isNoteOn (2, 100); }));
 }

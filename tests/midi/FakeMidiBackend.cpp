@@ -7,9 +7,11 @@ namespace
 class FakePort : public ZLMidiOutputPort
 {
 public:
-    FakePort (std::shared_ptr<FakeMidiPortLog> l, const std::function<void()>& stopHook)
+    FakePort (std::shared_ptr<FakeMidiPortLog> l, const std::function<void()>& stopHook,
+              const std::function<void()>& sendHook)
         : log (std::move (l))
         , onStop (stopHook)
+        , onSend (sendHook)
     {
     }
     ~FakePort() override { log->closed = true; }
@@ -17,6 +19,8 @@ public:
     void sendMessageNow (const juce::MidiMessage& m) override { log->sentNow.push_back (m); }
     void sendBlockOfMessages (const juce::MidiBuffer& b, double startMs, double rate) override
     {
+        if (onSend)
+            onSend();
         log->blocks.push_back ({b, startMs, rate});
     }
     void startBackgroundThread() override { log->threadRunning = true; }
@@ -30,7 +34,8 @@ public:
 
 private:
     std::shared_ptr<FakeMidiPortLog> log;
-    const std::function<void()>& onStop; // the backend's hook as it is when the port stops
+    const std::function<void()>& onStop; // the backend's hooks as they are when they run
+    const std::function<void()>& onSend;
 };
 } // namespace
 
@@ -43,7 +48,7 @@ std::unique_ptr<ZLMidiOutputPort> FakeMidiBackend::openOutput (const juce::Strin
     auto log = std::make_shared<FakeMidiPortLog>();
     log->identifier = identifier;
     opened.push_back (log);
-    return std::make_unique<FakePort> (log, onStop);
+    return std::make_unique<FakePort> (log, onStop, onSend);
 }
 
 std::shared_ptr<FakeMidiPortLog> FakeMidiBackend::logFor (const juce::String& identifier) const

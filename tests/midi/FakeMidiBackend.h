@@ -34,8 +34,9 @@ public:
     juce::Array<juce::MidiDeviceInfo> inputs;
     juce::Array<juce::MidiDeviceInfo> outputs;
     juce::StringArray refuseToOpen;
-    /** Called inside openOutput and inside a port's stopBackgroundThread (to hold them up). */
-    std::function<void()> onOpen, onStop;
+    /** Called inside openOutput, inside a port's stopBackgroundThread and inside its
+        sendBlockOfMessages (to hold them up). */
+    std::function<void()> onOpen, onStop, onSend;
     std::vector<std::shared_ptr<FakeMidiPortLog>> opened;
 
     juce::Array<juce::MidiDeviceInfo> getInputs() override { return inputs; }

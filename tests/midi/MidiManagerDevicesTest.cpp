@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <utility>
 
 using kestro::test::FakeMidiBackend;
 using kestro::test::ProcessorHarness;
@@ -309,4 +310,76 @@ TEST (MidiManagerDevices, BlocksAreHandedOverAtThePreparedSampleRate)
     // The device sends an event at startMs + position / rate: 480 samples at 48 kHz are 10 ms.
     const auto event = *sent.buffer.begin();
     EXPECT_DOUBLE_EQ (event.samplePosition * 1000.0 / sent.sampleRate, 10.0);
+}
+
+// A block that took the old device before the swap is still sending through it: the device is closed
+// only once the block has left it, and on the thread that swapped it.
+TEST (MidiManagerDevices, ASwappedOutDeviceClosesOnlyAfterTheBlockThatUsesItLeaves)
+{
+    Rig rig;
+    rig.midi.setRiffOutputDevice (0, 1);
+    const auto oldLog = rig.backend->logFor ("out-a");
+
+    std::promise<void> sending, letSend;
+    auto allowSend = letSend.get_future().share();
+    bool first = true;
+    rig.backend->onSend = [&]
+    {
+        if (std::exchange (first, false))
+        {
+            sending.set_value();
+            allowSend.wait();
+        }
+    };
+
+    juce::MidiBuffer block;
+    block.addEvent (juce::MidiMessage::noteOn (1, 60, (uint8_t) 90), 10);
+    auto audio = std::async (std::launch::async, [&] { rig.midi.sendRiffBlock (0, block); });
+    sending.get_future().wait();
+
+    auto swap = std::async (std::launch::async, [&] { rig.midi.setRiffOutputDevice (0, 2); });
+    EXPECT_EQ (swap.wait_for (std::chrono::milliseconds (300)), std::future_status::timeout)
+        << "the swap did not wait for the block";
+    EXPECT_FALSE (oldLog->closed) << "the device was closed while a block sent through it";
+
+    letSend.set_value();
+    audio.wait();
+    EXPECT_EQ (swap.wait_for (std::chrono::seconds (5)), std::future_status::ready);
+    EXPECT_TRUE (oldLog->closed);
+    EXPECT_EQ (oldLog->blocks.size(), 1u);
+
+    rig.midi.sendRiffBlock (0, block);
+    EXPECT_EQ (rig.backend->logFor ("out-b")->blocks.size(), 1u) << "the next block goes to the new device";
+}
+
+// The message thread holds the queue only briefly, but the audio thread never waits for it: what it
+// finds held goes out with the next block, and a panic waits for that block too.
+TEST (MidiManagerDevices, TheAudioThreadOnlyTriesTheQueueAndCatchesUpNextBlock)
+{
+    Rig rig;
+    rig.midi.setRiffOutputDevice (0, 1);
+    rig.midi.addPendingMessage (juce::MidiMessage::noteOff (2, 64), 0);
+    rig.midi.panicRequested = true;
+
+    juce::MidiBuffer out;
+    {
+        const juce::ScopedLock held (rig.midi.getLock());
+        auto audio = std::async (std::launch::async,
+                                 [&]
+                                 {
+                                     rig.midi.allNotesOff();
+                                     rig.midi.takePendingMidi (out);
+                                 });
+        ASSERT_EQ (audio.wait_for (std::chrono::seconds (2)), std::future_status::ready)
+            << "the audio thread waited for the message thread's hold";
+    }
+    EXPECT_TRUE (out.isEmpty());
+    EXPECT_TRUE (rig.midi.panicRequested.load()) << "the panic is still due";
+    EXPECT_TRUE (rig.backend->logFor ("out-a")->sentNow.empty());
+
+    std::async (std::launch::async, [&] { rig.midi.allNotesOff(); }).wait();
+    EXPECT_FALSE (rig.midi.panicRequested.load());
+    EXPECT_EQ (rig.backend->logFor ("out-a")->sentNow.size(), 1u);
+    std::async (std::launch::async, [&] { rig.midi.takePendingMidi (out); }).wait();
+    EXPECT_EQ (out.getNumEvents(), 16) << "the panic's sixteen controllers replace the queue";
 }
