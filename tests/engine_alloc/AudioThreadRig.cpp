@@ -1,5 +1,6 @@
 #include "AudioThreadRig.h"
 
+#include "app/platform/ZLThreadRole.h"
 #include "engine/ZLNotificationQueue.h"
 
 #include <thread>
@@ -18,6 +19,7 @@ AudioThreadRig::Result AudioThreadRig::run (int numBlocks, const IncomingMidi& i
     const size_t droppedBefore = queue != nullptr ? queue->getNumDropped() : 0;
 
     resetAllocationCounts();
+    resetLockedMutexes();
     std::atomic<int> blocksDone{0};
     std::atomic<int> actionsDone{0};
     std::atomic<bool> finished{false};
@@ -26,6 +28,8 @@ AudioThreadRig::Result AudioThreadRig::run (int numBlocks, const IncomingMidi& i
     std::thread audioThread (
         [&]
         {
+            ZLThreadRole::markAudioThread();
+
             // The host's buffers are the host's business: made before the first counted block.
             juce::AudioBuffer<float> audio (2, blockSize);
             juce::MidiBuffer midi;
@@ -42,6 +46,7 @@ AudioThreadRig::Result AudioThreadRig::run (int numBlocks, const IncomingMidi& i
                 {
                     const juce::ScopedLock sl (processor.getCallbackLock());
                     const CountAllocationsOnThisThread counting;
+                    const CountLocksOnThisThread locking;
                     processor.processBlock (audio, midi);
                 }
 
@@ -72,6 +77,7 @@ AudioThreadRig::Result AudioThreadRig::run (int numBlocks, const IncomingMidi& i
     result.allocations = countedAllocations();
     if (result.allocations.total() > 0)
         result.stacks = describeCountedAllocations();
+    result.locks = lockedMutexes();
     if (queue != nullptr)
         result.droppedNotifications = queue->getNumDropped() - droppedBefore;
     return result;

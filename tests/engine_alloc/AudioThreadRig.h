@@ -1,12 +1,14 @@
 #pragma once
 
 #include "AllocationCounting.h"
+#include "LockCounting.h"
 
 #include "engine/ZLProcessor.h"
 
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kestro::test
 {
@@ -22,7 +24,8 @@ struct MessageThreadAction
 
 /** Runs a prepared processor's blocks on an audio thread of its own while the calling thread, the
     message thread, runs the message loop and whatever the user does meanwhile, as a real device
-    does. Counts the allocations made inside processBlock on the audio thread. */
+    does. Counts the allocations made inside processBlock on the audio thread and records the
+    mutexes it locks. The audio thread is marked as such, as the device's thread marks itself. */
 class AudioThreadRig
 {
 public:
@@ -37,6 +40,8 @@ public:
         std::string stacks;
         /** Notifications the queue had to drop (it was full). */
         size_t droppedNotifications = 0;
+        /** The mutexes processBlock asked for with a blocking lock. */
+        std::vector<LockedMutex> locks;
     };
 
     /** Fills the incoming MIDI of a block, on the audio thread, before the block is counted. */
