@@ -90,6 +90,8 @@ public:
         virtual void gategridChanged (uint8_t riff) {}
         virtual void speedChanged (uint8_t riff, double speed) {}
         virtual void riffRegenerated (uint8_t riff) {}
+        /** The meter level rose from 0: a sleeping meter starts reading it. */
+        virtual void meterLevelRaised (uint8_t riff) {}
     };
 
     /** One lane's infinity settings. */
@@ -471,6 +473,13 @@ public:
     bool selected = false;
     /** The level 0..127 the row's MIDI meter shows; 0 from construction, as nothing measures it. */
     std::atomic<uint8_t> meterLevel{0};
+    /** Stores the meter level; from 0 to more it wakes the meter (meterLevelRaised). Safe from any
+        thread. */
+    void setMeterLevel (uint8_t level)
+    {
+        if (meterLevel.exchange (level) == 0 && level > 0)
+            listeners.call (&Listener::meterLevelRaised, riffIndex);
+    }
 
 private:
     /** A riff's content as it was before a regeneration or copy, for its locked gate blocks. */

@@ -22,10 +22,16 @@ void ZLMidiMeter::setActive (bool shouldBeActive)
 
     active = shouldBeActive;
     if (active)
-        startTimer (20);
+        levelRaised();
     else
         stopTimer();
     repaint();
+}
+
+void ZLMidiMeter::levelRaised()
+{
+    if (active && !isTimerRunning() && manager.getRiff (riff).meterLevel.load() > 0)
+        startTimer (readIntervalMs);
 }
 
 void ZLMidiMeter::timerCallback()
@@ -33,6 +39,8 @@ void ZLMidiMeter::timerCallback()
     level.setTargetValue (static_cast<float> (manager.getRiff (riff).meterLevel.load()) / 127.0f);
     if (level.isSmoothing())
         repaint();
+    else if (level.getTargetValue() <= 0.0f)
+        stopTimer(); // dark: the next rise of the level wakes it
 }
 
 void ZLMidiMeter::paint (juce::Graphics& g)

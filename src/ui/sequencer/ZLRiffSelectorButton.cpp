@@ -176,6 +176,11 @@ void ZLRiffSelectorButton::enabledChanged (bool enabled)
     repaint();
 }
 
+void ZLRiffSelectorButton::meterLevelRaised (uint8_t)
+{
+    meter->levelRaised();
+}
+
 void ZLRiffSelectorButton::selectionMaskChanged (uint8_t)
 {
     setToggleState (isRiffInSelection(), juce::dontSendNotification);

@@ -40,6 +40,7 @@ public:
 
 private:
     void enabledChanged (bool enabled) override;
+    void meterLevelRaised (uint8_t) override;
     void selectionMaskChanged (uint8_t mask) override;
     bool isRiffInSelection() const noexcept;
 

@@ -186,20 +186,35 @@ TEST_F (RiffRowTest, SelectorPaintsItsBarNumberAndHover)
     EXPECT_EQ (hover[0].bounds, selector (3).getLocalBounds().toFloat());
 }
 
-TEST_F (RiffRowTest, TheMeterRunsOnlyWhileTheRiffIsEnabled)
+TEST_F (RiffRowTest, TheMeterRunsOnlyWhileTheRiffIsEnabledAndLit)
 {
     auto& meter = selector (2).getMeter();
     EXPECT_TRUE (meter.isActive());
     EXPECT_EQ (meter.getX(), juce::roundToInt (selector (2).getWidth() * 0.97f));
+    EXPECT_FALSE (meter.isReading()) << "a dark meter runs no timer";
 
-    m.getRiff (2).meterLevel = 127;
+    m.getRiff (2).setMeterLevel (127);
     pumpFor (200); // ten readings: the four-step ramp is done
+    EXPECT_TRUE (meter.isReading());
     auto bars = recordPaint (meter).fills (juce::Colour (0xFFD5F2A3));
     ASSERT_EQ (bars.size(), 1u);
     EXPECT_NEAR (bars[0].bounds.getY(), 0.0f, 0.01f) << "a full level fills the whole height";
 
+    m.getRiff (2).setMeterLevel (0);
+    for (int i = 0; i < 10 && meter.isReading(); ++i)
+    {
+        recordPaint (meter); // the ramp down advances with the paints
+        pumpFor (20);
+    }
+    EXPECT_FALSE (meter.isReading()) << "back to sleep once dark";
+
+    m.getRiff (2).setMeterLevel (64);
+    pumpFor (20);
+    EXPECT_TRUE (meter.isReading()) << "woken by the level rising again";
+
     m.getRiff (2).setRiffMute (true);
     EXPECT_FALSE (meter.isActive());
+    EXPECT_FALSE (meter.isReading());
     EXPECT_TRUE (recordPaint (meter).ops.empty());
 }
 
