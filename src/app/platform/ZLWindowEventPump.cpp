@@ -13,14 +13,11 @@ namespace
 
 ZLWindowEventPump::ZLWindowEventPump (juce::Component& windowToWatch)
     : window (windowToWatch)
+    , refreshes (&windowToWatch, [this] { wakeIfEventsWait(); })
 {
-    startTimer (intervalMilliseconds);
 }
 
-ZLWindowEventPump::~ZLWindowEventPump()
-{
-    stopTimer();
-}
+ZLWindowEventPump::~ZLWindowEventPump() = default;
 
 bool ZLWindowEventPump::hasUnreadEvents()
 {
@@ -51,9 +48,4 @@ void ZLWindowEventPump::wakeIfEventsWait()
     wake.xclient.format = 32;
     x11->xSendEvent (display, wake.xclient.window, False, NoEventMask, &wake);
     x11->xFlush (display);
-}
-
-void ZLWindowEventPump::timerCallback()
-{
-    wakeIfEventsWait();
 }

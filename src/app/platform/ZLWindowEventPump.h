@@ -8,20 +8,18 @@
     The X11 library reads events into a queue of its own whenever it waits for a reply (as painting
     does); the framework reads that queue only when the connection has new data, so an event read
     that way waits for the next one, for ever in a quiet program: a close request during the first
-    paints was lost. A message-thread timer looks at that queue and, when events wait in it, sends
-    the window a message of no meaning, whose arrival makes the framework read the whole queue.
+    paints was lost. At each of the window's display refreshes (which the framework runs anyway, so
+    no wake-up of its own is added) the queue is looked at and, when events wait in it, the window
+    is sent a message of no meaning, whose arrival makes the framework read the whole queue.
 
     Message thread only.
 */
-class ZLWindowEventPump : private juce::Timer
+class ZLWindowEventPump
 {
 public:
     /** Watches the queue of the window system connection that shows this window. */
     explicit ZLWindowEventPump (juce::Component& window);
-    ~ZLWindowEventPump() override;
-
-    /** How often the queue is looked at. */
-    static constexpr int intervalMilliseconds = 50;
+    ~ZLWindowEventPump();
 
     /** True when events wait in the window system's own queue, unread by the framework. */
     static bool hasUnreadEvents();
@@ -30,9 +28,8 @@ public:
     void wakeIfEventsWait();
 
 private:
-    void timerCallback() override;
-
     juce::Component& window;
+    juce::VBlankAttachment refreshes;
 
     JUCE_DECLARE_NON_COPYABLE (ZLWindowEventPump)
 };
