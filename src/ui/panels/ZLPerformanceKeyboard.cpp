@@ -24,6 +24,24 @@ ZLPerformanceKeyboard::ZLPerformanceKeyboard (juce::MidiKeyboardState& state, ju
     setColour (juce::MidiKeyboardComponent::shadowColourId, juce::Colour (0x00000000));
     setColour (juce::MidiKeyboardComponent::keySeparatorLineColourId, juce::Colour (0x00000000));
     setScrollButtonsVisible (false);
+
+    // The framework's polling timer is a private base: reached through the cast, stopped for good.
+    auto& keyboardUpdate = (juce::Timer&) *this;
+    keyboardUpdate.stopTimer();
+    keyStateWatcher = std::make_unique<KeyStateWatcher> (state, keyboardUpdate);
+}
+
+ZLPerformanceKeyboard::KeyStateWatcher::KeyStateWatcher (juce::MidiKeyboardState& s, juce::Timer& update)
+    : state (s)
+    , keyboardUpdate (update)
+{
+    state.addListener (this);
+}
+
+ZLPerformanceKeyboard::KeyStateWatcher::~KeyStateWatcher()
+{
+    state.removeListener (this);
+    cancelPendingUpdate();
 }
 
 void ZLPerformanceKeyboard::resized()

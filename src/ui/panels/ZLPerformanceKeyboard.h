@@ -2,9 +2,14 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <memory>
+
 /** The bottom panel's on-screen keyboard: a fixed number of keys across the whole width in the
     program's flat look, a hook for each keyboard to draw its keys' state, and black-key hit areas that
     match their drawn shape. Message thread.
+
+    The framework's keyboard looks at its key state twenty times a second; here the state changes
+    only on the message thread, so the keys are looked at once after each change instead.
 */
 class ZLPerformanceKeyboard : public juce::MidiKeyboardComponent
 {
@@ -40,5 +45,23 @@ protected:
     int noteAt (const juce::MouseEvent& e);
 
 private:
+    /** Brings the drawn keys up to date once after a change of the key state. */
+    class KeyStateWatcher : private juce::MidiKeyboardState::Listener, private juce::AsyncUpdater
+    {
+    public:
+        KeyStateWatcher (juce::MidiKeyboardState& state, juce::Timer& keyboardUpdate);
+        ~KeyStateWatcher() override;
+
+    private:
+        void handleNoteOn (juce::MidiKeyboardState*, int, int, float) override { triggerAsyncUpdate(); }
+        void handleNoteOff (juce::MidiKeyboardState*, int, int, float) override { triggerAsyncUpdate(); }
+        void handleAsyncUpdate() override { keyboardUpdate.timerCallback(); }
+
+        juce::MidiKeyboardState& state;
+        juce::Timer& keyboardUpdate;
+    };
+
+    std::unique_ptr<KeyStateWatcher> keyStateWatcher;
+
     JUCE_DECLARE_NON_COPYABLE (ZLPerformanceKeyboard)
 };

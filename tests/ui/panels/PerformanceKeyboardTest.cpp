@@ -81,3 +81,37 @@ TEST (PerformanceKeyboard, KeysAreDrawnFlatInTheirOwnColours)
     EXPECT_FALSE (recording.fills (juce::Colour (0xFF40455B)).empty()) << "black keys";
     EXPECT_FALSE (recording.fills (juce::Colour (0xFF323647)).empty()) << "background and black-key frames";
 }
+
+// The key state changes only on the message thread: the keyboard runs no polling timer, and a change
+// of the state (an outside keyboard's note, set by the message thread) still repaints the key.
+TEST (PerformanceKeyboard, AKeyStateChangeRepaintsTheKeyWithoutAPollingTimer)
+{
+    struct CountingKeyboard : ZLPerformanceKeyboard
+    {
+        using ZLPerformanceKeyboard::ZLPerformanceKeyboard;
+        void paint (juce::Graphics& g) override
+        {
+            ++paints;
+            ZLPerformanceKeyboard::paint (g);
+        }
+        int paints = 0;
+    };
+
+    juce::MidiKeyboardState state;
+    CountingKeyboard keyboard{state, juce::Colour (0xFF4C526B), juce::Colour (0xFF40455B), 12, 0.666f};
+    keyboard.setAvailableRange (48, 60);
+    TestWindow window{800, 300};
+    window.show (keyboard, {0, 0, 700, 200});
+    ASSERT_TRUE (kestro::test::pumpUntil ([&] { return keyboard.paints > 0; }));
+    kestro::test::pumpFor (100);
+
+    EXPECT_FALSE (((juce::Timer&) keyboard).isTimerRunning()) << "the framework's polling timer still runs";
+
+    const int before = keyboard.paints;
+    state.noteOn (1, 52, 1.0f);
+    EXPECT_TRUE (kestro::test::pumpUntil ([&] { return keyboard.paints > before; }))
+        << "the key was not repainted";
+    const int afterOn = keyboard.paints;
+    state.noteOff (1, 52, 0.0f);
+    EXPECT_TRUE (kestro::test::pumpUntil ([&] { return keyboard.paints > afterOn; }));
+}
