@@ -34,9 +34,10 @@ std::optional<int> parseDecimal (const juce::String& text, int maxValue)
     return value;
 }
 
-// The largest list the file can describe is 65,468 scales of up to 12 pitch classes each; a file
-// far beyond that, or nested deeper than root, scale and pitch class, is damaged.
-constexpr ZLStoredFile::Limits fileLimits{16 * 1024 * 1024, 4};
+// The list's most scales, each of up to 12 pitch classes and with a long name, take well under 4 MiB;
+// a larger file, or one nested deeper than root, scale and pitch class, is damaged. Reading one as far
+// as that limit costs no more than reading the largest good one.
+constexpr ZLStoredFile::Limits fileLimits{4 * 1024 * 1024, 4};
 
 /** Ids handed out while a document is read, in one pass: the same rule as nextId, without looking
     at the whole list for every entry. */
@@ -73,6 +74,9 @@ private:
 
 std::optional<uint16_t> ZLCustomScales::nextId (const std::vector<ZLUserScale>& scales)
 {
+    if (scales.size() >= maxScales)
+        return std::nullopt;
+
     int highest = kFirstCustomScaleId - 1;
     for (const auto& s : scales)
         highest = std::max (highest, static_cast<int> (s.id));
@@ -119,6 +123,9 @@ std::optional<std::vector<ZLUserScale>> ZLCustomScales::parseDocument (const juc
     IdBook ids;
     for (auto* element : root.getChildWithTagNameIterator (scaleTag))
     {
+        if (scales.size() >= maxScales)
+            break; // the rest of a damaged file is left unread
+
         ZLUserScale scale;
         scale.name = element->getStringAttribute (nameAttribute);
 

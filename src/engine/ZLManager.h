@@ -321,8 +321,8 @@ public:
     bool loadUserScales();
 
     /** Makes a scale of the pitch classes of the selected riff's notes, gives it to that riff and
-        writes the file. Answers false when no id is left (nothing changes) or when the file could
-        not be written (the list keeps the scale). Message thread. */
+        writes the file. Answers false when no id is left or the list holds its most scales (nothing
+        changes) or when the file could not be written (the list keeps the scale). Message thread. */
     bool addUserScale (juce::String name);
 
     /** Removes the first scale with the id; riffs on it fall back to type 1. Writes the file and

@@ -242,13 +242,21 @@ TEST (CustomScalesFile, AFailedWriteIsReportedAndKeepsWhatWasThere)
     EXPECT_FALSE (ZLCustomScales::writeFile (*document, juce::File()));
 }
 
-// Files that used to crash or block the start: the parser's recursion on very deep nesting, a FIFO
-// that open() waits on, a link to an endless device.
+// Files that used to crash, block or slow down the start: the parser's recursion on very deep
+// nesting, a FIFO that open() waits on, a link to an endless device, a file past the most a good one
+// can hold.
 TEST (CustomScalesFile, DamagedOrSpecialFilesLoadNothingAndAreLeftAlone)
 {
     ScratchFolder folder;
     const auto file = folder.get().getChildFile ("scales.xml");
     const kestro::test::FinishWithin bound (20000, "reading damaged scales files");
+
+    // Well-formed, but larger than the list's most scales with long names can be.
+    const auto scale = "<Scale name=\"" + juce::String::repeatedString ("n", 200) + "\"><I>0</I></Scale>";
+    ASSERT_TRUE (file.replaceWithText (doc (juce::String::repeatedString (scale, 20000))));
+    ASSERT_GT (file.getSize(), 4 * 1024 * 1024);
+    EXPECT_FALSE (ZLCustomScales::readFile (file).has_value());
+    ASSERT_TRUE (file.deleteFile());
 
     ASSERT_TRUE (file.replaceWithText (doc (juce::String::repeatedString ("<Scale>", 50000))));
     const auto deep = file.loadFileAsString();
@@ -281,12 +289,12 @@ TEST (CustomScalesFile, ScalesWithoutIdsGetTheirIdsInOnePass)
     const kestro::test::FinishWithin bound (60000, "reading 300,000 scales without ids");
     const auto scales = ZLCustomScales::parseDocument (*root);
 
-    // Every id from 68 to 65535 once, in order; the scales beyond have no id left and are dropped.
+    // Ids from 68 up, in order, until the list holds its most scales; the rest is left unread.
     ASSERT_TRUE (scales.has_value());
-    ASSERT_EQ (scales->size(), 65468u);
+    ASSERT_EQ (scales->size(), ZLCustomScales::maxScales);
     EXPECT_EQ (scales->front().id, 68);
-    EXPECT_EQ (scales->back().id, 65535);
-    EXPECT_EQ (scales->back().degrees, (std::set<uint8_t>{(uint8_t) ((65468 - 1) % 12)}));
+    EXPECT_EQ (scales->back().id, 68 + ZLCustomScales::maxScales - 1);
+    EXPECT_EQ (scales->back().degrees, (std::set<uint8_t>{(uint8_t) ((ZLCustomScales::maxScales - 1) % 12)}));
 
     // Ids given in the file still come first; a missing one takes the next above the highest so
     // far, and once 65535 is taken, the lowest free one.

@@ -240,6 +240,21 @@ TEST_F (CustomScalesTest, NoIdLeftMeansNoNewScale)
     EXPECT_FALSE (manager().getScalesFile().exists());
 }
 
+TEST_F (CustomScalesTest, AFullListTakesNoNewScale)
+{
+    auto& scales = ZLManager::getUserScales();
+    for (size_t i = 0; i < ZLCustomScales::maxScales; ++i)
+        scales.push_back ({"s", {0}, static_cast<uint16_t> (68 + i)});
+
+    EXPECT_FALSE (manager().addUserScale ("one too many")) << "ids are left, but the list is full";
+    EXPECT_EQ (scales.size(), ZLCustomScales::maxScales);
+    EXPECT_FALSE (manager().getScalesFile().exists());
+
+    scales.pop_back();
+    EXPECT_TRUE (manager().addUserScale ("fits"));
+    EXPECT_EQ (scales.size(), ZLCustomScales::maxScales);
+}
+
 TEST_F (CustomScalesTest, ANewManagerLoadsTheScalesFile)
 {
     const Scales stored{{"Triad", {0, 4, 7}, 68}, {"Fifths", {0, 7}, 70}};
