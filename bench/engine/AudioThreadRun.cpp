@@ -1,6 +1,7 @@
 #include "AudioThreadRun.h"
 
 #include "app/ZLWrapperType.h"
+#include "app/platform/ZLThreadRole.h"
 
 #include <algorithm>
 #include <atomic>
@@ -126,6 +127,7 @@ BlockTimes runOnAudioThread (ZLProcessor& processor, int blocks, Pace pace, cons
     std::thread audioThread (
         [&]
         {
+            ZLThreadRole::markAudioThread(); // as the device's thread marks itself
             using Clock = std::chrono::steady_clock;
             // Back to back, a real-time thread would use up the system's real-time share and be held
             // off for the rest of each second; only a paced run has the idle time a device leaves.
