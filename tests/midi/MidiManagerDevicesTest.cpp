@@ -362,17 +362,19 @@ TEST (MidiManagerDevices, TheAudioThreadOnlyTriesTheQueueAndCatchesUpNextBlock)
     rig.midi.panicRequested = true;
 
     juce::MidiBuffer out;
+    std::future<void> audio;
     {
         const juce::ScopedLock held (rig.midi.getLock());
-        auto audio = std::async (std::launch::async,
-                                 [&]
-                                 {
-                                     rig.midi.allNotesOff();
-                                     rig.midi.takePendingMidi (out);
-                                 });
-        ASSERT_EQ (audio.wait_for (std::chrono::seconds (2)), std::future_status::ready)
+        audio = std::async (std::launch::async,
+                            [&]
+                            {
+                                rig.midi.allNotesOff();
+                                rig.midi.takePendingMidi (out);
+                            });
+        EXPECT_EQ (audio.wait_for (std::chrono::seconds (2)), std::future_status::ready)
             << "the audio thread waited for the message thread's hold";
     }
+    audio.wait();
     EXPECT_TRUE (out.isEmpty());
     EXPECT_TRUE (rig.midi.panicRequested.load()) << "the panic is still due";
     EXPECT_TRUE (rig.backend->logFor ("out-a")->sentNow.empty());
