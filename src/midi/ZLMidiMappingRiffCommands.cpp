@@ -123,7 +123,7 @@ bool ZLMidiMapping::runRiffKey (ZLMidiCommandId id)
             case RiffKind::lock:
             {
                 const ZLRiffLock::ScopedLockType sl (riff.getLock());
-                riff.locked = !riff.locked;
+                riff.setLocked (!riff.locked);
                 break;
             }
             case RiffKind::regenerate:
@@ -196,11 +196,8 @@ bool ZLMidiMapping::runRiffController (ZLMidiCommandId id, const ZLMidiCommandVa
                 riff.setRiffLink (value.on);
                 return true;
             case RiffKind::lock:
-            {
-                const ZLRiffLock::ScopedLockType sl (riff.getLock());
-                riff.locked = value.on;
+                riff.setLocked (value.on);
                 return true;
-            }
             case RiffKind::octave:
                 riff.setOctave (static_cast<uint8_t> (octaveOf (value)), true);
                 return true;

@@ -25,7 +25,7 @@ void ZLSequencer::loadLegacyXml (const juce::XmlElement* element)
     setInfinityCounter ((uint8_t) std::clamp (element->getIntAttribute ("infinity-times", 1), 1, 16));
     setInfinityActive (element->getBoolAttribute ("infinity", false));
     setOctave ((uint8_t) std::clamp (element->getIntAttribute ("octave-state", 2), 0, 255), false);
-    locked = false;
+    setLocked (false);
     setEnabled (element->getBoolAttribute ("sequencer-Active", true));
 
     setDensityBypass (false);

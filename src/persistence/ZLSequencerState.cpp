@@ -144,7 +144,7 @@ void ZLSequencer::deserialize_V2 (const vorn::Reader& reader)
     setOctave (element.readProperty<uint8_t> (ids::riffOctave, 2), false);
     setOctaveOffset (element.readProperty<int32_t> (ids::octaveOffset, 0), false);
 
-    locked = element.readProperty<bool> (ids::locked, false);
+    setLocked (element.readProperty<bool> (ids::locked, false));
 
     setEnabled (element.readProperty<bool> (ids::active, true));
     setStaccatoAll (element.readProperty<bool> (ids::staccatoAll, false));

@@ -463,6 +463,17 @@ void ZLSequencer::setRiffSolo (bool shouldSolo)
     manager.notifyParameterChanged (riffKey (soloIds, riffIndex));
 }
 
+void ZLSequencer::setLocked (bool shouldLock)
+{
+    {
+        const ZLRiffLock::ScopedLockType sl (lock);
+        if (locked == shouldLock)
+            return;
+        locked = shouldLock;
+    }
+    listeners.call (&Listener::riffLockChanged, riffIndex, shouldLock);
+}
+
 void ZLSequencer::setRiffLink (bool shouldLink)
 {
     if (shouldLink == link)

@@ -92,6 +92,7 @@ public:
         virtual void riffRegenerated (uint8_t riff) {}
         /** The meter level rose from 0: a sleeping meter starts reading it. */
         virtual void meterLevelRaised (uint8_t riff) {}
+        virtual void riffLockChanged (uint8_t riff, bool locked) {}
     };
 
     /** One lane's infinity settings. */
@@ -461,14 +462,11 @@ public:
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
 
-    /** A locked riff ignores clearing and regeneration; written directly, without notification. */
+    /** A locked riff ignores clearing and regeneration; written through setLocked. */
     bool locked = false;
-    /** Writes the lock flag under the riff's lock; nothing is notified. */
-    void setLocked (bool shouldLock)
-    {
-        const ZLRiffLock::ScopedLockType sl (lock);
-        locked = shouldLock;
-    }
+    /** Writes the lock flag under the riff's lock and notifies riffLockChanged when it changed.
+        Any thread: a MIDI command switches it on the audio thread. */
+    void setLocked (bool shouldLock);
     /** Part of the manager's selection; written by the manager. */
     bool selected = false;
     /** The level 0..127 the row's MIDI meter shows; 0 from construction, as nothing measures it. */
