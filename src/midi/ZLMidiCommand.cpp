@@ -1,6 +1,7 @@
 #include "midi/ZLMidiCommand.h"
 
 #include <algorithm>
+#include <string>
 
 // The order is visible: the settings panel lists the commands in it and the mapping creates its
 // entries in it.
@@ -278,6 +279,12 @@ int getMidiCommandRow (ZLMidiCommandId id) noexcept
 bool isMidiCommandInTable (ZLMidiCommandId id) noexcept
 {
     return getMidiCommandRow (id) >= 0;
+}
+
+ZLMidiCommandId riffCommandId (uint8_t riff, std::string_view action)
+{
+    const auto key = "riff-" + std::to_string (riff + 1) + "-" + std::string (action);
+    return static_cast<ZLMidiCommandId> (vorn::fnv1a (key));
 }
 
 uint8_t getRiffIndexForCommand (ZLMidiCommandId id) noexcept

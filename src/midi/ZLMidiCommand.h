@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 /** One row of the table of learnable commands. */
 struct ZLMidiCommand
@@ -34,6 +35,9 @@ int getMidiCommandRow (ZLMidiCommandId id) noexcept;
     (five aspects of four rows). */
 inline constexpr int firstRiffCommandRow = 65;
 inline constexpr int firstAspectCommandRow = 7;
+
+/** The id of "riff-<riff + 1>-<action>": riffCommandId (2, "mute") is the id of "riff-3-mute". */
+ZLMidiCommandId riffCommandId (uint8_t riff, std::string_view action);
 
 /** Whether a row has the id (findMidiCommand cannot tell a miss from row 0). */
 bool isMidiCommandInTable (ZLMidiCommandId id) noexcept;
