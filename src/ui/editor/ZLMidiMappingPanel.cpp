@@ -60,6 +60,11 @@ void ZLMidiMappingPanel::addMappingBox (const ZLMidiCommand& command, juce::Comp
     box.addListener (&bar);
 }
 
+void ZLMidiMappingPanel::addMappingBox (ZLMidiCommandId id, juce::Component* target)
+{
+    addMappingBox (findMidiCommand (id), target);
+}
+
 void ZLMidiMappingPanel::paintButton (juce::Graphics& g, bool, bool)
 {
     g.setColour (juce::Colour (0x80000000));

@@ -24,6 +24,8 @@ public:
 
     /** Creates a box for the command over the control in the live bar; nothing without one. */
     static void addMappingBox (const ZLMidiCommand& command, juce::Component* target);
+    /** The same for the table's row with this id. */
+    static void addMappingBox (ZLMidiCommandId id, juce::Component* target);
 
     void paintButton (juce::Graphics& g, bool highlighted, bool down) override;
     void resized() override;

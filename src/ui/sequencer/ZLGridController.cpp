@@ -2,6 +2,7 @@
 
 #include "app/platform/ZLPlatform.h"
 #include "engine/ZLMidiFileExport.h"
+#include "ui/editor/ZLMidiMappingPanel.h"
 #include "ui/look/ZLFonts.h"
 #include "ui/sequencer/ZLMidiExportChooser.h"
 #include "ui/sequencer/ZLRiffColours.h"
@@ -98,6 +99,15 @@ ZLGridController::ZLGridController (uint8_t riffIndex, ZLManager& m, ZLDefaultLA
         sequencer.clearSequence();
     };
     addAndMakeVisible (*clearButton);
+
+    const std::pair<const char*, juce::Component*> boxes[] = {{"speed-half", halfSpeedButton.get()},
+                                                              {"speed-double", doubleSpeedButton.get()},
+                                                              {"export", exportButton.get()},
+                                                              {"octave", octaveControl.get()},
+                                                              {"lock", lockButton.get()},
+                                                              {"clear", clearButton.get()}};
+    for (const auto& [action, control] : boxes)
+        ZLMidiMappingPanel::addMappingBox (riffCommandId (riff, action), control);
 
     sequencer.addListener (this);
     manager.addListener (this);

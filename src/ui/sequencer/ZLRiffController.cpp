@@ -1,5 +1,6 @@
 #include "ui/sequencer/ZLRiffController.h"
 
+#include "ui/editor/ZLMidiMappingPanel.h"
 #include "ui/look/ZLFonts.h"
 #include "ui/sequencer/ZLRiffColours.h"
 #include "ui/sequencer/ZLUndoScope.h"
@@ -75,6 +76,14 @@ ZLRiffController::ZLRiffController (uint8_t riffIndex, ZLManager& m) : manager (
 
     sequencer.addListener (this);
     manager.addListener (this);
+
+    const std::pair<const char*, juce::Component*> boxes[] = {{"select", selectorButton.get()},
+                                                              {"solo", soloButton.get()},
+                                                              {"mute", muteButton.get()},
+                                                              {"regenerate", regenerateButton.get()},
+                                                              {"remix", remixButton.get()}};
+    for (const auto& [action, control] : boxes)
+        ZLMidiMappingPanel::addMappingBox (riffCommandId (riff, action), control);
 }
 
 ZLRiffController::~ZLRiffController()

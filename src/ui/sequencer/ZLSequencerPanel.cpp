@@ -2,6 +2,7 @@
 
 #include "engine/ZLConstants.h"
 #include "engine/ZLScaleDefinition.h"
+#include "ui/editor/ZLMidiMappingPanel.h"
 #include "ui/sequencer/ZLRiffColours.h"
 #include "ui/sequencer/ZLSequencerPanelHelpers.h"
 
@@ -40,6 +41,7 @@ ZLSequencerPanel::ZLSequencerPanel (ZLManager& m, ZLDefaultLAF& lookAndFeel) : m
 
     buildTopRow();
     buildStrip();
+    registerLearnableControls();
     buildRows();
 
     showRiff (getSelectedSequencer());
@@ -282,6 +284,46 @@ void ZLSequencerPanel::buildStrip()
     rangeText->setTooltip ("Drag or scroll the numbers to adjust the gate grid playback range");
     rangeText->onRangeChanged = [this] (int first, int end) { applyGategridBlockPlaybackRange (first, end); };
     addAndMakeVisible (*rangeText);
+}
+
+void ZLSequencerPanel::registerLearnableControls()
+{
+    using C = ZLMidiCommandId;
+    const std::pair<C, juce::Component*> boxes[] = {
+        {C::scaleRoot, rootBox.get()},
+        {C::scaleType, scaleButton.get()},
+        {C::shuffle, swingSlider.get()},
+        {C::infinityMode, riffInfinity.get()},
+        {C::infinityCounter, riffInfinity.get()},
+        {C::infinityActive, riffInfinity.get()},
+        {C::infinityModeLeft, riffInfinity.get()},
+        {C::infinityModeRight, riffInfinity.get()},
+        {C::modePitchRangeStart, pitchStartSlider},
+        {C::modePitchRangeEnd, pitchEndSlider},
+        {C::shiftLeft, sequenceShift->leftButton.get()},
+        {C::shiftRight, sequenceShift->rightButton.get()},
+        {C::gategridRandom, blockRandomButton.get()},
+        {C::gategridDivision, divisionSlider.get()},
+        {C::gategridMono, monoPolyButton.get()},
+        {C::gategridPoly, monoPolyButton.get()},
+        {C::gategridComplexity, complexityButton.get()},
+        {C::quantization, rateBox.get()},
+        {C::shiftLeft, blockShift->leftButton.get()},
+        {C::shiftRight, blockShift->rightButton.get()},
+        {C::gategridLockMode, lockButton.get()},
+        {C::resetLocks, lockResetButton.get()},
+        {C::infinityMode, gategridInfinity.get()},
+        {C::infinityCounter, gategridInfinity.get()},
+        {C::infinityActive, gategridInfinity.get()},
+        {C::gategridInfinityLeft, gategridInfinity.get()},
+        {C::gategridInfinityRight, gategridInfinity.get()},
+        {C::exportSeq, exportAllButton.get()},
+        {C::stepRangeStart, rangeText.get()},
+        {C::stepRangeEnd, rangeText.get()},
+        {C::octaveTranspose, octaveSlider.get()},
+    };
+    for (const auto& [id, control] : boxes)
+        ZLMidiMappingPanel::addMappingBox (id, control);
 }
 
 void ZLSequencerPanel::buildRows()

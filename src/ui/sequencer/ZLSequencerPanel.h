@@ -215,6 +215,8 @@ private:
 
     void buildTopRow();
     void buildStrip();
+    /** Lays a MIDI-learn box over each learnable control of the two rows, in the commands' order. */
+    void registerLearnableControls();
     void buildRows();
 
     /** The pitch range control moves its sliders without drag notifications: its mouse gesture is the
