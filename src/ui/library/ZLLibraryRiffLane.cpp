@@ -333,4 +333,10 @@ void ZLLibraryPanel::RiffLane::riffMuteChanged (uint8_t riffIndex, bool on)
         muteButton.setToggleState (on, juce::dontSendNotification);
 }
 
+void ZLLibraryPanel::RiffLane::riffLockChanged (uint8_t riffIndex, bool on)
+{
+    if (riffIndex == riff)
+        lockButton.setToggleState (on, juce::dontSendNotification);
+}
+
 void ZLLibraryPanel::RiffLane::riffPresetChanged (uint8_t, const juce::String&) { repaint(); }

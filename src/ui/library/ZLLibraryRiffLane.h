@@ -66,6 +66,7 @@ private:
     void setHover (const SourceDetails& details, bool hover);
     void riffSoloChanged (uint8_t riffIndex, bool on) override;
     void riffMuteChanged (uint8_t riffIndex, bool on) override;
+    void riffLockChanged (uint8_t riffIndex, bool on) override;
     void riffPresetChanged (uint8_t riffIndex, const juce::String& label) override;
 
     JUCE_DECLARE_NON_COPYABLE (RiffLane)

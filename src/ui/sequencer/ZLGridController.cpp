@@ -70,7 +70,7 @@ ZLGridController::ZLGridController (uint8_t riffIndex, ZLManager& m, ZLDefaultLA
     lockButton->setLookAndFeel (this);
     lockButton->setTooltip ("Lock this sequencer from randomization");
     lockButton->imageInsetPercent = imageInset;
-    // The riff's lock is no undo step and sends no notification.
+    // The riff's lock is no undo step; its notification keeps the button in step with other changes.
     lockButton->onClick = [this] { sequencer.setLocked (lockButton->getToggleState()); };
     addAndMakeVisible (*lockButton);
 
@@ -210,6 +210,12 @@ void ZLGridController::octaveChanged (uint8_t r, uint8_t octave)
 {
     if (r == riff)
         showOctave (octave);
+}
+
+void ZLGridController::riffLockChanged (uint8_t r, bool locked)
+{
+    if (r == riff)
+        lockButton->setToggleState (locked, juce::dontSendNotification);
 }
 
 void ZLGridController::selectionMaskChanged (uint8_t)

@@ -65,6 +65,7 @@ protected:
 
 private:
     void octaveChanged (uint8_t riff, uint8_t octave) override;
+    void riffLockChanged (uint8_t riff, bool locked) override;
     void selectionMaskChanged (uint8_t mask) override;
     void sliderValueChanged (juce::Slider* slider) override;
     void sliderDragStarted (juce::Slider* slider) override;

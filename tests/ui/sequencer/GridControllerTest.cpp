@@ -2,6 +2,7 @@
 #include "MidiReadBack.h"
 #include "SequencerTestSupport.h"
 #include "app/platform/ZLPlatform.h"
+#include "midi/ZLMidiCommand.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/engine/AppTestFolders.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <thread>
 
 using namespace kestro::test;
 
@@ -261,6 +264,43 @@ TEST_F (GridControllerTest, AnOctaveChangedElsewhereOnlyMovesTheControl)
     EXPECT_EQ (controller.octaveSlider->getValue(), -24.0);
     EXPECT_EQ (m.getUndoHistory().getNumUndoEntries(), 0u);
     EXPECT_FALSE (controller.lockButton->getToggleState());
+}
+
+TEST_F (GridControllerTest, TheLockButtonFollowsALockChangedElsewhere)
+{
+    ZLGridController controller (1, m, nullptr);
+    auto& riff = m.getRiff (1);
+    ASSERT_FALSE (controller.lockButton->getToggleState());
+
+    // A learnt key toggles the riff's lock on the audio thread.
+    m.getMidiManager().getMapping().learnNote (riffCommandId (1, "lock"), 70);
+    const auto pressKey = [this]
+    {
+        std::thread audio (
+            [this] {
+                harness.run (1, {{0, juce::MidiMessage::noteOn (1, 70, (juce::uint8) 100)}});
+            });
+        audio.join();
+    };
+    pressKey();
+    ASSERT_TRUE (riff.locked);
+    EXPECT_TRUE (pumpUntil ([&] { return controller.lockButton->getToggleState(); })) << "a MIDI command";
+
+    // A loaded state with the riff unlocked.
+    riff.setLocked (false);
+    juce::MemoryBlock unlocked;
+    harness.processor().getStateInformation (unlocked);
+    riff.setLocked (true);
+    ASSERT_TRUE (controller.lockButton->getToggleState());
+    harness.processor().setStateInformation (unlocked.getData(), (int) unlocked.getSize());
+    pumpFor (20);
+    EXPECT_FALSE (riff.locked);
+    EXPECT_FALSE (controller.lockButton->getToggleState()) << "a load";
+
+    // A library lane's lock button writes the flag as this one does.
+    riff.setLocked (true);
+    EXPECT_TRUE (controller.lockButton->getToggleState()) << "another button";
+    EXPECT_EQ (m.getUndoHistory().getNumUndoEntries(), 0u);
 }
 
 TEST_F (GridControllerTest, LayoutIsAThreeByTwoGridWithShiftedColumns)
