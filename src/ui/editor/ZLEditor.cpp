@@ -135,11 +135,13 @@ ZLEditor::ZLEditor (ZLProcessor& p)
         resizableCorner->setAlwaysOnTop (true);
 
     manager.addListener (this);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     focusEditorForKeyboardInput();
 }
 
 ZLEditor::~ZLEditor()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     ZLGlobalSettingsManager::getInstance().removeListener (this);
     setLookAndFeel (nullptr);
     manager.removeListener (this);
@@ -180,6 +182,18 @@ void ZLEditor::focusEditorForKeyboardInput()
             if (weak != nullptr && weak->isShowing())
                 weak->grabKeyboardFocus();
         });
+}
+
+void ZLEditor::globalFocusChanged (juce::Component* focused)
+{
+    if (focused != nullptr && (focused == this || isParentOf (focused) || focused != getTopLevelComponent()))
+        return;
+    if (!getWantsKeyboardFocus() || !isShowing() || isCurrentlyBlockedByAnotherModalComponent())
+        return;
+    // Without the system's focus the keyboard belongs to another application.
+    if (auto* peer = getPeer(); peer == nullptr || !peer->isFocused())
+        return;
+    grabKeyboardFocus();
 }
 
 bool ZLEditor::keyPressed (const juce::KeyPress& key)

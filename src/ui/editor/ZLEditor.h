@@ -31,7 +31,8 @@ class ZLWarningComponent;
 class ZLEditor : public juce::AudioProcessorEditor,
                  private juce::Button::Listener,
                  private ZLManager::Listener,
-                 private ZLGlobalSettingsManager::Listener
+                 private ZLGlobalSettingsManager::Listener,
+                 private juce::FocusChangeListener
 {
 public:
     /** Which overlay panel is open (the riff editor's overlay is apart from this). */
@@ -115,6 +116,10 @@ private:
     void buttonClicked (juce::Button* button) override;
 
     void focusEditorForKeyboardInput();
+    /** Takes the keyboard back when a closing popup or overlay left it with nobody or with the window
+        itself, while the window has the system's focus; leaves it where another window or a modal
+        component holds it. */
+    void globalFocusChanged (juce::Component* focusedComponent) override;
     void openPanelAt (juce::Component& panel, juce::Rectangle<int> area);
     void parkAboveTop (juce::Component& panel, juce::Rectangle<int> area);
     void closeOpenPanel();
