@@ -153,6 +153,7 @@ ZLLibraryPanel::~ZLLibraryPanel()
 void ZLLibraryPanel::endPreviewAndResetSavePanel()
 {
     presetManager->setPreviewPreset ({});
+    savePresetPanel->resetTagState();
     savePresetPanel->setVisible (false);
 }
 
@@ -195,8 +196,16 @@ void ZLLibraryPanel::updateGenreFilterButtonText()
 void ZLLibraryPanel::selectSourceItemFor (uint8_t category, int16_t packIndex)
 {
     juce::TreeViewItem* item = nullptr;
-    if (category == 5)
-        item = packIndex >= 0 ? packsItem->getSubItem (packIndex) : nullptr;
+    if (category == 5 && packIndex >= 0)
+        item = packsItem->getSubItem (packIndex);
+    else if (category == 5)
+    {
+        // The pack view without a pack is the one "Create New Pack +" chooses.
+        for (int i = 0; i < packsItem->getNumSubItems() && item == nullptr; ++i)
+            if (auto* row = dynamic_cast<BrowserPresetItem*> (packsItem->getSubItem (i));
+                row != nullptr && row->kind == BrowserPresetItem::createPack)
+                item = row;
+    }
     else if (category < 4)
         item = rootItem->getSubItem (category);
     if (item != nullptr)
@@ -205,9 +214,37 @@ void ZLLibraryPanel::selectSourceItemFor (uint8_t category, int16_t packIndex)
         sourceTree->clearSelectedItems();
 }
 
+namespace
+{
+/** Starts the keyboard at a given field when there is one, else where the framework would. */
+class FieldFirstTraverser : public juce::KeyboardFocusTraverser
+{
+public:
+    explicit FieldFirstTraverser (juce::Component* f)
+        : field (f)
+    {
+    }
+
+    juce::Component* getDefaultComponent (juce::Component* parent) override
+    {
+        return field != nullptr ? field : juce::KeyboardFocusTraverser::getDefaultComponent (parent);
+    }
+
+private:
+    juce::Component* field;
+};
+} // namespace
+
+std::unique_ptr<juce::ComponentTraverser> ZLLibraryPanel::createKeyboardFocusTraverser()
+{
+    auto* field = savePresetPanel->isShowing() ? savePresetPanel->nameEditor.get() : nullptr;
+    return std::make_unique<FieldFirstTraverser> (field);
+}
+
 void ZLLibraryPanel::prepareToShow()
 {
     hideGenrePopup();
+    savePresetPanel->resetTagState();
     for (auto& lane : riffLanes)
         lane->syncToggles();
     presetManager->readLibrary();

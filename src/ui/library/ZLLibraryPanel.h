@@ -56,6 +56,8 @@ public:
     void resized() override;
     /** A hidden library takes its rows' genre choosers with it: they live in the top-level component. */
     void visibilityChanged() override;
+    /** The keyboard goes first to the save page's name field while that page shows. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
 
     /** Called after the save form reports a save. */
     std::function<void()> onPresetSaved;

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ui/library/ZLGenreTagChooser.h"
 #include "ui/library/ZLPresetRow.h"
 
 #include <vector>
 
 /** A preset row's genre chooser: one toggle per genre ("-" clears the tag) and a close button. Shown over
     the whole editor while it serves one of the row's genre boxes. Message thread only. */
-class ZLPresetList::PresetItem::PresetComponent::TagPopup : public juce::Component
+class ZLPresetList::PresetItem::PresetComponent::TagPopup : public ZLGenreTagChooser
 {
 public:
     /** One genre; a click toggles it and reports its tag. */
@@ -23,16 +24,8 @@ public:
     TagPopup();
     ~TagPopup() override;
 
-    void paint (juce::Graphics& g) override;
-    void resized() override;
-
-    std::function<void (uint8_t)> onTagSelected;
-    std::function<void()> onClose;
-    std::unique_ptr<ZLDrawableButton> closeButton;
     std::vector<std::unique_ptr<TagPopupButton>> buttons;
 
 private:
-    void addButton (const juce::String& text, uint8_t tag);
-
     JUCE_DECLARE_NON_COPYABLE (TagPopup)
 };

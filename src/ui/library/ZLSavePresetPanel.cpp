@@ -17,9 +17,6 @@ ZLSavePresetPanel::ZLSavePresetPanel (ZLManager& m, ZLPresetList* list)
     buttonLook.backgroundOffColour = juce::Colour (0xff4c526b);
     buttonLook.textOnColour = buttonLook.textOffColour = juce::Colour (0xffc9ccdb);
     buttonLook.dividerWidthPercent = 0.0f;
-    tagLook.backgroundOnColour = tagLook.backgroundOffColour = juce::Colour (0xff323647);
-    tagLook.textOnColour = tagLook.textOffColour = juce::Colour (0xffc9ccdb);
-    tagLook.dividerWidthPercent = 0.0f;
 
     nameEditor = std::make_unique<juce::TextEditor>();
     nameEditor->setJustification (juce::Justification::centred);
@@ -31,6 +28,8 @@ ZLSavePresetPanel::ZLSavePresetPanel (ZLManager& m, ZLPresetList* list)
     nameEditor->setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
     nameEditor->setInputFilter (new ZLFileNameFilter (" -_()"), true);
     nameEditor->onReturnKey = [this] { saveButton->triggerClick(); };
+    // Escape goes on to the editor, which closes the library from here as from anywhere.
+    nameEditor->setEscapeAndReturnKeysConsumed (false);
     addAndMakeVisible (*nameEditor);
 
     diceButton = std::make_unique<ZLDrawableButton> ("presetNameDice", juce::DrawableButton::ImageFitted);
@@ -44,12 +43,21 @@ ZLSavePresetPanel::ZLSavePresetPanel (ZLManager& m, ZLPresetList* list)
     for (int i = 0; i < 3; ++i)
     {
         auto& selector = tagSelectors[(size_t) i];
-        selector = std::make_unique<juce::TextButton> ("-");
-        selector->setName ("savePresetTagSelector");
-        selector->setLookAndFeel (&tagLook);
-        selector->onClick = [this, i] { chooseTag (i); };
+        selector = std::make_unique<TagSelector>();
+        selector->onClick = [this, i] { tagSelectorClicked (i); };
         addAndMakeVisible (*selector);
     }
+
+    tagPopup = std::make_unique<TagPopup>();
+    tagPopup->setVisible (false);
+    tagPopup->onTagSelected = [this] (uint8_t tag)
+    {
+        if (activeTagSelector < 0 || activeTagSelector > 2)
+            return;
+        tags[(size_t) activeTagSelector] = tag;
+        resetTagState();
+    };
+    tagPopup->onClose = [this] { resetTagState(); };
 
     saveButton = std::make_unique<juce::TextButton> ("SAVE");
     saveButton->setLookAndFeel (&buttonLook);
@@ -63,9 +71,9 @@ ZLSavePresetPanel::ZLSavePresetPanel (ZLManager& m, ZLPresetList* list)
 
 ZLSavePresetPanel::~ZLSavePresetPanel()
 {
+    if (auto* parent = tagPopup->getParentComponent())
+        parent->removeChildComponent (tagPopup.get());
     saveButton->setLookAndFeel (nullptr);
-    for (auto& selector : tagSelectors)
-        selector->setLookAndFeel (nullptr);
 }
 
 void ZLSavePresetPanel::initFromCurrentPreset()
@@ -75,11 +83,11 @@ void ZLSavePresetPanel::initFromCurrentPreset()
     if (id.startsWithChar ('F'))
         name << " (edit)";
     nameEditor->setText (name, true);
-    if (nameEditor->isShowing())
-        nameEditor->grabKeyboardFocus();
+    // Takes the keyboard when showing; a library that opens with this page hands its keyboard here.
+    nameEditor->toFront (true);
     nameEditor->selectAll();
     tags = presetManager->currentPresetTags;
-    updateTagSelectors();
+    resetTagState();
 }
 
 void ZLSavePresetPanel::generateRandomName()
@@ -145,26 +153,77 @@ void ZLSavePresetPanel::savePresetWithName (const juce::String& name)
         closeButton->triggerClick();
 }
 
-void ZLSavePresetPanel::chooseTag (int slot)
+void ZLSavePresetPanel::tagSelectorClicked (int i)
 {
-    juce::PopupMenu menu;
-    for (size_t t = 0; t < kGenreNames.size(); ++t)
-        menu.addItem (static_cast<int> (t) + 1, kGenreNames[t], true, tags[(size_t) slot] == t);
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (tagSelectors[(size_t) slot].get())
-                            .withMaximumNumColumns (8),
-                        [safe = juce::Component::SafePointer<ZLSavePresetPanel> (this), slot] (int result)
-                        {
-                            if (safe == nullptr || result <= 0)
-                                return;
-                            safe->tags[(size_t) slot] = static_cast<uint8_t> (result - 1);
-                            safe->updateTagSelectors();
-                        });
+    attachTagPopup();
+    if (tagPopup->isVisible() && activeTagSelector == i)
+    {
+        resetTagState();
+        return;
+    }
+
+    activeTagSelector = i;
+    positionTagPopup();
+    tagPopup->currentTag = tags[(size_t) i];
+    for (auto& b : tagPopup->choiceButtons)
+        b->setToggleState (b->tag == tagPopup->currentTag, juce::dontSendNotification);
+    tagPopup->repaint();
+    tagPopup->setVisible (true);
+    tagPopup->toFront (false);
+    updateTagSelectors();
+}
+
+void ZLSavePresetPanel::resetTagState()
+{
+    activeTagSelector = -1;
+    tagPopup->setVisible (false);
+    updateTagSelectors();
 }
 
 void ZLSavePresetPanel::updateTagSelectors()
 {
     for (size_t i = 0; i < 3; ++i)
-        tagSelectors[i]->setButtonText (tags[i] < kGenreNames.size() ? kGenreNames[tags[i]] : "-");
+    {
+        auto& selector = *tagSelectors[i];
+        selector.label =
+            tags[i] < kGenreNames.size() ? juce::String (kGenreNames[tags[i]]) : juce::String ("-");
+        selector.active = tagPopup->isVisible() && activeTagSelector == static_cast<int> (i);
+        selector.repaint();
+    }
+}
+
+void ZLSavePresetPanel::visibilityChanged()
+{
+    if (!isVisible())
+        resetTagState();
+}
+
+void ZLSavePresetPanel::parentHierarchyChanged()
+{
+    attachTagPopup();
+    positionTagPopup();
+}
+
+void ZLSavePresetPanel::attachTagPopup()
+{
+    auto* parent = getParentComponent();
+    if (parent == nullptr || tagPopup->getParentComponent() == parent)
+        return;
+    if (auto* old = tagPopup->getParentComponent())
+        old->removeChildComponent (tagPopup.get());
+    // Kept hidden until a selector opens it.
+    parent->addChildComponent (*tagPopup);
+    tagPopup->toFront (false);
+}
+
+void ZLSavePresetPanel::positionTagPopup()
+{
+    auto* parent = tagPopup->getParentComponent();
+    if (parent == nullptr)
+        return;
+    const auto w = juce::roundToInt (1.18f * static_cast<float> (getWidth()));
+    const auto h = juce::roundToInt (2.6f * static_cast<float> (getHeight()));
+    tagPopup->setBounds (parent->getLocalBounds().withSizeKeepingCentre (w, h));
 }
 
 void ZLSavePresetPanel::paint (juce::Graphics& g)
@@ -201,4 +260,7 @@ void ZLSavePresetPanel::resized()
     closeButton->setBounds (juce::Rectangle<float> (0.924f * W, 0.037f * H, 0.16f * H, 0.16f * H).toNearestInt());
 
     nameEditor->applyFontToAllText (ZLFonts::getDisplayFontBold (0.4f * static_cast<float> (nameEditor->getHeight()), 0.1f));
+
+    attachTagPopup();
+    positionTagPopup();
 }

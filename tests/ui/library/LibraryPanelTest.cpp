@@ -1,17 +1,18 @@
 #include "engine/ZLConstants.h"
-#include "persistence/ZLPresetPack.h"
 #include "engine/ZLManager.h"
 #include "engine/ZLPopupMessage.h"
+#include "persistence/ZLPresetPack.h"
 #include "support/MessagePump.h"
 #include "support/MouseDriver.h"
 #include "support/PaintRecorder.h"
 #include "support/engine/ProcessorHarness.h"
-#include "ui/library/ZLLibraryBrowserItem.h"
-#include "ui/library/ZLLibraryPackRow.h"
 #include "ui/library/GenreFilterButton.h"
+#include "ui/library/ZLLibraryBrowserItem.h"
+#include "ui/library/ZLLibraryPackHeader.h"
+#include "ui/library/ZLLibraryPackRow.h"
 #include "ui/library/ZLLibraryPanel.h"
-#include "ui/library/ZLPresetGenreFilterPopup.h"
 #include "ui/library/ZLPresetController.h"
+#include "ui/library/ZLPresetGenreFilterPopup.h"
 #include "ui/library/ZLPresetList.h"
 #include "ui/library/ZLPresetListItem.h"
 #include "ui/library/ZLPresetRow.h"
@@ -419,6 +420,106 @@ TEST_F (LibraryPanelTest, GenreFilterKeepsItsSlotsAndAtMostThreeTags)
     for (const uint8_t tag : {2, 11, 9})
         click (tag);
     EXPECT_EQ (label(), "Genre/Style");
+}
+
+TEST_F (LibraryPanelTest, CreateNewPackShowsAsSelectedAfterAClickAndWhenTheLibraryOpensOnIt)
+{
+    auto* packs = panel->sourceTree->getRootItem()->getSubItem (4);
+    ASSERT_NE (packs, nullptr);
+    auto* create = packs->getSubItem (0);
+    ASSERT_EQ (static_cast<ZLLibraryPanel::BrowserPresetItem*> (create)->name, "Create New Pack +");
+
+    // A click on its row, as the mouse gives it.
+    MouseDriver mouse (window);
+    auto& tree = *panel->sourceTree;
+    const auto row = create->getItemPosition (true);
+    mouse.click (tree, row.getCentre().toFloat());
+    pumpFor (20);
+    EXPECT_EQ (presets().filterCategory, 5);
+    EXPECT_EQ (presets().selectedPack, -1);
+    create = panel->sourceTree->getRootItem()->getSubItem (4)->getSubItem (0);
+    EXPECT_TRUE (create->isSelected()) << "after a click";
+    EXPECT_TRUE (panel->packHeader->isVisible());
+
+    // The library opening again with that filter stored (its rows are built anew).
+    presets().setFilter (0, -1);
+    panel->setVisible (false);
+    presets().setFilter (5, -1);
+    panel->prepareToShow();
+    panel->setVisible (true);
+    pumpFor (20);
+    create = panel->sourceTree->getRootItem()->getSubItem (4)->getSubItem (0);
+    EXPECT_TRUE (create->isSelected()) << "when the library opens on it";
+    EXPECT_EQ (panel->sourceTree->getNumSelectedItems(), 1);
+}
+
+TEST_F (LibraryPanelTest, TheSavePagesGenreListSetsItsSlotAndClosesAsTheSelectorsAsk)
+{
+    panel->showSavePresetPanel (true);
+    pumpFor (10);
+    auto& form = *panel->savePresetPanel;
+    auto& list = *form.tagPopup;
+    form.tags = {0, 7, 0};
+    form.updateTagSelectors();
+
+    // The list lives over the library, centred, 1.18 x the form's width and 2.6 x its height.
+    ASSERT_EQ (list.getParentComponent(), panel.get());
+    EXPECT_FALSE (list.isVisible());
+    form.tagSelectors[1]->triggerClick();
+    pumpFor (10);
+    ASSERT_TRUE (list.isVisible());
+    EXPECT_EQ (form.activeTagSelector, 1);
+    EXPECT_TRUE (form.tagSelectors[1]->active);
+    EXPECT_EQ (list.getBounds(), panel->getLocalBounds().withSizeKeepingCentre (
+                                     juce::roundToInt (1.18f * (float) form.getWidth()),
+                                     juce::roundToInt (2.6f * (float) form.getHeight())));
+    EXPECT_EQ (list.choiceButtons.size(), kGenreNames.size()) << "\"-\" and every genre";
+    for (const auto& b : list.choiceButtons)
+        EXPECT_EQ (b->getToggleState(), b->tag == 7) << "the slot's genre is marked";
+
+    // In the look of the library's genre grids: the marked cell filled on the dark inner panel.
+    const auto picture = list.createComponentSnapshot (list.getLocalBounds());
+    const auto marked = list.choiceButtons[7]->getBounds();
+    EXPECT_EQ (picture.getPixelAt (marked.getX() + 3, marked.getCentreY()), juce::Colour (0xff4c526b));
+    EXPECT_EQ (picture.getPixelAt (list.choiceButtons[8]->getX() + 3, marked.getCentreY()),
+               juce::Colour (0xff292c3a));
+    EXPECT_EQ (picture.getPixelAt (2, list.getHeight() / 2), juce::Colour (0xff4c526b));
+
+    // A genre chosen goes into the slot the list was opened for and closes the list.
+    MouseDriver mouse (window);
+    auto& jazz = *list.choiceButtons[12];
+    mouse.click (jazz, jazz.getLocalBounds().getCentre().toFloat());
+    pumpFor (10);
+    EXPECT_EQ (form.tags, (std::array<uint8_t, 3>{0, 12, 0}));
+    EXPECT_FALSE (list.isVisible());
+    EXPECT_EQ (form.activeTagSelector, -1);
+    EXPECT_EQ (form.tagSelectors[1]->label, juce::String (kGenreNames[12]));
+
+    // The same selector twice opens and closes; another one retargets; "-" clears a slot.
+    for (const auto& [slot, open] :
+         std::vector<std::pair<int, bool>>{{0, true}, {0, false}, {2, true}, {1, true}})
+    {
+        form.tagSelectors[(size_t) slot]->triggerClick();
+        pumpFor (10);
+        EXPECT_EQ (list.isVisible(), open) << slot;
+        EXPECT_EQ (form.activeTagSelector, open ? slot : -1) << slot;
+    }
+    list.choiceButtons[0]->triggerClick();
+    pumpFor (10);
+    EXPECT_EQ (form.tags, (std::array<uint8_t, 3>{0, 0, 0}));
+
+    // The close button closes it; hiding the form closes it too.
+    form.tagSelectors[0]->triggerClick();
+    pumpFor (10);
+    list.closeButton->triggerClick();
+    pumpFor (10);
+    EXPECT_FALSE (list.isVisible());
+    form.tagSelectors[0]->triggerClick();
+    pumpFor (10);
+    ASSERT_TRUE (list.isVisible());
+    panel->showSavePresetPanel (false);
+    EXPECT_FALSE (list.isVisible());
+    EXPECT_EQ (form.activeTagSelector, -1);
 }
 
 TEST_F (LibraryPanelTest, NameFieldsDropPathCharacters)
