@@ -61,5 +61,11 @@ void ZLPresetTagComboLAF::positionComboBoxText (juce::ComboBox& box, juce::Label
 
 juce::PopupMenu::Options ZLPresetTagComboLAF::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label&)
 {
-    return ZLPresetTagFilterComboLAF::genreMenuOptions (box);
+    const auto* top = box.getTopLevelComponent();
+    return juce::PopupMenu::Options()
+        .withTargetComponent (&box)
+        .withItemThatMustBeVisible (box.getSelectedId())
+        .withMinimumNumColumns (5)
+        .withMaximumNumColumns (8)
+        .withStandardItemHeight (static_cast<int> (static_cast<float> (top->getHeight()) * 3.8f / 100.0f));
 }

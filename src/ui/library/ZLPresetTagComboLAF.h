@@ -21,7 +21,7 @@ public:
     void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                        int buttonW, int buttonH, juce::ComboBox& box) override;
     void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
-    /** The genre filter look's menu options. */
+    /** The genre menu: at the box, 5 to 8 columns, rows 3.8 % of the box's top-level component high. */
     juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label) override;
 
     static constexpr juce::uint32 boxColour = 0xff4c526b;

@@ -1,8 +1,6 @@
-// The genre combo looks: the row boxes' plain field and the filter box's caption and icon, their shared menu
-// options and the row look's menu rows.
+// The row genre boxes' look: the plain field, the several-column menu and its rows.
 #include "support/MouseDriver.h"
 #include "ui/library/ZLPresetTagComboLAF.h"
-#include "ui/library/ZLPresetTagFilterComboLAF.h"
 
 #include <gtest/gtest.h>
 
@@ -30,27 +28,23 @@ juce::Label* labelOf (juce::ComboBox& box)
 }
 } // namespace
 
-TEST (PresetTagComboLAF, BothGenreLooksOpenTheSameSeveralColumnMenuAtTheBox)
+TEST (PresetTagComboLAF, ARowBoxOpensASeveralColumnMenuAtTheBox)
 {
     ZLPresetTagComboLAF rowLook;
-    ZLPresetTagFilterComboLAF filterLook;
     TestWindow window (900, 700);
     juce::ComboBox box;
     box.addItem ("Afro", 2);
     box.setSelectedId (2, juce::dontSendNotification);
     window.show (box, {20, 20, 120, 30});
 
-    for (auto* look : {static_cast<juce::LookAndFeel*> (&rowLook), static_cast<juce::LookAndFeel*> (&filterLook)})
-    {
-        box.setLookAndFeel (look);
-        auto* label = labelOf (box);
-        ASSERT_NE (label, nullptr);
-        const auto options = look->getOptionsForComboBoxPopupMenu (box, *label);
-        EXPECT_EQ (options.getTargetComponent(), &box);
-        EXPECT_EQ (options.getMinimumNumColumns(), 5);
-        EXPECT_EQ (options.getMaximumNumColumns(), 8);
-        EXPECT_EQ (options.getStandardItemHeight(), 26) << "3.8 % of the window's 700";
-    }
+    box.setLookAndFeel (&rowLook);
+    auto* label = labelOf (box);
+    ASSERT_NE (label, nullptr);
+    const auto options = rowLook.getOptionsForComboBoxPopupMenu (box, *label);
+    EXPECT_EQ (options.getTargetComponent(), &box);
+    EXPECT_EQ (options.getMinimumNumColumns(), 5);
+    EXPECT_EQ (options.getMaximumNumColumns(), 8);
+    EXPECT_EQ (options.getStandardItemHeight(), 26) << "3.8 % of the window's 700";
     box.setLookAndFeel (nullptr);
 }
 
@@ -71,30 +65,6 @@ TEST (PresetTagComboLAF, ARowBoxIsAPlainRoundedFieldWithItsGenreCentred)
     EXPECT_EQ (label->getJustificationType(), juce::Justification (juce::Justification::centred));
     EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colour (0xffc9ccdb));
     EXPECT_FLOAT_EQ (label->getFont().getHeight(), 12.0f);
-    box.setLookAndFeel (nullptr);
-}
-
-TEST (PresetTagComboLAF, AFilterBoxLeavesItsFieldUnpaintedBesideTheIconAndNarrowsItsText)
-{
-    ZLPresetTagFilterComboLAF look;
-    juce::ComboBox box;
-    box.setLookAndFeel (&look);
-    box.setBounds (0, 0, 200, 40);
-    const auto image = drawBox (look, box);
-    EXPECT_EQ (image.getPixelAt (20, 20), behind);
-    bool iconDrawn = false;
-    // The icon's area: the right square less 42 % of the height left and right, 34 % top and bottom.
-    for (int x = 160 + 17; x < 200 - 17; ++x)
-        for (int y = 14; y < 26; ++y)
-            iconDrawn = iconDrawn || image.getPixelAt (x, y) != behind;
-    EXPECT_TRUE (iconDrawn);
-    for (int y = 0; y < 40; ++y)
-        EXPECT_EQ (image.getPixelAt (165, y), behind) << "outside the icon's area";
-
-    auto* label = labelOf (box);
-    ASSERT_NE (label, nullptr);
-    EXPECT_EQ (label->getBounds(), juce::Rectangle<int> (0, 0, 180, 40));
-    EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colour (0xffa2a7c5));
     box.setLookAndFeel (nullptr);
 }
 
