@@ -3,6 +3,8 @@
 #include "support/MouseDriver.h"
 
 #include "midi/ZLMidiMapping.h"
+#include "persistence/ZLPresetManager.h"
+#include "support/MouseDriver.h"
 #include "ui/editor/ZLInfoPanel.h"
 #include "ui/editor/ZLMidiMappingPanel.h"
 #include "ui/editor/ZLPopupComponent.h"
@@ -10,8 +12,8 @@
 #include "ui/editor/ZLWarningComponent.h"
 #include "ui/library/ZLLibraryPanel.h"
 #include "ui/library/ZLPresetController.h"
-#include "ui/panels/ControlDrawableButton.h"
 #include "ui/library/ZLSavePresetPanel.h"
+#include "ui/panels/ControlDrawableButton.h"
 #include "ui/panels/ZLControlPanel.h"
 #include "ui/panels/ZLGenrePanel.h"
 #include "ui/panels/ZLHeaderPanel.h"
@@ -255,6 +257,26 @@ TEST_F (EditorOverlays, TheStylesTabOpensFromTheMouseReleaseAndHidesTheHeaderTog
 
     click (styles);
     EXPECT_EQ (editor->getOpenPanel(), Panel::none);
+}
+
+TEST_F (EditorOverlays, ReturnOnTheFocusedStylesButtonFlipsTheSmartFilterAndLeavesTheTab)
+{
+    auto& styles = *header().stylesButton;
+    auto& presets = manager().getPresetManager();
+    kestro::test::TestWindow window (1024, 768);
+    window.show (*editor, {0, 0, 1024, 768});
+    pumpFor (20);
+    styles.grabKeyboardFocus();
+    ASSERT_TRUE (styles.hasKeyboardFocus (false));
+
+    const juce::KeyPress enter (juce::KeyPress::returnKey);
+    for (const bool expected : {true, false})
+    {
+        ASSERT_TRUE (window.getPeer()->handleKeyPress (enter));
+        pumpFor (20);
+        EXPECT_EQ (presets.smartFilterActive, expected);
+        EXPECT_EQ (editor->getOpenPanel(), Panel::none) << "the tab neither opens nor closes";
+    }
 }
 
 TEST_F (EditorOverlays, UseThisAndCancelCloseTheStylesTab)

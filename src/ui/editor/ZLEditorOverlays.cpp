@@ -1,7 +1,7 @@
 #include "ui/editor/OverlayBackdrop.h"
 #include "ui/editor/ZLEditor.h"
 
-#include "ui/panels/ZLBottomPanel.h"
+#include "persistence/ZLPresetManager.h"
 #include "ui/editor/ZLInfoPanel.h"
 #include "ui/editor/ZLMidiMappingPanel.h"
 #include "ui/editor/ZLSettingsPanel.h"
@@ -55,8 +55,9 @@ void ZLEditor::buttonClicked (juce::Button* button)
     }
     else if (button == header.stylesButton.get())
     {
-        // Reached only by a keyboard or accessibility click: the mouse opens the Styles tab instead. The
-        // smart filter it flips belongs to the preset library, which the placeholder library lacks.
+        // Reached only by a keyboard or accessibility click: the mouse opens the Styles tab instead.
+        auto& presets = manager.getPresetManager();
+        presets.setSmartFilterActive (!presets.smartFilterActive);
     }
     else if (button == header.midiLearnButton.get())
     {
