@@ -6,9 +6,11 @@
 #include "engine/ZLManager.h"
 #include "ui/editor/ZLFontSizeSelector.h"
 #include "ui/editor/settings/LayoutComponent.h"
+#include "ui/editor/settings/MidiInputsList.h"
 #include "ui/editor/settings/MidiInputsModel.h"
 #include "ui/editor/settings/MidiMappingsModel.h"
 #include "ui/editor/settings/MidiOutputComponent.h"
+#include "ui/editor/settings/NoMidiDevicesLine.h"
 #include "ui/editor/settings/PerformanceKeyboardMappingComponent.h"
 #include "ui/editor/settings/SettingsPanelLAF.h"
 #include "ui/look/ZLFonts.h"
@@ -90,13 +92,16 @@ ZLSettingsPanel::ZLSettingsPanel (ZLManager& m)
     if (ZL::isStandaloneWrapper())
     {
         midiInputsModel = std::make_unique<MidiInputsModel> (midiManager);
-        auto* list = new juce::ListBox ({}, midiInputsModel.get());
+        auto* list = new MidiInputsList (*midiInputsModel);
         styleList (*list);
         midiInputsList = list;
         deviceTabs->addTab ("MIDI Inputs", juce::Colour (headerColour), list, true);
     }
 
     auto outputs = new LayoutComponent();
+    // The rows are built once, so the line is decided once too.
+    if (midiManager.getMidiOutputs().isEmpty())
+        outputs->add (std::make_unique<NoMidiDevicesLine> (NoMidiDevicesLine::noOutputs));
     for (uint8_t riff = 0; riff < ZLMidiManager::numRiffs; ++riff)
         outputs->add (
             std::make_unique<MidiOutputComponent> (midiManager, riff, "Riff " + juce::String (riff + 1)));
@@ -201,6 +206,7 @@ void ZLSettingsPanel::midiInputsUpdated()
     if (juce::MessageManager::getInstance()->isThisTheMessageThread())
     {
         midiInputsList->updateContent();
+        midiInputsList->repaint(); // its no-device line
         return;
     }
 

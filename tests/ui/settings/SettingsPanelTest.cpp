@@ -16,6 +16,7 @@
 #include "ui/editor/settings/MidiInputHost.h"
 #include "ui/editor/settings/MidiInputsModel.h"
 #include "ui/editor/settings/MidiOutputComponent.h"
+#include "ui/editor/settings/NoMidiDevicesLine.h"
 #include "ui/editor/settings/SettingsPanelLAF.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +127,47 @@ TEST_F (SettingsPanel, StandaloneHasInputsThenOutputsTabsOtherwiseOnlyOutputs)
     EXPECT_EQ (panel->midiInputsModel, nullptr);
     panel->midiInputsUpdated(); // never touches the missing list
     ZL::setPluginWrapperType (juce::AudioProcessor::wrapperType_Standalone);
+}
+
+TEST_F (SettingsPanel, EachDeviceListSaysSoOnOneLineWhenTheSystemHasNoDevice)
+{
+    const auto lineGlyphs = [] (const char* text)
+    { return (size_t) juce::String (text).removeCharacters (" ").length(); };
+
+    for (const bool devices : {false, true})
+    {
+        SCOPED_TRACE (devices ? "with devices" : "without devices");
+        auto fake = std::make_unique<FakeMidiBackend>();
+        if (devices)
+        {
+            fake->inputs = {device ("Keys In")};
+            fake->outputs = {device ("Synth A")};
+        }
+        midi().setDeviceBackend (std::move (fake));
+        auto panel = build();
+
+        // The inputs list draws the line in its first row while the system lists no input.
+        ASSERT_NE (panel->midiInputsList, nullptr);
+        panel->deviceTabs->setCurrentTabIndex (0);
+        auto& inputs = *panel->midiInputsList;
+        const auto inputsPaint = kestro::test::recordPaint (inputs);
+        EXPECT_EQ (inputsPaint.allGlyphs().size() == lineGlyphs (NoMidiDevicesLine::noInputs), !devices);
+
+        // The outputs page puts the line above the six riff rows, which keep their channel boxes.
+        auto* outputs = dynamic_cast<LayoutComponent*> (panel->deviceTabs->getTabContentComponent (1));
+        ASSERT_NE (outputs, nullptr);
+        ASSERT_EQ (outputs->children.size(), devices ? 6u : 7u);
+        auto* line = dynamic_cast<NoMidiDevicesLine*> (outputs->children.front().get());
+        EXPECT_EQ (line != nullptr, !devices);
+        if (line != nullptr)
+        {
+            EXPECT_EQ (line->text, NoMidiDevicesLine::noOutputs);
+            line->setSize (400, 40);
+            EXPECT_EQ (kestro::test::recordPaint (*line).allGlyphs().size(),
+                       lineGlyphs (NoMidiDevicesLine::noOutputs));
+        }
+        EXPECT_NE (dynamic_cast<MidiOutputComponent*> (outputs->children.back().get()), nullptr);
+    }
 }
 
 TEST_F (SettingsPanel, LayoutAt768PixelsHigh)
