@@ -30,6 +30,16 @@ void setDialogColours (juce::AlertWindow& dialog)
     dialog.setColour (juce::ProgressBar::foregroundColourId, juce::Colour (0xFF59EDFD));
     dialog.setOpaque (false);
 }
+
+/** Puts a dialog inside the browser's window, above everything there. A window of its own could open
+    behind the main window, and its see-through corners show black where the system composes no
+    windows; inside, it is painted with the window. */
+void placeInside (juce::Component& browser, juce::AlertWindow& dialog)
+{
+    auto* top = browser.getTopLevelComponent();
+    if (top != &browser && dialog.getParentComponent() != top)
+        top->addChildComponent (dialog);
+}
 } // namespace
 
 //==============================================================================
@@ -173,6 +183,7 @@ ZLPluginBrowserPanel::Scanner::Scanner (ZLPluginBrowserPanel& o, juce::AudioPlug
 
     for (auto* dialog : {&folderDialog, &progressDialog})
     {
+        placeInside (owner, *dialog);
         dialog->setLookAndFeel (&dialogLook);
         dialog->setAlwaysOnTop (true);
         setDialogColours (*dialog);
@@ -292,6 +303,7 @@ void ZLPluginBrowserPanel::Scanner::warnUserAboutStupidPaths()
                           "long time, and can cause crashes when attempting to load unsuitable files.")
                 + "\r\n" + "Are you sure you want to scan the folder \"" + text + "\"?",
             juce::MessageBoxIconType::WarningIcon);
+        placeInside (owner, *warningBox);
         warningBox->setLookAndFeel (&dialogLook);
         warningBox->setAlwaysOnTop (true);
         setDialogColours (*warningBox);

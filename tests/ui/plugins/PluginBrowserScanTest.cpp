@@ -1,6 +1,7 @@
 #include "PluginBrowserTestSupport.h"
 
 #include "app/ZLAppFolders.h"
+#include "support/MouseDriver.h"
 #include "ui/plugins/ZLInstrumentBundle.h"
 #include "ui/plugins/ZLPluginBrowserScanner.h"
 #include "ui/plugins/ZLPluginScanSettings.h"
@@ -146,6 +147,52 @@ TEST_F (PluginBrowserScan, AFolderScanFindsTheInstrumentAndRemembersTheFolder)
     EXPECT_FALSE (windowRequested) << "posted, not called";
     pumpUntil ([&] { return windowRequested; });
     EXPECT_TRUE (windowRequested);
+}
+
+TEST_F (PluginBrowserScan, TheDialogsOpenInFrontInsideTheWindowAndTheProgressIsPainted)
+{
+    const auto folder = scratch.get().getChildFile ("plugins");
+    folder.createDirectory();
+    const auto sine = folder.getChildFile (builtSineBundleForBrowser().getFileName());
+    builtSineBundleForBrowser().copyDirectoryTo (sine);
+
+    TestWindow window (1024, 768);
+    auto& p = makePanel();
+    window.show (p, {152, 115, 720, 538});
+    p.toFront (false);
+
+    const auto expectInFront = [&] (juce::AlertWindow& dialog, const char* name)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_EQ (dialog.getParentComponent(), &window);
+        EXPECT_FALSE (dialog.isOnDesktop());
+        EXPECT_TRUE (dialog.isShowing());
+        juce::Component* frontmost = nullptr;
+        for (int i = window.getNumChildComponents(); --i >= 0 && frontmost == nullptr;)
+            if (window.getChildComponent (i)->isVisible())
+                frontmost = window.getChildComponent (i);
+        EXPECT_EQ (frontmost, &dialog) << "above the browser";
+        EXPECT_TRUE (window.getLocalBounds().contains (dialog.getBounds()));
+
+        // The window's own picture holds the dialog's box: its fill just inside the left edge.
+        const auto picture = window.createComponentSnapshot (window.getLocalBounds());
+        const auto box = dialog.getBounds();
+        EXPECT_EQ (picture.getPixelAt (box.getX() + 6, box.getCentreY()), juce::Colour (0xFF1C1D25));
+    };
+
+    p.scanFor (vst3(), {});
+    ASSERT_NE (p.currentScanner, nullptr);
+    expectInFront (p.currentScanner->folderDialog, "Select folders to scan...");
+    p.currentScanner->folderDialog.exitModalState (0); // "Cancel"
+    ASSERT_TRUE (waitForScan (5000));
+
+    // A scan of given files shows its progress at once.
+    p.scanFor (vst3(), juce::StringArray (sine.getFullPathName()));
+    ASSERT_NE (p.currentScanner, nullptr);
+    ASSERT_TRUE (p.currentScanner->progressDialog.isCurrentlyModal (false));
+    expectInFront (p.currentScanner->progressDialog, "Scanning for plug-ins...");
+    ASSERT_TRUE (waitForScan());
+    EXPECT_EQ (list().getNumTypes(), 1);
 }
 
 TEST_F (PluginBrowserScan, CancelInTheFolderDialogScansNothing)
