@@ -1,7 +1,7 @@
 #include "ui/library/ZLGenreTagChooser.h"
 
-#include "app/ZLFonts.h"
 #include "ui/library/ZLLibraryCloseButton.h"
+#include "ui/look/ZLFonts.h"
 
 ZLGenreTagChooser::ZLGenreTagChooser()
 {

@@ -2,9 +2,6 @@
 
 #include "ui/library/ZLPresetGenreFilterPopup.h"
 
-#include "engine/ZLConstants.h"
-#include "ui/look/ZLFonts.h"
-#include "ui/look/ZLImageCache.h"
 using TagPopup = ZLPresetList::PresetItem::PresetComponent::TagPopup;
 
 TagPopup::TagPopupButton::TagPopupButton (const juce::String& t, uint8_t tagIndex)

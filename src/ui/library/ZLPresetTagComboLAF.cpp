@@ -1,6 +1,5 @@
 #include "ui/library/ZLPresetTagComboLAF.h"
 
-#include "ui/library/ZLPresetTagFilterComboLAF.h"
 #include "ui/look/ZLFonts.h"
 
 void ZLPresetTagComboLAF::drawPopupMenuBackgroundWithOptions (juce::Graphics& g, int width, int height,

@@ -1,7 +1,7 @@
 #include "ui/library/ZLSavePresetPanel.h"
 
-#include "app/ZLFonts.h"
 #include "ui/library/ZLPresetGenreFilterPopup.h"
+#include "ui/look/ZLFonts.h"
 
 ZLSavePresetPanel::TagSelector::TagSelector()
     : juce::Button ("savePresetTagSelector")

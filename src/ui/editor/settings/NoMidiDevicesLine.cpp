@@ -1,6 +1,6 @@
 #include "ui/editor/settings/NoMidiDevicesLine.h"
 
-#include "app/ZLFonts.h"
+#include "ui/look/ZLFonts.h"
 
 NoMidiDevicesLine::NoMidiDevicesLine (const juce::String& t)
     : text (t)
