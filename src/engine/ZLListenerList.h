@@ -6,6 +6,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <tuple>
 #include <type_traits>
@@ -76,12 +78,19 @@ public:
 
     bool isEmpty() const { return size() == 0; }
 
+    /** How many notifications were raised through this list so far (delivered, held or posted), listeners or
+        not: the change count that views compare with the one their copy of a model was taken at. Raised
+        before the delivery, so a listener reads the new count. Safe from any thread. */
+    uint64_t getCallCount() const noexcept { return state->calls.load (std::memory_order_acquire); }
+
     /** Calls one notification method on every listener: now on the message thread (after the
         open notification deferral there, if any), from elsewhere posted through the notification
         queue with the arguments copied. Never allocates off the message thread. */
     template <typename... MethodArgs, typename... Args>
     void call (void (ListenerType::*method) (MethodArgs...), Args&&... args)
     {
+        state->calls.fetch_add (1, std::memory_order_acq_rel);
+
         // Never the framework's own question: it takes a mutex the message thread holds.
         if (ZLThreadRole::isMessageThread())
         {
@@ -105,6 +114,7 @@ public:
     template <typename... MethodArgs, typename... Args>
     void post (void (ListenerType::*method) (MethodArgs...), Args&&... args)
     {
+        state->calls.fetch_add (1, std::memory_order_acq_rel);
         deliverLater (makeDelivery (method, std::forward<Args> (args)...));
     }
 
@@ -114,6 +124,7 @@ private:
         std::vector<ListenerType*> listeners;
         int walkDepth = 0;
         bool alive = true;
+        std::atomic<uint64_t> calls{0};
     };
 
     template <typename... MethodArgs, typename... Args>

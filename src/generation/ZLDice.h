@@ -161,6 +161,8 @@ public:
 
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
+    /** How many notifications the randomiser has raised: it moves with every change. Safe from any thread. */
+    uint64_t getChangeCount() const noexcept { return listeners.getCallCount(); }
 
     /** The stored state's writer and reader (see the definitions). */
     void serialize_V2 (vorn::Writer& writer) const;

@@ -40,6 +40,12 @@ public:
         lock.exit();
     }
 
+    /** Whether the calling thread holds the lock now. */
+    bool isHeldByCurrentThread() const noexcept
+    {
+        return owner.load (std::memory_order_relaxed) == thisThread();
+    }
+
     /** How often the lock was taken so far; read it with the lock held. */
     uint64_t getHoldCount() const noexcept { return holds; }
 

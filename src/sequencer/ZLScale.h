@@ -68,6 +68,8 @@ public:
 
     void addListener (Listener* l) { listeners.add (l); }
     void removeListener (Listener* l) { listeners.remove (l); }
+    /** How many notifications the scale has raised: it moves with every change. Safe from any thread. */
+    uint64_t getChangeCount() const noexcept { return listeners.getCallCount(); }
 
 private:
     uint8_t riffIndex;

@@ -408,6 +408,15 @@ public:
     struct ZLRiffSnapshot captureSnapshot() const;
     /** The same into an existing record, reusing its room. */
     void captureSnapshot (struct ZLRiffSnapshot& out) const;
+    /** How many notifications the riff, its scale and its randomiser have raised: it moves with every change
+        of what the views draw. Safe from any thread. */
+    uint64_t getChangeCount() const noexcept
+    {
+        return listeners.getCallCount() + scale.getChangeCount() + dice.getChangeCount();
+    }
+    /** Copies what the views draw into the picture, holding the riff's lock only for the copy. Message
+        thread, outside painting. */
+    void takePicture (struct ZLRiffPicture& picture) const;
     /** Writes a snapshot back field by field (see ZLRiffSnapshot::apply). */
     void applySnapshot (const struct ZLRiffSnapshot& snapshot, bool contentOnly);
     /** Takes over the source's notes with their effective velocities and its pitch shapes; the

@@ -142,16 +142,26 @@ double ZLSequencerBase::getStepsPerBlock()
 
 int ZLSequencerBase::getBlockBoundary (int block, int blockCount) const noexcept
 {
+    return blockBoundary (block, stepsCount, blockCount);
+}
+
+int ZLSequencerBase::blockBoundary (int block, int stepCount, int blockCount) noexcept
+{
     const int n = std::max (1, blockCount);
-    return juce::roundToInt (static_cast<double> (block) * stepsCount / static_cast<double> (n));
+    return juce::roundToInt (static_cast<double> (block) * stepCount / static_cast<double> (n));
 }
 
 uint8_t ZLSequencerBase::blockIndexForStep (uint8_t step)
 {
-    const int n = std::max<int> (1, getGategridBlockCount());
-    const int s = std::min<int> (step, std::max (stepsCount - 1, 0));
+    return static_cast<uint8_t> (blockOfStep (step, stepsCount, getGategridBlockCount()));
+}
+
+int ZLSequencerBase::blockOfStep (int step, int stepCount, int blockCount) noexcept
+{
+    const int n = std::max (1, blockCount);
+    const int s = std::min (step, std::max (stepCount - 1, 0));
     for (int i = 0; i < n; ++i)
-        if (getBlockBoundary (i, n) <= s && s < getBlockBoundary (i + 1, n))
-            return static_cast<uint8_t> (i);
-    return static_cast<uint8_t> (n - 1);
+        if (blockBoundary (i, stepCount, n) <= s && s < blockBoundary (i + 1, stepCount, n))
+            return i;
+    return n - 1;
 }

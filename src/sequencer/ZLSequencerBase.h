@@ -89,6 +89,10 @@ public:
     int getBlockBoundary (int block, int blockCount) const noexcept;
     /** The gategrid block that holds the step (steps past the end count as the last step). */
     uint8_t blockIndexForStep (uint8_t step);
+    /** The same for any step and block count: what blockIndexForStep answers for them. */
+    static int blockOfStep (int step, int stepCount, int blockCount) noexcept;
+    /** The same as getBlockBoundary for any step count. */
+    static int blockBoundary (int block, int stepCount, int blockCount) noexcept;
 
     /** Advances the riff by numSamples samples, adding its MIDI at blockStart + offset of the
         current block. Audio thread, with the riff's lock held and outputBuffer set. */
