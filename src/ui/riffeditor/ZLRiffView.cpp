@@ -21,6 +21,16 @@ bool noteLess (const ZLNote& a, const ZLNote& b) noexcept
 
 ZLRiffView::ZLRiffView (ZLManager& m, juce::MouseListener* wheel) : manager (m), wheelTarget (wheel)
 {
+    // A copy taken inside a riff's change is taken again once the change is over; whatever it changed is
+    // then found by comparing what was drawn.
+    const auto retaken = [this]
+    {
+        notesChanged();
+        refreshAll();
+    };
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+        riffCopies[(size_t) r] = std::make_unique<ZLRiffPictureFollower> (manager.getRiff (r), retaken);
+
     shownSequencer = &manager.getRiff (0);
     shownDice = &shownSequencer->getDice();
 
@@ -113,8 +123,17 @@ juce::Range<int> ZLRiffView::getVisiblePitchRange() const
 
 void ZLRiffView::refresh()
 {
+    followRiffs();
     invalidateAll();
     repaint();
+}
+
+bool ZLRiffView::followRiffs()
+{
+    bool any = false;
+    for (auto& copy : riffCopies)
+        any = copy->update() || any;
+    return any;
 }
 
 //==============================================================================
@@ -292,6 +311,7 @@ void ZLRiffView::gategridChanged (uint8_t)
 
 void ZLRiffView::stepChanged (uint8_t step)
 {
+    followRiffs();
     if (step < stepOverlays.size())
         stepOverlays[step]->refresh();
 }
@@ -299,21 +319,19 @@ void ZLRiffView::stepChanged (uint8_t step)
 void ZLRiffView::stepsChanged()
 {
     // Step records are not part of the grid picture; only the step overlays show them.
+    followRiffs();
     for (int i = 0; i < std::min<int> (stepCount(), (int) stepOverlays.size()); ++i)
         stepOverlays[(size_t) i]->refresh();
 }
 
 void ZLRiffView::notesChanged()
 {
+    followRiffs();
     const auto anySolo = anyRiffSoloed();
     for (int r = 0; r < ZLManager::numRiffs; ++r)
     {
         auto& riff = manager.getRiff (r);
-        NoteList now;
-        {
-            const ZLRiffLock::ScopedLockType sl (riff.getLock());
-            now = riff.notes;
-        }
+        const auto& now = riffCopies[(size_t) r]->get().notes;
 
         auto& before = knownNotes[(size_t) r];
         if (now.size() == before.size() && std::equal (now.begin(), now.end(), before.begin()))
@@ -385,12 +403,9 @@ void ZLRiffView::pitchRangeChanged (uint8_t, const juce::Range<int>&)
 
 void ZLRiffView::rememberNotes()
 {
+    followRiffs();
     for (int r = 0; r < ZLManager::numRiffs; ++r)
-    {
-        auto& riff = manager.getRiff (r);
-        const ZLRiffLock::ScopedLockType sl (riff.getLock());
-        knownNotes[(size_t) r] = riff.notes;
-    }
+        knownNotes[(size_t) r] = riffCopies[(size_t) r]->get().notes;
 }
 
 void ZLRiffView::invalidateAll()
@@ -434,6 +449,7 @@ void ZLRiffView::invalidateNote (const ZLNote& note)
 
 void ZLRiffView::refreshAll()
 {
+    followRiffs();
     invalidateAll();
     requestRepaint (true);
 }
@@ -505,11 +521,12 @@ void ZLRiffView::selectNote (uint8_t riff, uint8_t noteIndex)
     selection.active = false;
     if (riff < ZLManager::numRiffs)
     {
-        auto& seq = manager.getRiff (riff);
-        const ZLRiffLock::ScopedLockType sl (seq.getLock());
-        if (noteIndex < seq.notes.size())
+        auto& copy = *riffCopies[riff];
+        copy.update();
+        const auto& notes = copy.get().notes;
+        if (noteIndex < notes.size())
         {
-            selection = {true, riff, noteIndex, seq.notes[noteIndex]};
+            selection = {true, riff, noteIndex, notes[noteIndex]};
             invalidateNote (selection.note);
         }
     }
@@ -530,24 +547,23 @@ bool ZLRiffView::getSelectedNote (uint8_t& riff, uint8_t& noteIndex, ZLNote* not
     if (!selection.active)
         return false;
 
-    auto& seq = manager.getRiff (selection.riff);
+    auto& copy = *riffCopies[selection.riff];
+    copy.update();
+    const auto& notes = copy.get().notes;
     bool found = false;
+    if (selection.index < notes.size() && notes[selection.index] == selection.note)
     {
-        const ZLRiffLock::ScopedLockType sl (seq.getLock());
-        if (selection.index < seq.notes.size() && seq.notes[selection.index] == selection.note)
+        found = true;
+    }
+    else
+    {
+        for (size_t i = 0; i < notes.size(); ++i)
         {
-            found = true;
-        }
-        else
-        {
-            for (size_t i = 0; i < seq.notes.size(); ++i)
+            if (notes[i] == selection.note)
             {
-                if (seq.notes[i] == selection.note)
-                {
-                    selection.index = static_cast<uint8_t> (i);
-                    found = true;
-                    break;
-                }
+                selection.index = static_cast<uint8_t> (i);
+                found = true;
+                break;
             }
         }
     }

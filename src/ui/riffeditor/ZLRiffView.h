@@ -2,6 +2,7 @@
 
 #include "engine/ZLManager.h"
 #include "ui/riffeditor/ZLNoteBatch.h"
+#include "ui/widgets/ZLRiffPictureFollower.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -19,7 +20,9 @@ class ZLSequencerSlider;
     is edited with the mouse (draw, erase, move, resize, lock) and the arrow keys, one undo step per
     gesture; every change goes through the riff's own operations.
 
-    The grid and the notes are rendered into an image at device resolution; a repaint only blits it. The
+    The view draws and hit-tests from its copies of the six riffs, taken again when a riff changes, never
+    from the riffs themselves. The grid and the notes are rendered into an image at device resolution; a
+    repaint only blits it. The
     grid and keyboard sit in a backdrop image of their own, drawn again only when what they show changes. A
     note edit re-renders and repaints just the step columns whose notes changed; a refresh that changed
     nothing draws nothing. Message thread.
@@ -63,6 +66,14 @@ public:
 
     /** Re-renders and repaints the whole view (after a change the view is not told about). */
     void refresh();
+
+    /** The view's copy of a riff (0..5), which its painting and hit tests read. */
+    const ZLRiffPicture& getRiffPicture (uint8_t riff) const noexcept
+    {
+        return riffCopies[riff % ZLManager::numRiffs]->get();
+    }
+    /** Takes the copies of the riffs that changed again; true when any did. Message thread, outside paint. */
+    bool followRiffs();
 
     //==============================================================================
     // geometry
@@ -289,7 +300,7 @@ private:
     bool updateBackdrop();
     void copyBackdrop (juce::Rectangle<int> deviceArea);
     std::array<RiffPicture, ZLManager::numRiffs> takePictures() const;
-    RiffPicture takePicture (ZLSequencer& riff, bool anySolo) const;
+    RiffPicture takePicture (const ZLRiffPicture& copy, ZLSequencer& riff, bool anySolo) const;
     std::optional<juce::Rectangle<float>> noteRowRect (ZLSequencer& riff, int pitch, int low,
                                                        const std::vector<juce::Rectangle<float>>& rows) const;
     void drawNote (ZLSequencer& riff, const RiffPicture& picture, size_t index,
@@ -353,6 +364,8 @@ private:
     juce::RectangleList<int> pendingArea;
     /** The notes of each riff as last seen, to find what an edit changed. */
     std::array<NoteList, ZLManager::numRiffs> knownNotes;
+    /** The copies of the six riffs that painting and hit tests read. */
+    std::array<std::unique_ptr<ZLRiffPictureFollower>, ZLManager::numRiffs> riffCopies;
 
     Selection selection;
     bool clickedSelected = false;

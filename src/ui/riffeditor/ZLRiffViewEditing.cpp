@@ -23,11 +23,7 @@ bool ZLRiffView::hitTestNoteAtPosition (juce::Point<int> point, uint8_t& riff, u
     if (!isAudible (seq))
         return false;
 
-    NoteList notes;
-    {
-        const ZLRiffLock::ScopedLockType sl (seq.getLock());
-        notes = seq.notes;
-    }
+    const auto& notes = getRiffPicture (shownRiff).notes;
 
     const auto range = getVisiblePitchRange();
     const auto steps = stepCount();
@@ -79,20 +75,16 @@ ZLRiffView::MouseAction ZLRiffView::getProposedAction (int x, int y, bool forMou
     const auto step = std::min (steps, (int) position);
     const auto pitch = pitchOfRow (yToPitch (y));
 
-    auto& seq = shown();
     bool found = false;
     ZLNote note;
+    for (const auto& n : getRiffPicture (shownRiff).notes)
     {
-        const ZLRiffLock::ScopedLockType sl (seq.getLock());
-        for (const auto& n : seq.notes)
+        const auto first = n.start / 100;
+        if (first <= step && step < first + wholeSteps (n))
         {
-            const auto first = n.start / 100;
-            if (first <= step && step < first + wholeSteps (n))
-            {
-                note = n;
-                found = true;
-                break;
-            }
+            note = n;
+            found = true;
+            break;
         }
     }
 
@@ -163,6 +155,8 @@ void ZLRiffView::mouseDown (const juce::MouseEvent& e)
     if (isShowing())
         grabKeyboardFocus();
 
+    // An edit starts from the riffs as they are now.
+    followRiffs();
     uint8_t riff = 0, index = 0;
     juce::Rectangle<float> rect;
     float endX = 0.0f;

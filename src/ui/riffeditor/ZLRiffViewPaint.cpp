@@ -404,7 +404,7 @@ std::array<ZLRiffView::RiffPicture, ZLManager::numRiffs> ZLRiffView::takePicture
     const auto anySolo = anyRiffSoloed();
     std::array<RiffPicture, ZLManager::numRiffs> pictures;
     for (int r = 0; r < ZLManager::numRiffs; ++r)
-        pictures[(size_t) r] = takePicture (manager.getRiff (r), anySolo);
+        pictures[(size_t) r] = takePicture (riffCopies[(size_t) r]->get(), manager.getRiff (r), anySolo);
     return pictures;
 }
 
@@ -434,18 +434,16 @@ void ZLRiffView::paintNotes (juce::Graphics& g, const std::array<RiffPicture, ZL
                 drawLockMarker (g, pictures[(size_t) r], note, shiftLeft, (int) rows.size());
 }
 
-ZLRiffView::RiffPicture ZLRiffView::takePicture (ZLSequencer& riff, bool anySolo) const
+ZLRiffView::RiffPicture ZLRiffView::takePicture (const ZLRiffPicture& copy, ZLSequencer& riff,
+                                                 bool anySolo) const
 {
     RiffPicture picture;
     picture.audible = riff.isEnabled() && (anySolo ? riff.isRiffSoloed() : !riff.isRiffMuted());
     if (!picture.audible)
         return picture;
 
-    {
-        const ZLRiffLock::ScopedLockType sl (riff.getLock());
-        picture.notes = riff.notes;
-        picture.range = riff.getStepRange();
-    }
+    picture.notes = copy.notes;
+    picture.range = copy.range;
 
     const auto& fold = riff.getDice().getFoldMap();
     picture.folded = fold.isFolded();
@@ -454,8 +452,10 @@ ZLRiffView::RiffPicture ZLRiffView::takePicture (ZLSequencer& riff, bool anySolo
             picture.foldRows.push_back (fold.getRow ((int) row));
 
     const auto steps = std::min<int> (stepCount(), ZLSequencerBase::numSteps);
+    const int blocks = manager.getGategridBlockCount();
+    const bool keyHeld = manager.getPerformanceManager().isRiffKeyHeld (riff.riffIndex);
     for (int s = 0; s < steps; ++s)
-        picture.activeSteps[(size_t) s] = riff.isGategridBlockActive (riff.blockIndexForStep (static_cast<uint8_t> (s)));
+        picture.activeSteps[(size_t) s] = copy.isStepActive (s, blocks, keyHeld);
 
     if (selection.active && selection.riff == riff.riffIndex)
     {

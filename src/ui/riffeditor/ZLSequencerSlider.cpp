@@ -2,12 +2,16 @@
 
 #include "engine/ZLManager.h"
 #include "ui/look/ZLFonts.h"
+#include "ui/riffeditor/ZLRiffView.h"
 
 #include <algorithm>
 #include <cmath>
 
-ZLSequencerSlider::ZLSequencerSlider (ZLManager& manager, ZLRiffView&, uint8_t stepIndex, uint8_t riffIndex)
-    : riff (manager.getRiff (riffIndex)), step (stepIndex)
+ZLSequencerSlider::ZLSequencerSlider (ZLManager& manager, ZLRiffView& riffView, uint8_t stepIndex,
+                                      uint8_t riffIndex)
+    : riff (manager.getRiff (riffIndex))
+    , view (riffView)
+    , step (stepIndex)
 {
     setInterceptsMouseClicks (false, false);
     riff.addListener (this);
@@ -50,16 +54,19 @@ void ZLSequencerSlider::modeChanged (uint8_t, ZLMode)
 ZLSequencerSlider::StepPicture ZLSequencerSlider::takePicture() const
 {
     StepPicture picture;
-    const bool blockActive = riff.isGategridBlockActive (riff.blockIndexForStep (step));
+    const auto& copy = view.getRiffPicture (riff.riffIndex);
+    auto& manager = riff.getManager();
+    const bool blockActive =
+        copy.isStepActive (step, manager.getGategridBlockCount(),
+                           manager.getPerformanceManager().isRiffKeyHeld (riff.riffIndex));
 
-    const ZLRiffLock::ScopedLockType sl (riff.getLock());
-    picture.range = riff.getStepRange();
-    picture.record = riff.steps[step];
+    picture.range = copy.range;
+    picture.record = copy.steps[step];
     if (!blockActive)
         return picture;
 
     const int from = step * 100, to = (step + 1) * 100;
-    for (const auto& note : riff.notes)
+    for (const auto& note : copy.notes)
         if (note.excluded == 0 && note.start < to && (int) note.start + (int) note.length > from)
         {
             picture.covered = true;

@@ -51,7 +51,7 @@ public:
     static constexpr juce::uint32 numberColour = 0xFFEEEEEE;
 
 private:
-    /** What one paint needs of the riff, read under its lock. */
+    /** What one paint needs of the riff, read from the view's copy of it. */
     struct StepPicture
     {
         bool covered = false;
@@ -63,6 +63,7 @@ private:
     StepPicture takePicture() const;
 
     ZLSequencer& riff;
+    ZLRiffView& view;
     uint8_t step;
     std::map<uint8_t, ModeSpec> modes;
 

@@ -43,18 +43,41 @@ juce::Colour lightenedCap (juce::Colour c)
 ZLUnitStrip::ZLUnitStrip (ZLManager& m, uint8_t riff, ZLMode laneType, juce::Colour cap)
     : manager (m), riffIndex (riff), type (laneType), capColour (cap)
 {
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+    {
+        auto& source = manager.getRiff (r);
+        riffCopies[(size_t) r] = std::make_unique<ZLRiffPictureFollower> (source, [this] { repaint(); });
+        source.addListener (this);
+    }
 }
 
 ZLUnitStrip::~ZLUnitStrip()
 {
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+        manager.getRiff (r).removeListener (this);
     closeTransaction();
+}
+
+void ZLUnitStrip::followRiffs()
+{
+    bool any = false;
+    for (auto& copy : riffCopies)
+        any = copy->update() || any;
+    if (any)
+        repaint();
 }
 
 void ZLUnitStrip::createStrip()
 {
     if (type == ZLMode::volume)
     {
-        valueGetter = [this] (int step) { return effectiveStepVolume (manager, step); };
+        valueGetter = [this] (int step)
+        {
+            RiffCopies copies{};
+            for (size_t r = 0; r < copies.size(); ++r)
+                copies[r] = &riffCopies[r]->get();
+            return effectiveStepVolume (manager, copies, step);
+        };
         valueSetter = [this] (int step, float v)
         {
             const auto volume = juce::jlimit (0, 127, (int) (v * 127.0f));
@@ -84,39 +107,41 @@ void ZLUnitStrip::refreshFromSequencer (ZLSequencer* sequencer)
 
 float ZLUnitStrip::effectiveStepVolume (ZLManager& manager, int s)
 {
+    std::array<ZLRiffPicture, ZLManager::numRiffs> pictures;
+    RiffCopies copies{};
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+    {
+        manager.getRiff (r).takePicture (pictures[(size_t) r]);
+        copies[(size_t) r] = &pictures[(size_t) r];
+    }
+    return effectiveStepVolume (manager, copies, s);
+}
+
+float ZLUnitStrip::effectiveStepVolume (ZLManager& manager, const RiffCopies& copies, int s)
+{
     bool soloMode = false;
     for (int r = 0; r < ZLManager::numRiffs; ++r)
         soloMode = soloMode || manager.getRiff (r).isRiffSoloed();
 
+    const auto& keys = manager.getPerformanceManager();
+    const int blocks = manager.getGategridBlockCount();
     for (int r = 0; r < ZLManager::numRiffs; ++r)
     {
         auto& riff = manager.getRiff (r);
         if (soloMode ? !riff.isRiffSoloed() : riff.isRiffMuted())
             continue;
 
-        const auto steps = std::max (1, (int) riff.stepsCount);
-        const auto blocks = std::max (1, (int) riff.getGategridBlockCount());
-        const auto c = juce::jlimit (0, steps - 1, s);
-        auto block = blocks - 1;
-        for (int k = 0; k < blocks; ++k)
-            if (roundHalfEven ((float) (k * steps) / (float) blocks) <= c
-                && c < roundHalfEven ((float) ((k + 1) * steps) / (float) blocks))
-            {
-                block = k;
-                break;
-            }
-        if (!riff.isGategridBlockActive ((uint8_t) block))
+        const auto& copy = *copies[(size_t) r];
+        if (!copy.isStepActive (s, blocks, keys.isRiffKeyHeld (r)))
             continue;
-
-        const ZLRiffLock::ScopedLockType sl (riff.getLock());
-        if (riff.notes.empty() || s < 0 || s >= ZLSequencerBase::numSteps)
+        if (copy.notes.empty() || s < 0 || s >= ZLSequencerBase::numSteps)
             continue;
-        for (const auto& note : riff.notes)
+        for (const auto& note : copy.notes)
             if (note.excluded == 0 && note.start < (s + 1) * 100 && note.start + note.length > s * 100)
             {
-                const auto edited = riff.manualVolumeOverrides[(size_t) s] != 0;
-                const auto volume = edited || !riff.isUsingOwnVelocities() ? riff.steps[(size_t) s].volume
-                                                                           : riff.generatedVolumes[(size_t) s];
+                const auto edited = copy.manualVolumeOverrides[(size_t) s] != 0;
+                const auto volume = edited || !copy.usingOwnVelocities ? copy.steps[(size_t) s].volume
+                                                                       : copy.generatedVolumes[(size_t) s];
                 return (float) volume / 127.0f;
             }
     }

@@ -129,6 +129,9 @@ void ZLGategridView::updatePlaybackPosition()
     if (playbackPaintingSuspended)
         return;
 
+    // A change the riff made while no notification reached this view yet shows by the next frame.
+    followRiff();
+
     const int n = manager.getGategridBlockCount();
     const bool runs = sequencer->isTransportRunning() || sequencer->isTriggeredRiff();
     const bool wasHeld = keyboardHeld;
@@ -193,28 +196,38 @@ void ZLGategridView::repaintUnlessSuspended()
         repaint();
 }
 
+void ZLGategridView::followRiff()
+{
+    if (picture.update())
+        repaintUnlessSuspended();
+}
+
 void ZLGategridView::stepsChanged()
 {
-    repaintUnlessSuspended();
+    followRiff();
 }
 
 void ZLGategridView::notesChanged()
 {
-    repaintUnlessSuspended();
+    followRiff();
 }
 
 void ZLGategridView::stepRangeChanged (uint8_t, const ZLSequencerRange&)
 {
-    repaintUnlessSuspended();
+    followRiff();
 }
 
 void ZLGategridView::gategridChanged (uint8_t)
 {
+    // The block count is the manager's: a change of it comes here too, and the blocks move even when the
+    // riff's own flags did not.
+    picture.update();
     repaintUnlessSuspended();
 }
 
 void ZLGategridView::stepCountChanged (uint8_t, uint8_t)
 {
+    picture.update();
     if (playbackPaintingSuspended)
         return;
     resized();

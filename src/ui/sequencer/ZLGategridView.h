@@ -3,6 +3,7 @@
 #include "app/ZLGlobalSettingsManager.h"
 #include "engine/ZLManager.h"
 #include "ui/sequencer/ZLGategridGeometry.h"
+#include "ui/widgets/ZLRiffPictureFollower.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,9 +13,10 @@
 
 /** One riff's gate grid: the row of gate blocks with a miniature of the riff's notes, the blocks
     outside the step range shaded, locked blocks marked and the playing position painted over the
-    blocks. A click switches a block (or locks it in lock mode), a block dragged onto any grid is
-    copied or swapped there, a whole riff dropped on the grid swaps or copies the riffs, and a MIDI
-    file dropped on it is imported after the user chooses how. Message thread. */
+    blocks. It draws from its copy of the riff, taken again when the riff changes, never from the riff.
+    A click switches a block (or locks it in lock mode), a block dragged onto any grid is copied or
+    swapped there, a whole riff dropped on the grid swaps or copies the riffs, and a MIDI file dropped
+    on it is imported after the user chooses how. Message thread. */
 class ZLGategridView : public juce::Component,
                        private ZLSequencer::Listener,
                        private ZLGlobalSettingsManager::Listener,
@@ -70,6 +72,9 @@ public:
     ZLManager& manager;
     ZLSequencer* const sequencer;
 
+    /** The copy of the riff that painting reads. */
+    const ZLRiffPicture& getPicture() const noexcept { return picture.get(); }
+
     /** A click locks or unlocks a block instead of switching it; set by the panel's LOCK toggle. */
     bool lockMode = false;
     /** Gap between blocks and at both ends, in pixels; negative means 0.2 % of the width. */
@@ -86,11 +91,14 @@ private:
     void stepCountChanged (uint8_t riff, uint8_t count) override;
     void gategridPreviewNotesAsDotsChanged (bool asDots) override;
     void repaintUnlessSuspended();
+    /** Takes the riff's copy again if it changed, and repaints when it did. */
+    void followRiff();
 
     void dropGategridBlock (const juce::String& description, juce::Point<int> position);
     void dropRiff (const juce::String& description);
     void setHoverBlock (std::optional<uint8_t> block);
 
+    ZLRiffPictureFollower picture{*sequencer, [this] { repaintUnlessSuspended(); }};
     float playPosition = -1.0f;
     bool keyboardHeld = false;
     bool playbackPaintingSuspended = false;

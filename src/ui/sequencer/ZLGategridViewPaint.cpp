@@ -1,5 +1,4 @@
-// The gate grid's painting: what it needs of the riff is copied under the riff's lock, which is
-// released before anything is drawn.
+// The gate grid's painting, from the view's copy of the riff: painting never takes the riff's lock.
 #include "ui/sequencer/ZLGategridView.h"
 
 #include "app/ZLGlobalSettingsManager.h"
@@ -30,7 +29,7 @@ constexpr juce::uint32 lockCornerColour = 0xFF515771;
 constexpr juce::uint32 frameColour = 0xFF454760;
 constexpr juce::uint32 riffDragTint = 0x4059EDFD;
 
-// What painting needs of the riff, copied in one go under its lock.
+// What painting needs of the riff, from the view's copy of it.
 struct RiffPicture
 {
     std::array<bool, ZLSequencerBase::maxBlocks> active{};
@@ -38,22 +37,23 @@ struct RiffPicture
     int steps = 32;
     ZLSequencerRange range;
     double stepsPerBlock = 0.0;
-    ZLSequencerBase::NoteList notes;
+    const ZLSequencerBase::NoteList* notes = nullptr;
 };
 
-RiffPicture takePicture (ZLSequencer& riff, int count)
+RiffPicture pictureOf (const ZLRiffPicture& copy, int count, bool keyHeld)
 {
     RiffPicture p;
-    const ZLRiffLock::ScopedLockType sl (riff.getLock());
     for (int i = 0; i < count && i < ZLSequencerBase::maxBlocks; ++i)
     {
-        p.active[static_cast<size_t> (i)] = riff.isGategridBlockActive (static_cast<uint8_t> (i));
-        p.locked[static_cast<size_t> (i)] = riff.gategridLocks[static_cast<size_t> (i)] != 0;
+        p.active[static_cast<size_t> (i)] = copy.isBlockActive (i, count, keyHeld);
+        p.locked[static_cast<size_t> (i)] = copy.gategridLocks[static_cast<size_t> (i)] != 0;
     }
-    p.steps = riff.stepsCount;
-    p.range = riff.getStepRange();
-    p.stepsPerBlock = riff.getStepsPerBlock();
-    p.notes = riff.notes;
+    p.steps = copy.stepsCount;
+    p.range = copy.range;
+    // As the riff divides: in single precision.
+    p.stepsPerBlock = static_cast<double> (static_cast<float> (copy.stepsCount) /
+                                           static_cast<float> (juce::jmax (1, count)));
+    p.notes = &copy.notes;
     return p;
 }
 
@@ -152,7 +152,7 @@ void collectMarks (MarkPaths& paths, const RiffPicture& pic, const ZLGategridGeo
     };
     std::array<Mark, 8 * ZLSequencerBase::maxBlocks> marks{};
 
-    for (const auto& note : pic.notes)
+    for (const auto& note : *pic.notes)
     {
         if (note.excluded != 0 || note.length < 1 || note.start >= pic.steps * 100)
             continue;
@@ -242,11 +242,11 @@ void ZLGategridView::paint (juce::Graphics& g)
     if (n <= 0)
         return;
 
-    const auto pic = takePicture (*sequencer, n);
+    const auto pic = pictureOf (picture.get(), n, manager.getPerformanceManager().isRiffKeyHeld (riff));
     const auto& colours = riffColours[juce::jlimit<size_t> (0, riffColours.size() - 1, riff)];
 
     int lo = 128, hi = 128;
-    for (const auto& note : pic.notes)
+    for (const auto& note : *pic.notes)
         if (note.excluded == 0)
         {
             lo = lo == 128 ? note.pitch : juce::jmin<int> (lo, note.pitch);

@@ -34,9 +34,7 @@ protected:
 
     void setStep (int s, uint8_t volume, uint8_t stutter, bool volumeLock = false, bool stutterLock = false)
     {
-        auto& r = riff (0);
-        const ZLRiffLock::ScopedLockType sl (r.getLock());
-        r.steps[(size_t) s] = ZLStep{volume, stutter, volumeLock, stutterLock};
+        riff (0).writeStepRecord ((uint8_t) s, ZLStep{volume, stutter, volumeLock, stutterLock}, false);
     }
 
     kestro::test::PaintRecording paintStep (int s) { return recordPaint (view->getStepOverlay (s)); }

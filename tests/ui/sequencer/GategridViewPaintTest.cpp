@@ -1,8 +1,12 @@
 #include "SequencerTestSupport.h"
+#include "support/MessagePump.h"
 #include "support/PaintRecorder.h"
+#include "support/engine/ModelLockHolder.h"
 #include "ui/sequencer/ZLGategridView.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace kestro::test;
 
@@ -101,6 +105,7 @@ TEST_F (GategridViewPaintTest, BlocksOutsideTheStepRangeAreShaded)
 TEST_F (GategridViewPaintTest, ThePlayingPositionPaintsWholeBlocksAndPartOfTheCurrentOne)
 {
     riff.gategridBlocks[1] = 1;
+    riff.notifyGategridChanged();
     riff.setRiffMute (true); // a silent riff follows the transport's own position
     harness.playhead().setPlaying (true, false);
     harness.run (1);
@@ -122,6 +127,7 @@ TEST_F (GategridViewPaintTest, ShortNotesMarkOneEighthLongNotesFadeTowardsTheirE
 {
     // 32 steps and 8 blocks: an eighth of a block is 50 hundredths.
     riff.gategridBlocks[1] = 1;
+    riff.notifyGategridChanged();
     riff.addNote (0, 100, 60, 0, 0);    // block 0: two columns, no fade
     riff.addNote (400, 150, 60, 0, 0);  // block 1: three marks, fading
     riff.addNote (800, 40, 60, 0, 0);   // block 2: one mark for a short note
@@ -168,6 +174,7 @@ TEST_F (GategridViewPaintTest, MarksBecomeDotsWithTheSetting)
 TEST_F (GategridViewPaintTest, ActiveBlocksJoinIntoOneBarAndASingleBlockIsRoundAllOver)
 {
     riff.gategridBlocks.fill (1);
+    riff.notifyGategridChanged();
     const auto fills = recordPaint (view).fills (juce::Colour (riff1Active));
     ASSERT_EQ (fills.size(), 8u);
     for (size_t i = 0; i + 1 < fills.size(); ++i)
@@ -179,6 +186,7 @@ TEST_F (GategridViewPaintTest, ActiveBlocksJoinIntoOneBarAndASingleBlockIsRoundA
 
     m.setGategridBlockCount (1);
     riff.gategridBlocks[0] = 1;
+    riff.notifyGategridChanged();
     const auto single = recordPaint (view).fills (juce::Colour (riff1Active));
     ASSERT_EQ (single.size(), 1u);
     const auto r = single[0].bounds;
@@ -189,6 +197,7 @@ TEST_F (GategridViewPaintTest, ActiveBlocksJoinIntoOneBarAndASingleBlockIsRoundA
 TEST_F (GategridViewPaintTest, AHeldKeyLightsEveryBlockAndLockedBlocksCarryACorner)
 {
     riff.gategridLocks[2] = 1;
+    riff.notifyGategridChanged();
     auto rec = recordPaint (view);
     const auto corners = rec.fills (juce::Colour (0xFF515771u));
     ASSERT_EQ (corners.size(), 1u);
@@ -216,4 +225,27 @@ TEST_F (GategridViewPaintTest, ARiffDraggedOverTheViewTintsIt)
 
     view.itemDragEnter (dragDetails ("rs0", {10, 10}));
     EXPECT_FALSE (view.isRiffDragHovering()) << "its own riff is no drop";
+}
+
+// The grid draws from its copy of the riff: it paints while another thread holds the riff's lock, and an edit
+// shows once the riff has told of it, from this thread at once and from another when its notice arrives.
+TEST_F (GategridViewPaintTest, PaintsFromItsCopyOfTheRiffWhichFollowsTheRiffsChanges)
+{
+    const auto markCount = [this] { return marks (recordPaint (view), riff1MarksInactive, 0xFF).first; };
+    riff.addNote (0, 100, 60, 0, 0); // two marks in block 0
+    ASSERT_EQ (markCount(), 2);
+
+    {
+        ModelLockHolder holder (m);
+        EXPECT_EQ (markCount(), 2);
+        EXPECT_TRUE (holder.release()) << "painting waited for the riff's lock";
+    }
+
+    riff.addNote (800, 100, 60, 0, 0);
+    EXPECT_EQ (markCount(), 4) << "an edit on the message thread shows at once";
+
+    std::thread other ([this] { riff.addNote (1600, 100, 60, 0, 0); });
+    other.join();
+    EXPECT_EQ (markCount(), 4) << "nothing has told the view yet";
+    EXPECT_TRUE (pumpUntil ([&] { return markCount() == 6; })) << "the riff's notice brings the third note";
 }

@@ -30,6 +30,7 @@ inline void quietRiffs (ZLManager& manager)
         riff.gategridLocks.fill (0);
         riff.locked = false;
         riff.setStepRange ({0, 31});
+        riff.notifyGategridChanged();
     }
     manager.clearUndoHistory();
 }
