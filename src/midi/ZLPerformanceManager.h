@@ -173,8 +173,22 @@ public:
     }
     /** A copy of the slot, taken under the callback lock; empty outside 0..23. */
     ZLRemixSlot getRemix (int slot) const;
-    /** The slot's four flags only (active, locked, user, fullState), for painting; empty outside 0..23. */
+    /** The slot's four flags only (active, locked, user, fullState); empty outside 0..23. */
     ZLRemixSlot::Flags getRemixFlags (int slot) const;
+
+    /** What the remixes keyboard draws of the slots, copied in one go. */
+    struct RemixesPicture
+    {
+        std::array<ZLRemixSlot::Flags, numRemixSlots> flags{};
+        /** The slot last recalled while the riffs still equal it, else -1. */
+        int currentSlot = -1;
+    };
+    /** Copies every slot's flags under one hold of the callback lock and tells whether the slot last
+        recalled is still current. Message thread, outside painting. */
+    RemixesPicture takeRemixesPicture() const;
+    /** How many notifications the performance manager has raised: it moves with every change of the
+        slots. Safe from any thread. */
+    uint64_t getChangeCount() const noexcept { return listeners.getCallCount(); }
 
     /** Fills every unlocked slot: slot 0 with the live riffs, the others with remixed variations, slot s
         arriving s x 15 ms later on the message thread. Message thread or audio thread. */

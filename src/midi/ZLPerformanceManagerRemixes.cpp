@@ -279,6 +279,19 @@ ZLRemixSlot::Flags ZLPerformanceManager::getRemixFlags (int slot) const
     return (*remixes)[static_cast<size_t> (slot)].getFlags();
 }
 
+ZLPerformanceManager::RemixesPicture ZLPerformanceManager::takeRemixesPicture() const
+{
+    RemixesPicture picture;
+    {
+        const juce::ScopedLock sl (manager.getCallbackLock());
+        for (size_t s = 0; s < picture.flags.size(); ++s)
+            picture.flags[s] = (*remixes)[s].getFlags();
+    }
+    const auto selected = selectedRemix.load();
+    picture.currentSlot = isRemixCurrent (selected) ? selected : -1;
+    return picture;
+}
+
 ZLRemixSlot ZLPerformanceManager::getRemix (int slot) const
 {
     if (!validSlot (slot))

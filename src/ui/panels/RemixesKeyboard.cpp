@@ -19,6 +19,7 @@ RemixesKeyboard::RemixesKeyboard (RemixesHeader& h, ZLManager& m, ZLPerformanceM
     manager.addListener (this);
     playhead.addListener (this);
     performanceManager.addListener (this);
+    followRemixes();
 }
 
 RemixesKeyboard::~RemixesKeyboard()
@@ -144,7 +145,32 @@ void RemixesKeyboard::repaintKey (int note)
 
 void RemixesKeyboard::remixStateChanged (uint8_t riff)
 {
+    followRemixes();
     if (riff == manager.getSelectedRiff())
+        repaint();
+}
+
+void RemixesKeyboard::followRemixes()
+{
+    uint64_t riffs = 0;
+    for (int r = 0; r < ZLManager::numRiffs; ++r)
+        riffs += manager.getRiff (r).getChangeCount();
+    const auto slots = performanceManager.getChangeCount();
+    if (remixesTaken && riffs == riffChanges && slots == remixChanges)
+        return;
+
+    const auto before = remixes;
+    remixes = performanceManager.takeRemixesPicture();
+    remixChanges = slots;
+    riffChanges = riffs;
+    const bool wasTaken = std::exchange (remixesTaken, true);
+
+    const auto sameFlags = [] (const ZLRemixSlot::Flags& a, const ZLRemixSlot::Flags& b)
+    { return a.active == b.active && a.locked == b.locked && a.user == b.user && a.fullState == b.fullState; };
+    bool same = wasTaken && before.currentSlot == remixes.currentSlot;
+    for (size_t i = 0; same && i < remixes.flags.size(); ++i)
+        same = sameFlags (before.flags[i], remixes.flags[i]);
+    if (!same)
         repaint();
 }
 
@@ -187,7 +213,7 @@ void RemixesKeyboard::drawKeyOverlay (int note, juce::Graphics& g, juce::Rectang
 
     // A key held on screen goes straight to the manager, not into the keyboard state, so the framework does
     // not see it down; it is held all the same, as a key of an outside keyboard would be.
-    if (isDown || note == pressedNote || performanceManager.isRemixCurrent (slot))
+    if (isDown || note == pressedNote || (slot == remixes.currentSlot && slot >= 0))
         g.fillAll (juce::Colour (0xFF5C627C));
 
     const auto h = (float) getHeight();
@@ -208,7 +234,7 @@ void RemixesKeyboard::drawKeyOverlay (int note, juce::Graphics& g, juce::Rectang
                    k.getBottom() - h * 40.0f / 100.0f);
     }
 
-    const auto remix = performanceManager.getRemixFlags (slot);
+    const auto remix = remixes.flags[(size_t) slot % remixes.flags.size()];
     if (remix.active)
     {
         const auto y2 = k.getBottom() - h * 5.0f / 100.0f;

@@ -11,7 +11,8 @@ class RemixesHeader;
 
 /** The Remixes zone's keyboard: key n from the lowest is remix slot n. A click recalls a filled slot or
     stores into an empty one (a right click always stores); in the header's edit modes a click locks,
-    erases, or drags a remix to another key. Stored and cleared keys blink. Message thread.
+    erases, or drags a remix to another key. Stored and cleared keys blink. It draws from its copy of the
+    slots, taken again when the slots or the riffs change, never under the callback lock. Message thread.
 */
 class RemixesKeyboard : public ZLPerformanceKeyboard,
                         private ZLManager::Listener,
@@ -30,6 +31,11 @@ public:
     int slotOf (int note) const noexcept;
     /** Lowers every blink by one step and drops the finished ones. */
     void advanceBlinks();
+    /** Copies the slots again when they or the riffs changed since the last copy, and repaints when what
+        the keys show changed. Outside painting. */
+    void followRemixes();
+    /** The copy of the slots that painting reads. */
+    const ZLPerformanceManager::RemixesPicture& getRemixesPicture() const noexcept { return remixes; }
 
     std::map<int, float> blinkLevels;
     bool moving = false;
@@ -53,10 +59,27 @@ private:
         RemixesKeyboard& keyboard;
     };
 
-    void selectedRiffChanged (uint8_t) override { repaint(); }
-    void playingChanged (bool) override { repaint(); }
-    void remixStored (uint8_t riff, int slot) override { startBlink (riff, slot); }
-    void remixCleared (uint8_t riff, int slot) override { startBlink (riff, slot); }
+    void selectedRiffChanged (uint8_t) override
+    {
+        followRemixes();
+        repaint();
+    }
+    void playingChanged (bool) override
+    {
+        followRemixes();
+        repaint();
+    }
+    void riffContentChanged() override { followRemixes(); }
+    void remixStored (uint8_t riff, int slot) override
+    {
+        followRemixes();
+        startBlink (riff, slot);
+    }
+    void remixCleared (uint8_t riff, int slot) override
+    {
+        followRemixes();
+        startBlink (riff, slot);
+    }
     void remixStateChanged (uint8_t riff) override;
 
     void startBlink (uint8_t riff, int slot);
@@ -70,6 +93,9 @@ private:
     ZLPlayhead& playhead;
     ZLPerformanceManager& performanceManager;
     BlinkDispatcher blinkDispatcher{*this};
+    ZLPerformanceManager::RemixesPicture remixes;
+    uint64_t remixChanges = 0, riffChanges = 0;
+    bool remixesTaken = false;
 
     JUCE_DECLARE_NON_COPYABLE (RemixesKeyboard)
 };

@@ -295,3 +295,34 @@ TEST (BottomPanel, AHeldRemixKeyLooksDownUntilItIsReleased)
     EXPECT_NE (colourAt(), juce::Colour (0xFF5C627C)) << "released";
     EXPECT_NE (before, juce::Colour (0xFF5C627C));
 }
+
+// The remixes keys draw from their copy of the slots, which stores, recalls and edits of the riffs refresh:
+// the recalled key stays lit only while the riffs equal its remix.
+TEST (BottomPanel, RemixKeysDrawTheirCopyOfTheSlotsWhichFollowsStoresRecallsAndRiffEdits)
+{
+    Rig rig;
+    for (int r = 0; r < 6; ++r)
+        rig.manager.getRiff (r).generateSequence (5);
+    auto& keys = rig.remixes().getKeyboard();
+    const auto fillsOf = [&keys] (juce::uint32 colour)
+    { return kestro::test::recordPaint (keys).fills (juce::Colour (colour)).size(); };
+    constexpr juce::uint32 capturedStrip = 0xFFAEC867, currentKey = 0xFF5C627C;
+    ASSERT_EQ (fillsOf (capturedStrip), 0u);
+
+    rig.pm.storeRemix (2);
+    EXPECT_TRUE (keys.getRemixesPicture().flags[2].active);
+    EXPECT_EQ (fillsOf (capturedStrip), 1u);
+
+    rig.manager.getRiff (0).generateSequence (5);
+    const auto note = keys.getRangeStart() + 2;
+    rig.pm.handleMidiMessage (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100),
+                              false); // recalls slot 2
+    rig.pm.handleMidiMessage (juce::MidiMessage::noteOff (1, note), false);
+    ASSERT_EQ (rig.pm.getSelectedRemix(), 2);
+    EXPECT_EQ (keys.getRemixesPicture().currentSlot, 2);
+    EXPECT_EQ (fillsOf (currentKey), 1u);
+
+    rig.manager.getRiff (3).generateSequence (5); // the riffs no longer equal the remix
+    EXPECT_EQ (keys.getRemixesPicture().currentSlot, -1);
+    EXPECT_EQ (fillsOf (currentKey), 0u);
+}
