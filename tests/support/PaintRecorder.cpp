@@ -246,13 +246,18 @@ juce::Rectangle<float> PaintRecording::unionOf (const std::vector<Op>& list)
 
 PaintRecording recordPaint (juce::Component& component)
 {
+    return recordDrawing (component.getWidth(), component.getHeight(),
+                          [&component] (juce::Graphics& g) { component.paintEntireComponent (g, true); });
+}
+
+PaintRecording recordDrawing (int width, int height, const std::function<void (juce::Graphics&)>& draw)
+{
     PaintRecording recording;
-    recording.image = juce::Image (juce::Image::ARGB, juce::jmax (1, component.getWidth()),
-                                   juce::jmax (1, component.getHeight()), true);
+    recording.image = juce::Image (juce::Image::ARGB, juce::jmax (1, width), juce::jmax (1, height), true);
     {
         RecordingContext context (recording.image, recording);
         juce::Graphics g (context);
-        component.paintEntireComponent (g, true);
+        draw (g);
     }
     return recording;
 }

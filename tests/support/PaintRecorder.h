@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <vector>
 
@@ -57,6 +58,10 @@ struct PaintRecording
 
 /** Paints the component with its children into an image of its size and records the operations. */
 PaintRecording recordPaint (juce::Component& component);
+
+/** Records a drawing over an image of the given size: what a component draws into a cached layer, which its
+    own paint only copies. */
+PaintRecording recordDrawing (int width, int height, const std::function<void (juce::Graphics&)>& draw);
 
 /** The folder that $KESTRO_SHOTS_DIR names, created when missing; none when the variable is unset. Pictures
     written there are for looking at by eye; tests compare what they need in memory. */

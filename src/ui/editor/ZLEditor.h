@@ -3,11 +3,13 @@
 #include "app/ZLGlobalSettingsManager.h"
 #include "engine/ZLManager.h"
 #include "ui/look/ZLDefaultLAF.h"
+#include "ui/widgets/ZLCachedLayer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 class ZLProcessor;
 class ZLHeaderPanel;
@@ -52,7 +54,12 @@ public:
 
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
+    /** Copies the background layer, drawn again only when the size or the sequencer panel's areas change. */
     void paint (juce::Graphics& g) override;
+    /** The window's background: the frame's gradient and the sequencer panel's two areas. */
+    void paintBackground (juce::Graphics& g);
+    /** How often the background was drawn so far (it is copied the other times). */
+    int getBackgroundDrawCount() const noexcept { return backgroundLayer.getDrawCount(); }
     void resized() override;
     /** Ctrl+Z undoes and Ctrl+Shift+Z redoes through the header; Escape closes the open overlay panel
         while no popup waits for an answer. Other keys go on to the parent. */
@@ -130,7 +137,11 @@ private:
     void layOutOverlayPanels();
     void fadeHeaderButtons (bool in);
 
+    /** The sequencer panel's background and raised areas in the editor, which the background depends on. */
+    using BackgroundKey = std::pair<juce::Rectangle<int>, juce::Rectangle<int>>;
+
     ImageCacheReference imageCache;
+    ZLCachedLayer<BackgroundKey> backgroundLayer{juce::Image::RGB};
     float uiScale = 1.0f;
     ZLDefaultLAF lookAndFeel{&uiScale};
     ZLProcessor& processor;

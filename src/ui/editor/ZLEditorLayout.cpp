@@ -201,6 +201,20 @@ void ZLEditor::layOutOverlayPanels()
 
 void ZLEditor::paint (juce::Graphics& g)
 {
+    // Drawn into the layer's image once for a size and a place of the sequencer panel's areas; every other
+    // paint only copies it.
+    BackgroundKey key;
+    if (sequencerPanel != nullptr)
+    {
+        const auto offset = sequencerPanel->getPosition();
+        key = {sequencerPanel->backgroundArea.translated (offset.x, offset.y),
+               sequencerPanel->raisedArea.translated (offset.x, offset.y)};
+    }
+    backgroundLayer.paint (g, getLocalBounds(), key, [this] (juce::Graphics& lg) { paintBackground (lg); });
+}
+
+void ZLEditor::paintBackground (juce::Graphics& g)
+{
     g.fillAll (juce::Colour (windowColour));
 
     const int h = getHeight();

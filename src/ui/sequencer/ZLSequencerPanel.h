@@ -21,6 +21,7 @@
 #include "ui/sequencer/ZLInfinityController.h"
 #include "ui/sequencer/ZLRiffController.h"
 #include "ui/sequencer/ZLScalePopup.h"
+#include "ui/widgets/ZLCachedLayer.h"
 #include "ui/widgets/ZLDualButtonControl.h"
 #include "ui/widgets/ZLPitchRangeMatrixControl.h"
 
@@ -29,6 +30,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 /** The centre panel of the main window: the six riff rows (riff controller, gate grid and grid
     controller each), the top row of riff-generation controls and the strip of gate-grid controls
@@ -49,7 +51,13 @@ public:
     ZLSequencerPanel (ZLManager& manager, ZLDefaultLAF& lookAndFeel);
     ~ZLSequencerPanel() override;
 
+    /** Copies the background layer, drawn again only when the layout changes. */
     void paint (juce::Graphics& g) override;
+    /** What the panel draws behind its children: the frame of the gate grids, their shadows, the strip with
+        its slots and the top row's dividers. */
+    void paintBackground (juce::Graphics& g);
+    /** How often the background was drawn so far (it is copied the other times). */
+    int getBackgroundDrawCount() const noexcept { return backgroundLayer.getDrawCount(); }
     void resized() override;
     /** Every press in the program: a click outside the open scale popup and its "SCALE" button closes it. */
     void mouseDown (const juce::MouseEvent& e) override;
@@ -212,6 +220,8 @@ private:
     // Layout.
     void layoutTopRow (juce::Rectangle<int> area);
     float getDesignScale() const;
+    /** Everything the background is drawn from: the layout's areas and whether there are blocks. */
+    std::vector<float> backgroundKey() const;
 
     void buildTopRow();
     void buildStrip();
@@ -229,6 +239,7 @@ private:
         ZLManager& manager;
     };
     std::unique_ptr<PitchDragUndo> pitchDragUndo;
+    ZLCachedLayer<std::vector<float>> backgroundLayer{juce::Image::ARGB};
 
     std::array<std::unique_ptr<ZLGategridView>, ZLManager::numRiffs> ownedGategridViews;
     std::array<std::unique_ptr<ZLRiffController>, ZLManager::numRiffs> ownedRiffControllers;

@@ -240,7 +240,32 @@ void ZLSequencerPanel::layoutTopRow (juce::Rectangle<int> area)
     riffInfinity->toFront (false);
 }
 
+std::vector<float> ZLSequencerPanel::backgroundKey() const
+{
+    std::vector<float> key{getDesignScale(), manager.getGategridBlockCount() != 0 ? 1.0f : 0.0f};
+    const auto add = [&key] (juce::Rectangle<float> r)
+    { key.insert (key.end(), {r.getX(), r.getY(), r.getWidth(), r.getHeight()}); };
+    for (auto* view : gategridViews)
+    {
+        add (view->getBounds().toFloat());
+        add (gridAreaInPanel (*view));
+    }
+    add (strip);
+    add (innerTopFrame);
+    add (rootBox->getBounds().toFloat());
+    add (scaleButton->getBounds().toFloat());
+    for (const auto& section : topSections)
+        add (section.toFloat());
+    return key;
+}
+
 void ZLSequencerPanel::paint (juce::Graphics& g)
+{
+    backgroundLayer.paint (g, getLocalBounds(), backgroundKey(),
+                           [this] (juce::Graphics& lg) { paintBackground (lg); });
+}
+
+void ZLSequencerPanel::paintBackground (juce::Graphics& g)
 {
     const auto s = getDesignScale();
     juce::Rectangle<float> united;

@@ -72,7 +72,8 @@ TEST_F (SequencerPanelLayoutTest, TheDesignSizeLaysOutTheRowsStripAndTopRow)
 
 TEST_F (SequencerPanelLayoutTest, PaintDrawsTheGridAreaStripSlotsAndDividers)
 {
-    const auto rec = recordPaint (panel);
+    const auto rec = recordDrawing (panel.getWidth(), panel.getHeight(),
+                                    [this] (juce::Graphics& g) { panel.paintBackground (g); });
 
     const auto strip = rec.fills (juce::Colour (0xFF4C526Bu));
     ASSERT_EQ (strip.size(), 1u);
