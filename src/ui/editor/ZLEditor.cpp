@@ -51,6 +51,7 @@ ZLEditor::ZLEditor (ZLProcessor& p)
     addAndMakeVisible (*controlPanel);
 
     sequencerPanel = std::make_unique<ZLSequencerPanel> (manager, lookAndFeel);
+    sequencerPanel->setBackgroundDrawnByParent (true);
     addAndMakeVisible (*sequencerPanel);
 
     overlayBackdrop = std::make_unique<OverlayBackdrop>();

@@ -9,7 +9,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <utility>
+#include <tuple>
+#include <vector>
 
 class ZLProcessor;
 class ZLHeaderPanel;
@@ -54,9 +55,10 @@ public:
 
     void visibilityChanged() override;
     void parentHierarchyChanged() override;
-    /** Copies the background layer, drawn again only when the size or the sequencer panel's areas change. */
+    /** Copies the background layer, drawn again only when the size or the sequencer panel's layout change. */
     void paint (juce::Graphics& g) override;
-    /** The window's background: the frame's gradient and the sequencer panel's two areas. */
+    /** The window's background: the frame's gradient, the sequencer panel's two areas, and the panel's own
+        background where the panel sits (nothing the control strip draws lies there). */
     void paintBackground (juce::Graphics& g);
     /** How often the background was drawn so far (it is copied the other times). */
     int getBackgroundDrawCount() const noexcept { return backgroundLayer.getDrawCount(); }
@@ -137,8 +139,10 @@ private:
     void layOutOverlayPanels();
     void fadeHeaderButtons (bool in);
 
-    /** The sequencer panel's background and raised areas in the editor, which the background depends on. */
-    using BackgroundKey = std::pair<juce::Rectangle<int>, juce::Rectangle<int>>;
+    /** What the background depends on: the sequencer panel's visibility, bounds and two areas, and its own
+        background's layout. */
+    using BackgroundKey =
+        std::tuple<bool, juce::Rectangle<int>, juce::Rectangle<int>, juce::Rectangle<int>, std::vector<float>>;
 
     ImageCacheReference imageCache;
     ZLCachedLayer<BackgroundKey> backgroundLayer{juce::Image::RGB};

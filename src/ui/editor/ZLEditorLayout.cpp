@@ -205,11 +205,8 @@ void ZLEditor::paint (juce::Graphics& g)
     // paint only copies it.
     BackgroundKey key;
     if (sequencerPanel != nullptr)
-    {
-        const auto offset = sequencerPanel->getPosition();
-        key = {sequencerPanel->backgroundArea.translated (offset.x, offset.y),
-               sequencerPanel->raisedArea.translated (offset.x, offset.y)};
-    }
+        key = {sequencerPanel->isVisible(), sequencerPanel->getBounds(), sequencerPanel->backgroundArea,
+               sequencerPanel->raisedArea, sequencerPanel->getBackgroundKey()};
     backgroundLayer.paint (g, getLocalBounds(), key, [this] (juce::Graphics& lg) { paintBackground (lg); });
 }
 
@@ -254,5 +251,13 @@ void ZLEditor::paintBackground (juce::Graphics& g)
         g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f,
                                 juce::jmax (0.0f, area.getWidth() - 1.0f),
                                 juce::jmax (0.0f, area.getHeight() - 1.0f), corner, 1.0f);
+    }
+
+    // The panel's own background, as the panel would draw it over all this.
+    const juce::Graphics::ScopedSaveState state (g);
+    if (sequencerPanel->isVisible() && g.reduceClipRegion (sequencerPanel->getBounds()))
+    {
+        g.setOrigin (offset);
+        sequencerPanel->paintBackground (g);
     }
 }

@@ -51,12 +51,18 @@ public:
     ZLSequencerPanel (ZLManager& manager, ZLDefaultLAF& lookAndFeel);
     ~ZLSequencerPanel() override;
 
-    /** Copies the background layer, drawn again only when the layout changes. */
+    /** Copies the background layer, drawn again only when the layout changes; nothing when the parent draws
+        the background. */
     void paint (juce::Graphics& g) override;
     /** What the panel draws behind its children: the frame of the gate grids, their shadows, the strip with
         its slots and the top row's dividers. */
     void paintBackground (juce::Graphics& g);
-    /** How often the background was drawn so far (it is copied the other times). */
+    /** Everything the background is drawn from: the layout's areas and whether there are blocks. */
+    std::vector<float> getBackgroundKey() const;
+    /** The editor draws the background into its own layer, under everything it covers, which saves blending
+        a second layer over the first at every paint. */
+    void setBackgroundDrawnByParent (bool drawnByParent) noexcept { backgroundDrawnByParent = drawnByParent; }
+    /** How often the background was drawn into the panel's own layer so far (it is copied the other times). */
     int getBackgroundDrawCount() const noexcept { return backgroundLayer.getDrawCount(); }
     void resized() override;
     /** Every press in the program: a click outside the open scale popup and its "SCALE" button closes it. */
@@ -220,8 +226,6 @@ private:
     // Layout.
     void layoutTopRow (juce::Rectangle<int> area);
     float getDesignScale() const;
-    /** Everything the background is drawn from: the layout's areas and whether there are blocks. */
-    std::vector<float> backgroundKey() const;
 
     void buildTopRow();
     void buildStrip();
@@ -240,6 +244,7 @@ private:
     };
     std::unique_ptr<PitchDragUndo> pitchDragUndo;
     ZLCachedLayer<std::vector<float>> backgroundLayer{juce::Image::ARGB};
+    bool backgroundDrawnByParent = false;
 
     std::array<std::unique_ptr<ZLGategridView>, ZLManager::numRiffs> ownedGategridViews;
     std::array<std::unique_ptr<ZLRiffController>, ZLManager::numRiffs> ownedRiffControllers;

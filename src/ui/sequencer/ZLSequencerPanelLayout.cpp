@@ -240,7 +240,7 @@ void ZLSequencerPanel::layoutTopRow (juce::Rectangle<int> area)
     riffInfinity->toFront (false);
 }
 
-std::vector<float> ZLSequencerPanel::backgroundKey() const
+std::vector<float> ZLSequencerPanel::getBackgroundKey() const
 {
     std::vector<float> key{getDesignScale(), manager.getGategridBlockCount() != 0 ? 1.0f : 0.0f};
     const auto add = [&key] (juce::Rectangle<float> r)
@@ -261,7 +261,9 @@ std::vector<float> ZLSequencerPanel::backgroundKey() const
 
 void ZLSequencerPanel::paint (juce::Graphics& g)
 {
-    backgroundLayer.paint (g, getLocalBounds(), backgroundKey(),
+    if (backgroundDrawnByParent)
+        return;
+    backgroundLayer.paint (g, getLocalBounds(), getBackgroundKey(),
                            [this] (juce::Graphics& lg) { paintBackground (lg); });
 }
 
