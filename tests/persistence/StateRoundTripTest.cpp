@@ -5,6 +5,7 @@
 #include "engine/ZLPlayhead.h"
 #include "persistence/ZLPresetManager.h"
 #include "persistence/ZLStoredIds.h"
+#include "support/MessagePump.h"
 #include "support/engine/ProcessorHarness.h"
 
 using kestro::test::ProcessorHarness;
@@ -186,6 +187,17 @@ TEST_F (StateRoundTrip, AStateLoadedIntoAFreshProcessorIsWrittenAgainByteForByte
          {
              auto& performance = m.getPerformanceManager();
              performance.generateRemixes();
+             // The generated slots arrive over a third of a second; the state holds them all.
+             const auto allArrived = [&performance]
+             {
+                 for (int slot = 0; slot < 24; ++slot)
+                     if (!performance.getRemix (slot).active)
+                         return false;
+                 return true;
+             };
+             for (int i = 0; i < 200 && !allArrived(); ++i)
+                 pumpFor (10);
+             ASSERT_TRUE (allArrived());
              performance.storeRemix (20);
              performance.toggleRemixLock (20);
              performance.handleMidiMessage (remixKey (3, true), false);
