@@ -199,7 +199,10 @@ void ZLGategridView::repaintUnlessSuspended()
 void ZLGategridView::followRiff()
 {
     if (picture.update())
+    {
+        ++pictureChanges;
         repaintUnlessSuspended();
+    }
 }
 
 void ZLGategridView::stepsChanged()
@@ -222,12 +225,14 @@ void ZLGategridView::gategridChanged (uint8_t)
     // The block count is the manager's: a change of it comes here too, and the blocks move even when the
     // riff's own flags did not.
     picture.update();
+    ++pictureChanges;
     repaintUnlessSuspended();
 }
 
 void ZLGategridView::stepCountChanged (uint8_t, uint8_t)
 {
     picture.update();
+    ++pictureChanges;
     if (playbackPaintingSuspended)
         return;
     resized();

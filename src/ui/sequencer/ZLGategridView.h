@@ -3,6 +3,7 @@
 #include "app/ZLGlobalSettingsManager.h"
 #include "engine/ZLManager.h"
 #include "ui/sequencer/ZLGategridGeometry.h"
+#include "ui/widgets/ZLCachedLayer.h"
 #include "ui/widgets/ZLRiffPictureFollower.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -44,7 +45,11 @@ public:
     float getXForBlockPosition (float position) const;
 
     void resized() override;
+    /** Copies the grid from two cached pictures of it, one unplayed and one wholly played, the played one
+        only up to the playing position: at each frame the position moves and nothing is drawn again. */
     void paint (juce::Graphics& g) override;
+    /** Draws the whole grid with the playing position at `position` (negative: none). What paint copies. */
+    void paintGrid (juce::Graphics& g, float position) const;
 
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseUp (const juce::MouseEvent& e) override;
@@ -83,6 +88,23 @@ public:
 private:
     struct MidiDropOverlay;
 
+    /** Whatever the cached pictures depend on beyond their size and scale. */
+    struct LayerKey
+    {
+        uint64_t pictureChanges = 0;
+        int count = 0;
+        float gap = 0.0f;
+        int hoverBlock = -1;
+        bool keyboardHeld = false, riffKeyHeld = false, dragHover = false, dots = false;
+
+        bool operator== (const LayerKey& o) const noexcept
+        {
+            return pictureChanges == o.pictureChanges && count == o.count && gap == o.gap &&
+                   hoverBlock == o.hoverBlock && keyboardHeld == o.keyboardHeld && riffKeyHeld == o.riffKeyHeld &&
+                   dragHover == o.dragHover && dots == o.dots;
+        }
+    };
+
     ZLGategridGeometry getGeometry() const;
     void stepsChanged() override;
     void notesChanged() override;
@@ -98,7 +120,13 @@ private:
     void dropRiff (const juce::String& description);
     void setHoverBlock (std::optional<uint8_t> block);
 
-    ZLRiffPictureFollower picture{*sequencer, [this] { repaintUnlessSuspended(); }};
+    ZLRiffPictureFollower picture{*sequencer, [this]
+                                  {
+                                      ++pictureChanges;
+                                      repaintUnlessSuspended();
+                                  }};
+    uint64_t pictureChanges = 0;
+    ZLCachedLayer<LayerKey> unplayedLayer{juce::Image::ARGB}, playedLayer{juce::Image::ARGB};
     float playPosition = -1.0f;
     bool keyboardHeld = false;
     bool playbackPaintingSuspended = false;

@@ -86,6 +86,17 @@ void fillCell (juce::Graphics& g, juce::Rectangle<float> r, int block, int count
     g.fillPath (cellShape (r, block, count, radius));
 }
 
+// The part of block i that a playing position paints over: whole pixels from its left edge.
+juce::Rectangle<int> playedClip (const ZLGategridGeometry& geo, int i, float position)
+{
+    if (position < 0.0f)
+        return {};
+    const float f = juce::jlimit (0.0f, 1.0f, position - static_cast<float> (i));
+    if (f <= 0.0f)
+        return {};
+    return geo.blockRect (i).withWidth (f * geo.cellW).toNearestInt();
+}
+
 juce::Rectangle<float> widened (const ZLGategridGeometry& geo, int i)
 {
     auto r = geo.blockRect (i);
@@ -242,6 +253,56 @@ void ZLGategridView::paint (juce::Graphics& g)
     if (n <= 0)
         return;
 
+    // Neighbouring blocks' played areas overlapping (gaps under a pixel) would let the played picture
+    // show the next block played too early: draw directly then.
+    for (int i = 0; i + 1 < n; ++i)
+        if (playedClip (geo, i, static_cast<float> (n)).getRight() > playedClip (geo, i + 1, static_cast<float> (n)).getX())
+        {
+            paintGrid (g, playPosition);
+            return;
+        }
+
+    const LayerKey key{pictureChanges,
+                       n,
+                       geo.gap,
+                       hoverBlock.has_value() ? static_cast<int> (*hoverBlock) : -1,
+                       keyboardHeld,
+                       manager.getPerformanceManager().isRiffKeyHeld (riff),
+                       riffDragHover,
+                       ZLGlobalSettingsManager::getInstance().gategridPreviewNotesAsDots.load()};
+    // Outside the blocks' played areas the two pictures are alike, so the columns up to the position take
+    // exactly the played pixels from the played one. It replaces the unplayed one there rather than going
+    // over it, where the edges' partly covered pixels would add up.
+    const auto area = getLocalBounds();
+    juce::Rectangle<int> played;
+    if (!keyboardHeld && playPosition > 0.0f)
+        for (int i = 0; i < n; ++i)
+            played = played.getUnion (playedClip (geo, i, playPosition));
+    played = played.withY (0).withHeight (getHeight());
+
+    const auto drawUnplayed = [this] (juce::Graphics& ig) { paintGrid (ig, -1.0f); };
+    if (played.isEmpty() || !g.clipRegionIntersects (played))
+    {
+        unplayedLayer.paint (g, area, key, drawUnplayed);
+        return;
+    }
+    {
+        const juce::Graphics::ScopedSaveState state (g);
+        g.excludeClipRegion (played);
+        unplayedLayer.paint (g, area, key, drawUnplayed);
+    }
+    const juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (played);
+    playedLayer.paint (g, area, key, [this, n] (juce::Graphics& ig) { paintGrid (ig, static_cast<float> (n)); });
+}
+
+void ZLGategridView::paintGrid (juce::Graphics& g, float position) const
+{
+    const auto geo = getGeometry();
+    const int n = geo.count;
+    if (n <= 0)
+        return;
+
     const auto pic = pictureOf (picture.get(), n, manager.getPerformanceManager().isRiffKeyHeld (riff));
     const auto& colours = riffColours[juce::jlimit<size_t> (0, riffColours.size() - 1, riff)];
 
@@ -275,19 +336,15 @@ void ZLGategridView::paint (juce::Graphics& g)
         {
             fillCell (g, widened (geo, i), i, n, geo.radius, juce::Colour (colours.active));
         }
-        else if (playPosition >= 0.0f)
+        else
         {
-            const float f = juce::jlimit (0.0f, 1.0f, playPosition - static_cast<float> (i));
-            if (f > 0.0f)
+            const auto clip = playedClip (geo, i, position);
+            if (!clip.isEmpty())
             {
-                const auto clip = plain.withWidth (f * geo.cellW).toNearestInt();
-                if (!clip.isEmpty())
-                {
-                    juce::Graphics::ScopedSaveState state (g);
-                    g.reduceClipRegion (clip);
-                    fillCell (g, base, i, n, geo.radius,
-                              juce::Colour (active ? colours.playedActive : colours.playedInactive));
-                }
+                juce::Graphics::ScopedSaveState state (g);
+                g.reduceClipRegion (clip);
+                fillCell (g, base, i, n, geo.radius,
+                          juce::Colour (active ? colours.playedActive : colours.playedInactive));
             }
         }
 

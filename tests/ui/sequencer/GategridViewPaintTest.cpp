@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <thread>
 
 using namespace kestro::test;
@@ -14,6 +16,22 @@ namespace
 {
 constexpr juce::uint32 riff1Active = 0xFF94CDFA, riff1Inactive = 0xFF383C4F, riff1PlayedActive = 0xFFB9DEFC,
                        riff1PlayedInactive = 0xFF3F4358, riff1MarksActive = 0xFF4C627A, riff1MarksInactive = 0xFF94CDFA;
+
+// The largest difference of one channel between two pictures of one size. A fill clipped at a pixel edge
+// leaves its edge column a few levels off an image copy of the same fill.
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            for (const auto d : {p.getAlpha() - q.getAlpha(), p.getRed() - q.getRed(), p.getGreen() - q.getGreen(),
+                                 p.getBlue() - q.getBlue()})
+                largest = juce::jmax (largest, std::abs (d));
+        }
+    return largest;
+}
 
 int countSubPaths (const juce::Path& path)
 {
@@ -37,6 +55,13 @@ struct GategridViewPaintTest : ::testing::Test
         quietRiffs (m);
         view.blockGap = 1.0f;
         view.setSize (409, 100);
+    }
+
+    // The grid's own drawing at the view's playing position, which paint copies from its cached pictures.
+    PaintRecording grid()
+    {
+        return recordDrawing (view.getWidth(), view.getHeight(),
+                              [this] (juce::Graphics& g) { view.paintGrid (g, view.getPlayPosition()); });
     }
 
     juce::Rectangle<float> block (int i) const { return {1.0f + 51.0f * static_cast<float> (i), 2.5f, 50.0f, 95.0f}; }
@@ -93,7 +118,7 @@ TEST_F (GategridViewPaintTest, GeometryFollowsTheGapAndTheBlockCount)
 TEST_F (GategridViewPaintTest, BlocksOutsideTheStepRangeAreShaded)
 {
     riff.setStepRange ({8, 15});
-    const auto shades = recordPaint (view).fills (juce::Colour (0x661C1D25u));
+    const auto shades = grid().fills (juce::Colour (0x661C1D25u));
     std::vector<int> shaded;
     for (const auto& op : shades)
         for (int i = 0; i < 8; ++i)
@@ -113,7 +138,7 @@ TEST_F (GategridViewPaintTest, ThePlayingPositionPaintsWholeBlocksAndPartOfTheCu
     view.updatePlaybackPosition();
     ASSERT_FLOAT_EQ (view.getPlayPosition(), 2.5f);
 
-    const auto rec = recordPaint (view);
+    const auto rec = grid();
     const auto playedInactive = rec.fills (juce::Colour (riff1PlayedInactive));
     const auto playedActive = rec.fills (juce::Colour (riff1PlayedActive));
     ASSERT_EQ (playedActive.size(), 1u);
@@ -133,7 +158,7 @@ TEST_F (GategridViewPaintTest, ShortNotesMarkOneEighthLongNotesFadeTowardsTheirE
     riff.addNote (800, 40, 60, 0, 0);   // block 2: one mark for a short note
     riff.addNote (1200, 50, 60, 1, 0);  // excluded: no mark
 
-    const auto rec = recordPaint (view);
+    const auto rec = grid();
     const auto full = marks (rec, riff1MarksInactive, 0xFF);
     const auto half = marks (rec, riff1MarksActive, 0x80);
     const auto quarter = marks (rec, riff1MarksActive, 0x40);
@@ -157,9 +182,9 @@ TEST_F (GategridViewPaintTest, MarksBecomeDotsWithTheSetting)
 {
     riff.addNote (0, 50, 60, 0, 0);
     auto& settings = ZLGlobalSettingsManager::getInstance();
-    const auto square = marks (recordPaint (view), riff1MarksInactive, 0xFF);
+    const auto square = marks (grid(), riff1MarksInactive, 0xFF);
     settings.setGategridPreviewNotesAsDots (true);
-    const auto rec = recordPaint (view);
+    const auto rec = grid();
     settings.setGategridPreviewNotesAsDots (false);
 
     auto ops = rec.fills (juce::Colour (riff1MarksInactive));
@@ -175,7 +200,7 @@ TEST_F (GategridViewPaintTest, ActiveBlocksJoinIntoOneBarAndASingleBlockIsRoundA
 {
     riff.gategridBlocks.fill (1);
     riff.notifyGategridChanged();
-    const auto fills = recordPaint (view).fills (juce::Colour (riff1Active));
+    const auto fills = grid().fills (juce::Colour (riff1Active));
     ASSERT_EQ (fills.size(), 8u);
     for (size_t i = 0; i + 1 < fills.size(); ++i)
         EXPECT_FLOAT_EQ (fills[i].bounds.getRight(), fills[i + 1].bounds.getX()) << "blocks " << i << " and " << i + 1;
@@ -187,7 +212,7 @@ TEST_F (GategridViewPaintTest, ActiveBlocksJoinIntoOneBarAndASingleBlockIsRoundA
     m.setGategridBlockCount (1);
     riff.gategridBlocks[0] = 1;
     riff.notifyGategridChanged();
-    const auto single = recordPaint (view).fills (juce::Colour (riff1Active));
+    const auto single = grid().fills (juce::Colour (riff1Active));
     ASSERT_EQ (single.size(), 1u);
     const auto r = single[0].bounds;
     EXPECT_FALSE (single[0].shape.contains (r.getRight() - 0.2f, r.getBottom() - 0.2f));
@@ -198,7 +223,7 @@ TEST_F (GategridViewPaintTest, AHeldKeyLightsEveryBlockAndLockedBlocksCarryACorn
 {
     riff.gategridLocks[2] = 1;
     riff.notifyGategridChanged();
-    auto rec = recordPaint (view);
+    auto rec = grid();
     const auto corners = rec.fills (juce::Colour (0xFF515771u));
     ASSERT_EQ (corners.size(), 1u);
     EXPECT_NEAR (corners[0].bounds.getX(), block (2).getX() - 0.5f, 0.01f);
@@ -210,18 +235,18 @@ TEST_F (GategridViewPaintTest, AHeldKeyLightsEveryBlockAndLockedBlocksCarryACorn
     view.updatePlaybackPosition();
     m.getPerformanceManager().riffKeys[0] = false;
     ASSERT_TRUE (view.isKeyboardHeld());
-    EXPECT_EQ (recordPaint (view).fills (juce::Colour (riff1Active)).size(), 8u);
+    EXPECT_EQ (grid().fills (juce::Colour (riff1Active)).size(), 8u);
 }
 
 TEST_F (GategridViewPaintTest, ARiffDraggedOverTheViewTintsIt)
 {
     view.itemDragEnter (dragDetails ("rs3", {10, 10}));
-    auto tint = recordPaint (view).fills (juce::Colour (0x4059EDFDu));
+    auto tint = grid().fills (juce::Colour (0x4059EDFDu));
     ASSERT_EQ (tint.size(), 1u);
     EXPECT_EQ (tint[0].bounds, view.getLocalBounds().toFloat());
 
     view.itemDragExit (dragDetails ("rs3"));
-    EXPECT_TRUE (recordPaint (view).fills (juce::Colour (0x4059EDFDu)).empty());
+    EXPECT_TRUE (grid().fills (juce::Colour (0x4059EDFDu)).empty());
 
     view.itemDragEnter (dragDetails ("rs0", {10, 10}));
     EXPECT_FALSE (view.isRiffDragHovering()) << "its own riff is no drop";
@@ -231,13 +256,14 @@ TEST_F (GategridViewPaintTest, ARiffDraggedOverTheViewTintsIt)
 // shows once the riff has told of it, from this thread at once and from another when its notice arrives.
 TEST_F (GategridViewPaintTest, PaintsFromItsCopyOfTheRiffWhichFollowsTheRiffsChanges)
 {
-    const auto markCount = [this] { return marks (recordPaint (view), riff1MarksInactive, 0xFF).first; };
+    const auto markCount = [this] { return marks (grid(), riff1MarksInactive, 0xFF).first; };
     riff.addNote (0, 100, 60, 0, 0); // two marks in block 0
     ASSERT_EQ (markCount(), 2);
 
     {
         ModelLockHolder holder (m);
         EXPECT_EQ (markCount(), 2);
+        recordPaint (view);
         EXPECT_TRUE (holder.release()) << "painting waited for the riff's lock";
     }
 
@@ -248,4 +274,89 @@ TEST_F (GategridViewPaintTest, PaintsFromItsCopyOfTheRiffWhichFollowsTheRiffsCha
     other.join();
     EXPECT_EQ (markCount(), 4) << "nothing has told the view yet";
     EXPECT_TRUE (pumpUntil ([&] { return markCount() == 6; })) << "the riff's notice brings the third note";
+}
+
+// Paint copies the grid from an unplayed and a played picture: in every state, at every playing position, it gives
+// the direct drawing's pixels, and a frame in which only the position moved fills no shape.
+TEST_F (GategridViewPaintTest, PaintCopiesCachedPicturesWithTheDirectDrawingsPixels)
+{
+    riff.gategridBlocks[1] = 1;
+    riff.gategridBlocks[2] = 1;
+    riff.gategridLocks[5] = 1;
+    riff.notifyGategridChanged();
+    riff.addNote (0, 100, 60, 0, 0);
+    riff.addNote (450, 600, 67, 0, 0);
+    riff.setStepRange ({0, 27}); // block 7 shaded
+    riff.setRiffMute (true); // a silent riff follows the transport's own position
+    harness.playhead().setPlaying (true, false);
+    harness.run (1);
+
+    struct State
+    {
+        const char* name;
+        float position; // in blocks; negative: transport stopped
+        std::optional<int> hoverBlock;
+        bool heldKey, riffDrag, dots;
+        float gap;
+        bool addsNote = false;
+    };
+    const State states[] = {
+        {"start of block 0", 0.02f, {}, false, false, false, 1.0f},
+        {"a whole block", 1.0f, {}, false, false, false, 1.0f},
+        {"half of block 2", 2.5f, {}, false, false, false, 1.0f},
+        {"a note added", 2.5f, {}, false, false, false, 1.0f, true},
+        {"hover over a played block", 2.5f, 1, false, false, false, 1.0f},
+        {"hover over the playing block", 5.75f, 5, false, false, false, 1.0f},
+        {"riff dragged over", 6.3f, {}, false, true, false, 1.0f},
+        {"dots", 6.9f, {}, false, false, true, 1.0f},
+        {"gap of 0.2 %", 3.6f, {}, false, false, false, -1.0f},
+        {"no gap", 4.4f, {}, false, false, false, 0.0f},
+        {"held key", -1.0f, {}, true, false, false, 1.0f},
+        {"key released", -1.0f, {}, false, false, false, 1.0f},
+    };
+
+    auto& settings = ZLGlobalSettingsManager::getInstance();
+    for (const auto& s : states)
+    {
+        SCOPED_TRACE (s.name);
+        view.blockGap = s.gap;
+        if (s.addsNote)
+            riff.addNote (1200, 100, 72, 0, 0);
+        settings.setGategridPreviewNotesAsDots (s.dots);
+        view.itemDragExit (dragDetails ("rs3"));
+        if (s.hoverBlock)
+            view.itemDragEnter (dragDetails ("gategrid:0:0", view.getBlockBounds (*s.hoverBlock).getCentre()));
+        if (s.riffDrag)
+            view.itemDragEnter (dragDetails ("rs3", {10, 10}));
+        if (s.position < 0.0f)
+            harness.playhead().setPlaying (false, false);
+        m.getPerformanceManager().riffKeys[0] = s.heldKey;
+        harness.run (1);
+
+        // A frame before, so that the last one only moves the position.
+        for (const float position : {s.position - 0.01f, s.position})
+        {
+            if (s.position >= 0.0f)
+                harness.playhead().setPosition (static_cast<int64_t> (std::lround (position * 22050.0f)));
+            view.updatePlaybackPosition();
+            recordPaint (view);
+        }
+        ASSERT_EQ (view.getHoverBlock().has_value(), s.hoverBlock.has_value());
+        ASSERT_EQ (view.isKeyboardHeld(), s.heldKey);
+        if (s.position >= 0.0f)
+        {
+            ASSERT_NEAR (view.getPlayPosition(), s.position, 1.0e-3f);
+        }
+
+        const auto painted = recordPaint (view);
+        const auto direct = grid().image;
+        EXPECT_LE (largestDifference (direct, painted.image), 3);
+        EXPECT_LE (changedArea (direct, painted.image).getWidth(), 1)
+            << "differs in " << changedArea (direct, painted.image).toString();
+        EXPECT_TRUE (std::none_of (painted.ops.begin(), painted.ops.end(),
+                                   [] (const auto& op) { return op.kind == PaintRecording::Op::Kind::fill; }))
+            << "the frame drew shapes instead of copying its pictures";
+    }
+    m.getPerformanceManager().riffKeys[0] = false;
+    settings.setGategridPreviewNotesAsDots (false);
 }
