@@ -242,7 +242,10 @@ void ZLSequencerPanel::layoutTopRow (juce::Rectangle<int> area)
 
 std::vector<float> ZLSequencerPanel::getBackgroundKey() const
 {
-    std::vector<float> key{getDesignScale(), manager.getGategridBlockCount() != 0 ? 1.0f : 0.0f};
+    // Taken at every paint, the grids' frames included: one allocation rather than one per growth.
+    std::vector<float> key;
+    key.reserve (2 + 4 * (2 * gategridViews.size() + 4 + topSections.size()));
+    key.insert (key.end(), {getDesignScale(), manager.getGategridBlockCount() != 0 ? 1.0f : 0.0f});
     const auto add = [&key] (juce::Rectangle<float> r)
     { key.insert (key.end(), {r.getX(), r.getY(), r.getWidth(), r.getHeight()}); };
     for (auto* view : gategridViews)
