@@ -45,8 +45,8 @@ public:
     float getXForBlockPosition (float position) const;
 
     void resized() override;
-    /** Copies the grid from two cached pictures of it, one unplayed and one wholly played, the played one
-        only up to the playing position: at each frame the position moves and nothing is drawn again. */
+    /** Draws the grid from two cached pictures of it, one unplayed and one wholly played, the played one
+        up to the playing position: at each frame only the columns the position moved over are copied. */
     void paint (juce::Graphics& g) override;
     /** Draws the whole grid with the playing position at `position` (negative: none). What paint copies. */
     void paintGrid (juce::Graphics& g, float position) const;
@@ -127,6 +127,10 @@ private:
                                   }};
     uint64_t pictureChanges = 0;
     ZLCachedLayer<LayerKey> unplayedLayer{juce::Image::ARGB}, playedLayer{juce::Image::ARGB};
+    /** The picture paint draws: the played picture's columns up to `frameColumn`, the unplayed one's after. */
+    juce::Image frameImage;
+    int frameColumn = 0;
+    int frameUnplayedDraws = -1, framePlayedDraws = -1;
     float playPosition = -1.0f;
     bool keyboardHeld = false;
     bool playbackPaintingSuspended = false;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -95,6 +96,16 @@ juce::Rectangle<int> playedClip (const ZLGategridGeometry& geo, int i, float pos
     if (f <= 0.0f)
         return {};
     return geo.blockRect (i).withWidth (f * geo.cellW).toNearestInt();
+}
+
+// Copies the columns [x0, x1) of one picture into another of the same size and format.
+void copyColumns (juce::Image from, juce::Image& to, int x0, int x1)
+{
+    const juce::Image::BitmapData source (from, x0, 0, x1 - x0, from.getHeight(), juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData target (to, x0, 0, x1 - x0, to.getHeight(), juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < source.height; ++y)
+        std::memcpy (target.getLinePointer (y), source.getLinePointer (y),
+                     static_cast<size_t> (source.width * source.pixelStride));
 }
 
 juce::Rectangle<float> widened (const ZLGategridGeometry& geo, int i)
@@ -271,29 +282,39 @@ void ZLGategridView::paint (juce::Graphics& g)
                        riffDragHover,
                        ZLGlobalSettingsManager::getInstance().gategridPreviewNotesAsDots.load()};
     // Outside the blocks' played areas the two pictures are alike, so the columns up to the position take
-    // exactly the played pixels from the played one. It replaces the unplayed one there rather than going
-    // over it, where the edges' partly covered pixels would add up.
-    const auto area = getLocalBounds();
-    juce::Rectangle<int> played;
+    // exactly the played pixels from the played one. They replace the unplayed ones rather than going over
+    // them, where the edges' partly covered pixels would add up.
+    int split = 0;
     if (!keyboardHeld && playPosition > 0.0f)
         for (int i = 0; i < n; ++i)
-            played = played.getUnion (playedClip (geo, i, playPosition));
-    played = played.withY (0).withHeight (getHeight());
+            if (const auto clip = playedClip (geo, i, playPosition); !clip.isEmpty())
+                split = juce::jmax (split, clip.getRight());
 
-    const auto drawUnplayed = [this] (juce::Graphics& ig) { paintGrid (ig, -1.0f); };
-    if (played.isEmpty() || !g.clipRegionIntersects (played))
+    const auto area = getLocalBounds();
+    const auto& unplayed = unplayedLayer.getImage (g, area, key, [this] (juce::Graphics& ig) { paintGrid (ig, -1.0f); });
+    const float scale = unplayedLayer.getScale();
+    const int column = juce::jlimit (0, unplayed.getWidth(), juce::roundToInt (static_cast<float> (split) * scale));
+    const juce::Image* played = nullptr;
+    if (column > 0)
+        played = &playedLayer.getImage (g, area, key,
+                                        [this, n] (juce::Graphics& ig) { paintGrid (ig, static_cast<float> (n)); });
+
+    if (!frameImage.isValid() || frameImage.getBounds() != unplayed.getBounds() ||
+        frameUnplayedDraws != unplayedLayer.getDrawCount() ||
+        (played != nullptr && framePlayedDraws != playedLayer.getDrawCount()))
     {
-        unplayedLayer.paint (g, area, key, drawUnplayed);
-        return;
+        frameImage = unplayed.createCopy();
+        frameColumn = 0;
+        frameUnplayedDraws = unplayedLayer.getDrawCount();
+        framePlayedDraws = playedLayer.getDrawCount();
     }
-    {
-        const juce::Graphics::ScopedSaveState state (g);
-        g.excludeClipRegion (played);
-        unplayedLayer.paint (g, area, key, drawUnplayed);
-    }
-    const juce::Graphics::ScopedSaveState state (g);
-    g.reduceClipRegion (played);
-    playedLayer.paint (g, area, key, [this, n] (juce::Graphics& ig) { paintGrid (ig, static_cast<float> (n)); });
+    if (column > frameColumn)
+        copyColumns (*played, frameImage, frameColumn, column);
+    else if (column < frameColumn)
+        copyColumns (unplayed, frameImage, column, frameColumn);
+    frameColumn = column;
+
+    ZLCachedLayer<LayerKey>::drawImage (g, frameImage, area, scale);
 }
 
 void ZLGategridView::paintGrid (juce::Graphics& g, float position) const

@@ -27,6 +27,29 @@ public:
         if (area.isEmpty())
             return;
 
+        getImage (g, area, key, std::forward<Draw> (draw));
+
+        drawImage (g, image, area, imageScale);
+    }
+
+    /** Draws an image made at that display scale over the area, at full opacity. */
+    static void drawImage (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, float scale)
+    {
+        // An image is drawn with the opacity of the current colour, which a parent's paint may have left.
+        const juce::Graphics::ScopedSaveState state (g);
+        g.setOpacity (1.0f);
+        if (std::abs (scale - 1.0f) <= 1.0e-6f)
+            g.drawImageAt (image, area.getX(), area.getY());
+        else
+            g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale)
+                                               .translated ((float) area.getX(), (float) area.getY()));
+    }
+
+    /** The layer's image for the area at g's display scale, drawn first as paint would; for a caller that
+        composes it with others before drawing. */
+    template <typename Draw>
+    const juce::Image& getImage (juce::Graphics& g, juce::Rectangle<int> area, const Key& key, Draw&& draw)
+    {
         const auto scale = juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
         if (!image.isValid() || area != imageArea || std::abs (scale - imageScale) > 1.0e-6f ||
             !(key == imageKey))
@@ -46,16 +69,11 @@ public:
             imageKey = key;
             ++draws;
         }
-
-        // An image is drawn with the opacity of the current colour, which a parent's paint may have left.
-        const juce::Graphics::ScopedSaveState state (g);
-        g.setOpacity (1.0f);
-        if (std::abs (scale - 1.0f) <= 1.0e-6f)
-            g.drawImageAt (image, area.getX(), area.getY());
-        else
-            g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale)
-                                               .translated ((float) area.getX(), (float) area.getY()));
+        return image;
     }
+
+    /** The display scale of the last image. */
+    float getScale() const noexcept { return imageScale; }
 
     /** Makes the next paint draw the layer again. */
     void invalidate() { image = {}; }

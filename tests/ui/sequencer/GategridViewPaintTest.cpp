@@ -309,6 +309,7 @@ TEST_F (GategridViewPaintTest, PaintCopiesCachedPicturesWithTheDirectDrawingsPix
         {"hover over the playing block", 5.75f, 5, false, false, false, 1.0f},
         {"riff dragged over", 6.3f, {}, false, true, false, 1.0f},
         {"dots", 6.9f, {}, false, false, true, 1.0f},
+        {"the loop starts again", 0.5f, {}, false, false, true, 1.0f},
         {"gap of 0.2 %", 3.6f, {}, false, false, false, -1.0f},
         {"no gap", 4.4f, {}, false, false, false, 0.0f},
         {"held key", -1.0f, {}, true, false, false, 1.0f},
