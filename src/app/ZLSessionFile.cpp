@@ -115,16 +115,19 @@ ZLSessionFile::Restored ZLSessionFile::restore (ZLProcessor& processor)
     const bool decoded = bytes.has_value() && decode (*bytes, state, tempo);
     // The processor queues its own popup for a state it refuses, and then keeps the model as it was.
     const bool loaded = decoded && processor.loadStateInformation (state.getData(), (int) state.getSize());
-    marker.deleteFile();
 
     if (!loaded)
     {
-        setAside();
+        // A session that cannot be moved keeps its marker, so that it is neither read nor reported
+        // again at the next start.
+        if (setAside())
+            marker.deleteFile();
         if (!decoded)
             manager.addPopupMessage (ZLPopupType::stateFromNewerVersion, {}, {});
         return Restored::setAside;
     }
 
+    marker.deleteFile();
     if (tempo >= minTempo && tempo <= maxTempo)
         processor.getPlayhead().setTempo (tempo);
     return Restored::restored;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -209,6 +210,45 @@ TEST (SessionFile, ASessionWhoseLoadEndedTheLastStartIsSetAsideUnread)
     EXPECT_EQ (session.restore (fresh.processor()), Restored::nothing);
     EXPECT_FALSE (hasEntry (session.getMarkerFile()));
     EXPECT_TRUE (takePopups (fresh.manager()).empty());
+}
+
+// A damaged session the system will not let go of (an immutable file) is reported at one start, and
+// at the next start it is neither read nor reported again.
+TEST (SessionFile, ADamagedSessionThatCannotBeMovedIsReportedOnce)
+{
+    ScratchFolder folder;
+    ZLSessionFile session (folder.get());
+    ASSERT_TRUE (session.getFile().replaceWithText ("not a session"));
+    const auto path = session.getFile().getFullPathName();
+    if (std::system (("chattr +i '" + path + "' 2>/dev/null").toRawUTF8()) != 0)
+        GTEST_SKIP() << "this file system or user cannot make a file immutable";
+    struct Unlock
+    {
+        juce::String path;
+        ~Unlock() { [[maybe_unused]] const int r = std::system (("chattr -i '" + path + "'").toRawUTF8()); }
+    } unlock{path};
+    if (session.getFile().moveFileTo (session.getSetAsideFile()))
+        GTEST_SKIP() << "the immutable file could still be moved";
+
+    for (const bool first : {true, false})
+    {
+        ProcessorHarness fresh;
+        const auto freshState = stateOf (fresh.processor());
+        const auto restored = session.restore (fresh.processor());
+        EXPECT_TRUE (stateOf (fresh.processor()) == freshState);
+        EXPECT_TRUE (hasEntry (session.getFile()));
+        if (first)
+        {
+            EXPECT_EQ (restored, Restored::setAside);
+            EXPECT_EQ (takePopups (fresh.manager()),
+                       std::vector<ZLPopupType>{ZLPopupType::stateFromNewerVersion});
+        }
+        else
+        {
+            EXPECT_EQ (restored, Restored::nothing) << "the kept marker stops a second read";
+            EXPECT_TRUE (takePopups (fresh.manager()).empty()) << "reported again without a new action";
+        }
+    }
 }
 
 // The session is written at every quit; a quit killed half-way must leave the previous session whole.
