@@ -7,7 +7,9 @@
 // of the mutex calls (no other thread takes the locks, so the audio thread waits only for what the
 // product makes it wait for). Waits and holds are told per operation, with the message thread's own
 // processor time during the hold beside the wall-clock time: a hold much longer than that time is the
-// system running something else, not the operation's work.
+// system running something else, not the operation's work. Such holds are told apart by what the
+// holder did meanwhile (waited, was preempted, or its virtual processor did not run), and each hold's
+// work is also given at its fastest repetition, which the machine's interruptions cannot lengthen.
 // Goal: the longest wait under 100 µs.
 #include "engine/AudioThreadRun.h"
 #include "JuceBenchmarkMain.h"
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <string>
 #include <time.h>
 #include <vector>
@@ -91,12 +94,36 @@ const WorkTag* work = nullptr;
 int depth = 0;
 int heldIndex = 0;
 double heldWall = 0.0, heldCpu = 0.0;
+long heldVoluntarySwitches = 0, heldInvoluntarySwitches = 0;
+/** Long held-off holds by what the holder did meanwhile: it waited for something (a voluntary
+    switch), the scheduler gave its processor to another thread (an involuntary one), or neither
+    (its virtual processor was not running). */
+int heldOffBlocked = 0, heldOffPreempted = 0, heldOffStoodStill = 0;
 Work heldKind = Work::messageLoop;
 std::array<Hold, (size_t) Work::count> longest{};
 std::array<double, (size_t) Work::count> mostCpu{};
 /** Holds per kind, those in which the holder worked 100 µs or more, and those that lasted 100 µs or
     more on the clock while the holder ran for less than half of it (the system ran something else). */
 std::array<int, (size_t) Work::count> holds{}, longWorkedHolds{}, longHeldOffHolds{};
+/** The work of each hold without the machine's share: the same operation on the same riffs makes the
+    same holds in the same order, so each hold's least processor time over its repetitions is what
+    its work costs; the machine's interruptions only ever add to it. Per kind and hold number. */
+constexpr size_t maxHoldsPerOperation = 4096;
+std::array<std::array<double, maxHoldsPerOperation>, (size_t) Work::count> leastCpuPerPosition{};
+std::array<std::array<int, maxHoldsPerOperation>, (size_t) Work::count> repetitionsPerPosition{};
+uint64_t operationTag = 0;
+size_t holdNumber = 0, heldPosition = 0;
+
+/** The largest least processor time of any hold of a kind seen at least three times. */
+double heaviestHoldWork (size_t kind)
+{
+    double heaviest = 0.0;
+    for (size_t n = 0; n < maxHoldsPerOperation; ++n)
+        if (repetitionsPerPosition[kind][n] >= 3)
+            heaviest = std::max (heaviest, leastCpuPerPosition[kind][n]);
+    return heaviest;
+}
+
 /** The holder's processor time per hold, in whole microseconds (the last bucket takes the rest). */
 constexpr size_t cpuBuckets = 1000;
 std::array<std::array<int, cpuBuckets>, (size_t) Work::count> holdCpuMicroseconds{};
@@ -117,13 +144,18 @@ double holdCpuPercentile (size_t kind, double fraction)
 // wait that goes on long after the holder let go is the waiter's own wake-up (on a virtual machine,
 // its idle processor coming back), not the hold.
 std::array<std::atomic<double>, numWatched> lastRelease{};
+/** Releases of each watched lock by the message thread: a wait that spans several was passed over
+    by the holder taking the lock again before the waiter woke. */
+std::array<std::atomic<uint64_t>, numWatched> releases{};
 struct Wait
 {
     double wall = 0.0;
     double afterRelease = 0.0;
+    uint64_t releasesDuring = 0;
+    int lockIndex = 0;
 };
 Wait longestWait;
-int longWaits = 0, longWaitsMostlyAfterRelease = 0;
+int longWaits = 0, longWaitsMostlyAfterRelease = 0, longWaitsPassedOver = 0;
 
 double clockSeconds (clockid_t clock)
 {
@@ -153,9 +185,20 @@ void locked (const void* mutex)
     if (i < 0 || depth++ > 0)
         return;
     heldIndex = i;
-    heldKind = WorkTag::kindOf (work->current());
+    const auto tag = work->current();
+    heldKind = WorkTag::kindOf (tag);
+    if (tag != operationTag)
+    {
+        operationTag = tag;
+        holdNumber = 0;
+    }
+    heldPosition = holdNumber++;
     heldWall = clockSeconds (CLOCK_MONOTONIC);
     heldCpu = clockSeconds (CLOCK_THREAD_CPUTIME_ID);
+    rusage usage{};
+    getrusage (RUSAGE_THREAD, &usage);
+    heldVoluntarySwitches = usage.ru_nvcsw;
+    heldInvoluntarySwitches = usage.ru_nivcsw;
 }
 
 /** Passes a lock call's result on, timing the hold when the call took the lock. */
@@ -166,13 +209,20 @@ int lockedIfTaken (const void* mutex, int result)
     return result;
 }
 
+/** Every release of a watched lock by the message thread, inner ones too (a waiter may be let in),
+    stamped once the lock is free. */
+void released (const void* mutex)
+{
+    const auto i = (size_t) indexOf (mutex);
+    lastRelease[i].store (clockSeconds (CLOCK_MONOTONIC), std::memory_order_relaxed);
+    releases[i].fetch_add (1, std::memory_order_relaxed);
+}
+
 void unlocking (const void* mutex)
 {
     const int i = indexOf (mutex);
     if (i < 0 || depth == 0)
         return;
-    // Every release of a watched lock by the message thread, inner ones too: a waiter may be let in.
-    lastRelease[(size_t) i].store (clockSeconds (CLOCK_MONOTONIC), std::memory_order_relaxed);
     if (--depth > 0)
         return;
     const Hold h{clockSeconds (CLOCK_MONOTONIC) - heldWall, clockSeconds (CLOCK_THREAD_CPUTIME_ID) - heldCpu,
@@ -181,12 +231,28 @@ void unlocking (const void* mutex)
     if (h.wall > l.wall)
         l = h;
     mostCpu[(size_t) h.work] = std::max (mostCpu[(size_t) h.work], h.holderCpu);
+    if (heldPosition < maxHoldsPerOperation)
+    {
+        auto& least = leastCpuPerPosition[(size_t) h.work][heldPosition];
+        auto& seen = repetitionsPerPosition[(size_t) h.work][heldPosition];
+        least = seen++ == 0 ? h.holderCpu : std::min (least, h.holderCpu);
+    }
     ++holds[(size_t) h.work];
     if (h.holderCpu >= 100.0e-6)
         ++longWorkedHolds[(size_t) h.work];
     ++holdCpuMicroseconds[(size_t) h.work][std::min (cpuBuckets - 1, (size_t) (h.holderCpu * 1.0e6))];
     if (h.wall >= 100.0e-6 && h.heldOff())
+    {
         ++longHeldOffHolds[(size_t) h.work];
+        rusage usage{};
+        getrusage (RUSAGE_THREAD, &usage);
+        if (usage.ru_nvcsw > heldVoluntarySwitches)
+            ++heldOffBlocked;
+        else if (usage.ru_nivcsw > heldInvoluntarySwitches)
+            ++heldOffPreempted;
+        else
+            ++heldOffStoodStill;
+    }
 }
 
 /** The library's own mutex call of the given name, which a wrapper below passes on to. Looked up
@@ -216,10 +282,12 @@ int timedWait (pthread_mutex_t* mutex, Lock&& lock)
     if (i < 0)
         return lock();
     const double asked = clockSeconds (CLOCK_MONOTONIC);
+    const uint64_t releasesBefore = releases[(size_t) i].load (std::memory_order_relaxed);
     const int result = lock();
     const double got = clockSeconds (CLOCK_MONOTONIC);
     const double released = lastRelease[(size_t) i].load (std::memory_order_relaxed);
-    const Wait w{got - asked, released > asked ? got - released : 0.0};
+    const Wait w{got - asked, released > asked ? std::max (0.0, got - released) : 0.0,
+                 releases[(size_t) i].load (std::memory_order_relaxed) - releasesBefore, i};
     if (w.wall > longestWait.wall)
         longestWait = w;
     if (w.wall >= 100.0e-6)
@@ -227,6 +295,8 @@ int timedWait (pthread_mutex_t* mutex, Lock&& lock)
         ++longWaits;
         if (w.afterRelease > 0.5 * w.wall)
             ++longWaitsMostlyAfterRelease;
+        if (w.releasesDuring > 1)
+            ++longWaitsPassedOver;
     }
     return result;
 }
@@ -258,8 +328,12 @@ extern "C" int pthread_mutex_trylock (pthread_mutex_t* mutex)
 extern "C" int pthread_mutex_unlock (pthread_mutex_t* mutex)
 {
     static exactHolds::Next real ("pthread_mutex_unlock");
+    const bool watched = exactHolds::indexOf (mutex) >= 0 && exactHolds::depth > 0;
     exactHolds::unlocking (mutex);
-    return real (mutex);
+    const int result = real (mutex);
+    if (watched)
+        exactHolds::released (mutex);
+    return result;
 }
 
 namespace
@@ -379,7 +453,7 @@ void lockWaitWhileTheUserWorks (benchmark::State& state)
         state.counters["user_operations"] = operations;
 
         // The holds, timed by the message thread itself.
-        double longestHold = 0.0, mostHoldCpu = 0.0;
+        double longestHold = 0.0, mostHoldCpu = 0.0, heaviestWork = 0.0;
         int longWorked = 0, longHeldOff = 0;
         std::printf ("longest hold by the message thread per operation (wall µs / its processor µs in the hold):\n");
         for (size_t k = 0; k < (size_t) Work::count; ++k)
@@ -388,6 +462,8 @@ void lockWaitWhileTheUserWorks (benchmark::State& state)
             const std::string name (workNames[k]);
             state.counters["hold_" + name + "_us"] = h.wall * 1.0e6;
             state.counters["hold_" + name + "_cpu_us"] = exactHolds::mostCpu[k] * 1.0e6;
+            state.counters["hold_" + name + "_work_us"] = exactHolds::heaviestHoldWork (k) * 1.0e6;
+            heaviestWork = std::max (heaviestWork, exactHolds::heaviestHoldWork (k));
             state.counters["wait_" + name + "_us"] = longestWaitPerWork[k] * 1.0e6;
             longestHold = std::max (longestHold, h.wall);
             mostHoldCpu = std::max (mostHoldCpu, exactHolds::mostCpu[k]);
@@ -395,27 +471,36 @@ void lockWaitWhileTheUserWorks (benchmark::State& state)
             longHeldOff += exactHolds::longHeldOffHolds[k];
             if (h.wall > 0.0)
                 std::printf ("  %-15s %-9s %9.1f / %9.1f%s; processor time per hold: median under %.0f, 99.9 %% "
-                             "under %.0f, most %.1f; %d of %d holds worked 100 µs or more, %d lasted 100 µs with "
-                             "the holder held off\n",
+                             "under %.0f, most %.1f; heaviest hold at its fastest %.1f; %d of %d holds worked 100 µs "
+                             "or more, %d lasted 100 µs with the holder held off\n",
                              workNames[k],
                              h.lockIndex == 0 ? "callback" : ("riff " + std::to_string (h.lockIndex)).c_str(),
                              h.wall * 1.0e6, h.holderCpu * 1.0e6,
                              h.heldOff() ? " (holder mostly held off)" : "",
                              exactHolds::holdCpuPercentile (k, 0.5), exactHolds::holdCpuPercentile (k, 0.999),
-                             exactHolds::mostCpu[k] * 1.0e6,
+                             exactHolds::mostCpu[k] * 1.0e6, exactHolds::heaviestHoldWork (k) * 1.0e6,
                              exactHolds::longWorkedHolds[k], exactHolds::holds[k], exactHolds::longHeldOffHolds[k]);
         }
         state.counters["longest_hold_us"] = longestHold * 1.0e6;
         // The most the message thread worked in one hold: what load does not lengthen.
         state.counters["longest_hold_cpu_us"] = mostHoldCpu * 1.0e6;
+        // The same, each hold at its fastest repetition: the work alone.
+        state.counters["heaviest_hold_work_us"] = heaviestWork * 1.0e6;
         state.counters["long_worked_holds"] = longWorked;
         state.counters["long_held_off_holds"] = longHeldOff;
 
+        std::printf ("long holds with the holder held off: %d waited for something inside, %d preempted, %d with "
+                     "the holder's processor not running\n",
+                     exactHolds::heldOffBlocked, exactHolds::heldOffPreempted, exactHolds::heldOffStoodStill);
         const auto& w = exactHolds::longestWait;
-        std::printf ("longest blocking wait of the audio thread %.1f µs, %.1f µs of it after the holder let go; "
-                     "%d waits of 100 µs or more, %d of them mostly after the holder let go\n",
-                     w.wall * 1.0e6, w.afterRelease * 1.0e6, exactHolds::longWaits,
-                     exactHolds::longWaitsMostlyAfterRelease);
+        std::printf ("longest blocking wait of the audio thread %.1f µs (%s), %.1f µs of it after the holder let go, "
+                     "%llu releases by the holder during it; "
+                     "%d waits of 100 µs or more, %d of them mostly after the holder let go, %d passed over (the holder "
+                     "took the lock again before the waiter woke)\n",
+                     w.wall * 1.0e6, w.lockIndex == 0 ? "callback lock" : ("riff " + std::to_string (w.lockIndex)).c_str(),
+                     w.afterRelease * 1.0e6, (unsigned long long) w.releasesDuring,
+                     exactHolds::longWaits,
+                     exactHolds::longWaitsMostlyAfterRelease, exactHolds::longWaitsPassedOver);
         state.counters["longest_wait_after_release_us"] = w.afterRelease * 1.0e6;
         state.counters["long_waits"] = exactHolds::longWaits;
         state.counters["long_waits_mostly_after_release"] = exactHolds::longWaitsMostlyAfterRelease;
