@@ -2,7 +2,8 @@
 // allocations (malloc, calloc, realloc; operator new comes through malloc) and the mutex waits that
 // found the mutex taken, with the time waited. For the threads named in KESTRO_COUNTER_STACKS
 // (name prefixes, comma-separated) every allocation also keeps the first return addresses of its
-// call stack; every contended wait of every thread does. The run script resolves them to source
+// call stack, as does every thread's allocation among its first events (before it names itself);
+// every contended wait of every thread does. The run script resolves them to source
 // lines, which tells the program's own code from the framework's and the sound server's.
 //
 // A snapshot is written on SIGUSR2 and at exit, into KESTRO_COUNTER_OUT.<n> (with /proc/self/maps
@@ -90,6 +91,10 @@ thread_local __attribute__ ((tls_model ("initial-exec"))) int threadIndex = -1;
 thread_local __attribute__ ((tls_model ("initial-exec"))) bool inHook = false;
 thread_local __attribute__ ((tls_model ("initial-exec"))) bool keepsStacks = false;
 thread_local __attribute__ ((tls_model ("initial-exec"))) uint32_t eventsSinceNameCheck = 0;
+thread_local __attribute__ ((tls_model ("initial-exec"))) uint32_t eventsSoFar = 0;
+// A new thread carries its creator's name until it names itself, and its first events (the device
+// thread's set-up) come before that: they are watched one by one, with their stacks.
+constexpr uint32_t earlyEvents = 256;
 
 uint64_t nowNs() noexcept
 {
@@ -128,7 +133,7 @@ void refreshName (ThreadRecord& record) noexcept
     if (prctl (PR_GET_NAME, name, 0, 0, 0) != 0)
         return;
     std::memcpy (record.name, name, nameBytes);
-    keepsStacks = nameMatchesStackList (name);
+    keepsStacks = eventsSoFar < earlyEvents || nameMatchesStackList (name);
 }
 
 ThreadRecord* current() noexcept
@@ -141,8 +146,11 @@ ThreadRecord* current() noexcept
         refreshName (threads[threadIndex]);
     }
     auto& record = threads[threadIndex];
-    // Threads are named after they start: look again now and then.
-    if (++eventsSinceNameCheck >= 256)
+    // Threads are named after they start: look again at each early event, then now and then.
+    const bool early = eventsSoFar < earlyEvents;
+    if (early)
+        ++eventsSoFar;
+    if (++eventsSinceNameCheck >= 256 || early)
     {
         eventsSinceNameCheck = 0;
         refreshName (record);
