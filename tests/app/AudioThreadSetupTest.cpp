@@ -4,11 +4,13 @@
 #include "PlayerTestDevice.h"
 
 #include "app/platform/ZLAudioThreadPriority.h"
+#include "app/platform/ZLSoundServerClientPriority.h"
 #include "app/platform/ZLThreadRole.h"
 #include "app/shell/ZLStandaloneHolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <pthread.h>
 #include <sys/resource.h>
 #include <thread>
@@ -32,6 +34,48 @@ Scheduling schedulingOfThisThread()
         s.priority = param.sched_priority;
     return s;
 }
+
+/** A thread of the given name that waits until told to end, and reports its scheduling. */
+class NamedThread
+{
+public:
+    explicit NamedThread (const char* name)
+        : thread ([this, name]
+                  {
+                      tid = gettid();
+                      pthread_setname_np (pthread_self(), name);
+                      named = true;
+                      while (!done)
+                          std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                  })
+    {
+        while (!named)
+            std::this_thread::yield();
+    }
+
+    ~NamedThread()
+    {
+        done = true;
+        thread.join();
+    }
+
+    /** As the system has it: the thread library keeps its own copy, which a change made from
+        another thread by the thread's id does not update. */
+    Scheduling scheduling() const
+    {
+        Scheduling s;
+        sched_param param{};
+        s.policy = sched_getscheduler (tid);
+        if (sched_getparam (tid, &param) == 0)
+            s.priority = param.sched_priority;
+        return s;
+    }
+
+private:
+    std::atomic<bool> named{false}, done{false};
+    pid_t tid = 0;
+    std::thread thread;
+};
 
 template <typename Fn>
 void onThreadOfItsOwn (Fn&& fn)
@@ -145,4 +189,41 @@ TEST (AudioThreadSetup, TheDevicesThreadMarksItselfAndAsksForRealTimeOnceAtItsFi
     }
     EXPECT_EQ (afterSecond.policy, SCHED_OTHER) << "asked once per thread";
     callback.audioDeviceStopped();
+}
+
+// Through a sound server's ALSA plug-in the client library's event-loop thread passes every block on; at
+// normal priority a busy machine holds it back until the server's buffer runs dry.
+TEST (AudioThreadSetup, TheDevicesStartRaisesTheSoundServerClientsThreadAndNoOther)
+{
+    NamedThread client (ZLSoundServerClientPriority::clientThreadName);
+    NamedThread bystander ("bystander");
+
+    bool realTimeGranted = false;
+    onThreadOfItsOwn (
+        [&]
+        {
+            sched_param param{};
+            param.sched_priority = 1;
+            realTimeGranted = pthread_setschedparam (pthread_self(), SCHED_FIFO, &param) == 0;
+        });
+
+    ZLStandaloneHolder holder;
+    PlayerTestDevice device (44100.0, 512, 0, 2);
+    holder.getAudioCallback().audioDeviceAboutToStart (&device);
+
+    rlimit limit{};
+    getrlimit (RLIMIT_RTPRIO, &limit);
+    const int audioPriority = ZLAudioThreadPriority::priorityWithinLimit ((unsigned long long) limit.rlim_cur);
+    if (realTimeGranted)
+    {
+        EXPECT_EQ (client.scheduling().policy, SCHED_FIFO);
+        EXPECT_EQ (client.scheduling().priority, std::max (1, audioPriority - 1)) << "a step below the audio thread";
+    }
+    else
+    {
+        EXPECT_EQ (client.scheduling().policy, SCHED_OTHER) << "a refusal leaves the thread as it was";
+    }
+    EXPECT_EQ (bystander.scheduling().policy, SCHED_OTHER);
+    EXPECT_EQ (ZLSoundServerClientPriority::raiseClientThreads(), 0) << "a raised thread is left as it is";
+    holder.getAudioCallback().audioDeviceStopped();
 }

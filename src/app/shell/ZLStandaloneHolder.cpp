@@ -3,6 +3,7 @@
 #include "app/ZLAppFolders.h"
 #include "app/ZLWrapperType.h"
 #include "app/platform/ZLAudioThreadPriority.h"
+#include "app/platform/ZLSoundServerClientPriority.h"
 #include "app/platform/ZLThreadRole.h"
 #include "engine/ZLProcessor.h"
 #include "ui/editor/ZLEditor.h"
@@ -144,6 +145,9 @@ void ZLStandaloneHolder::audioDeviceAboutToStart (juce::AudioIODevice* device)
         silentInputs.clear();
 
     player.audioDeviceAboutToStart (device);
+
+    // The device is open, and with it the sound server client's thread that passes its blocks on.
+    ZLSoundServerClientPriority::raiseClientThreads();
 }
 
 void ZLStandaloneHolder::audioDeviceStopped()
