@@ -63,3 +63,40 @@ TEST (WindowEventPump, AnEventAlreadyReadStillReachesTheWindow)
     // Painting itself may read the pump's own wake-up into the queue for a moment; nothing stays there.
     EXPECT_TRUE (kestro::test::pumpUntil ([] { return !ZLWindowEventPump::hasUnreadEvents(); }, 10000));
 }
+
+// While playing, painting leaves the completion of the framework's last paint in the X library's queue at
+// almost every refresh; the framework collects those itself, and waking it for them every time cost the
+// window a round trip through the X server per refresh. Anything else queued still wakes it.
+TEST (WindowEventPump, OnlyAPaintCompletionWaitingNeedsNoWakeUp)
+{
+    PaintCounter window;
+    window.setSize (200, 100);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    ZLWindowEventPump pump (window);
+    ASSERT_NE (window.getPeer(), nullptr);
+    ASSERT_TRUE (kestro::test::pumpUntil ([&] { return window.paints > 0; }, 5000));
+    ASSERT_TRUE (kestro::test::pumpUntil ([] { return !ZLWindowEventPump::hasUnreadEvents(); }, 10000));
+
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x11 = juce::X11Symbols::getInstance();
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    if (!x11->xShmQueryVersion (display, &major, &minor, &pixmaps))
+        GTEST_SKIP() << "the X server has no shared-memory images, so paints have no completions";
+
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        XEvent completion{};
+        completion.type = x11->xShmGetEventBase (display) + ShmCompletion;
+        completion.xany.window = (::Window) window.getPeer()->getNativeHandle();
+        x11->xSendEvent (display, completion.xany.window, False, NoEventMask, &completion);
+        x11->xSync (display, False);
+    }
+    ASSERT_TRUE (ZLWindowEventPump::hasUnreadEvents());
+    EXPECT_FALSE (ZLWindowEventPump::hasUnreadEventsOtherThanPaintCompletions());
+
+    queueExposureUnread (window);
+    EXPECT_TRUE (ZLWindowEventPump::hasUnreadEventsOtherThanPaintCompletions());
+    EXPECT_TRUE (kestro::test::pumpUntil ([] { return !ZLWindowEventPump::hasUnreadEvents(); }, 10000));
+}
