@@ -41,17 +41,23 @@ void queueExposureUnread (juce::Component& window)
     x11->xSendEvent (display, expose.xexpose.window, False, NoEventMask, &expose);
     x11->xSync (display, False);
 }
+
+/** Puts the window on the screen and waits for its first paint. */
+void showAndWaitForAPaint (PaintCounter& window)
+{
+    window.setSize (200, 100);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    ASSERT_NE (window.getPeer(), nullptr);
+    ASSERT_TRUE (kestro::test::pumpUntil ([&] { return window.paints > 0; }, 5000));
+}
 } // namespace
 
 TEST (WindowEventPump, AnEventAlreadyReadStillReachesTheWindow)
 {
     PaintCounter window;
-    window.setSize (200, 100);
-    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    window.setVisible (true);
+    ASSERT_NO_FATAL_FAILURE (showAndWaitForAPaint (window));
     ZLWindowEventPump pump (window);
-    ASSERT_NE (window.getPeer(), nullptr);
-    ASSERT_TRUE (kestro::test::pumpUntil ([&] { return window.paints > 0; }, 5000));
     kestro::test::pumpFor (300);
     const auto paintsBefore = window.paints;
 
@@ -70,12 +76,8 @@ TEST (WindowEventPump, AnEventAlreadyReadStillReachesTheWindow)
 TEST (WindowEventPump, OnlyAPaintCompletionWaitingNeedsNoWakeUp)
 {
     PaintCounter window;
-    window.setSize (200, 100);
-    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    window.setVisible (true);
+    ASSERT_NO_FATAL_FAILURE (showAndWaitForAPaint (window));
     ZLWindowEventPump pump (window);
-    ASSERT_NE (window.getPeer(), nullptr);
-    ASSERT_TRUE (kestro::test::pumpUntil ([&] { return window.paints > 0; }, 5000));
     ASSERT_TRUE (kestro::test::pumpUntil ([] { return !ZLWindowEventPump::hasUnreadEvents(); }, 10000));
 
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
