@@ -38,7 +38,10 @@ void* __libc_memalign (size_t, size_t);
 namespace
 {
 constexpr int maxThreads = 1024;
-constexpr int maxSites = 8192;
+// The program's start alone leaves thousands of call stacks: room for what comes after it.
+constexpr int maxSites = 1 << 16;
+// A full table is not searched to its end on every allocation.
+constexpr int maxProbes = 512;
 constexpr int stackDepth = 16;
 constexpr int nameBytes = 16;
 // The hooks themselves and the allocator or mutex entry.
@@ -179,7 +182,7 @@ void recordSite (SiteKind kind, uint64_t waitedNs) noexcept
 
     // No lock: a real-time thread spinning on one could keep its holder from ever running. Two
     // threads that fill the same site at once may leave it twice; the run script adds them up.
-    for (int probe = 0; probe < maxSites; ++probe)
+    for (int probe = 0; probe < maxProbes; ++probe)
     {
         auto& site = sites[(key + (uint64_t) probe) % maxSites];
         auto existing = site.key.load (std::memory_order_acquire);

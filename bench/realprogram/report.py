@@ -17,7 +17,7 @@ from array import array
 from collections import defaultdict
 
 AUDIO_THREAD = "JUCE ALSA"
-OWN_THREADS = ("Kestro", "JUCE Timer")  # the message thread (the process's main thread) and the timer thread
+TIMER_THREAD = "JUCE Timer"
 SOUND_SERVER_LIBS = ("libpulse", "libasound", "pulseaudio", "libpulsecommon", "libasound_module")
 
 
@@ -175,7 +175,9 @@ def main():
     snapshots = {p["name"]: read_snapshot(os.path.join(run_folder, f"counter.{p['snapshot']}"))
                  for p in phases["points"]}
     cpu = {p["name"]: read_cpu(os.path.join(run_folder, f"cpu.{p['name']}.json")) for p in phases["points"]}
-    pid = phases["pid"]
+    # The message thread is the process's main thread, named after the program.
+    message_thread = phases.get("message_thread", "Kestro")
+    own_threads = (message_thread, TIMER_THREAD)
 
     summary = {}
     print(f"Run {os.path.basename(run_folder)}")
@@ -204,11 +206,17 @@ def main():
                 continue
             print(f"  {name[:17]:<18}{row['cpu']:>8.2f}{row['allocs'] / seconds:>11.1f}{row['waits']:>8}"
                   f"{row['longest'] / 1000:>12.1f}{row['over50']:>7}{row['over100']:>8}")
-        own_cpu = sum(rows[n]["cpu"] for n in OWN_THREADS if n in rows)
-        message = rows.get("Kestro", {}).get("allocs", 0) / seconds
+        own_cpu = sum(rows[n]["cpu"] for n in own_threads if n in rows)
+        message = rows.get(message_thread, {}).get("allocs", 0) / seconds
         print(f"  program's own threads (message + timer): {own_cpu:.2f} % of a core; "
               f"message thread allocations {message:.0f}/s")
         summary[phase["key"]] = dict(own_cpu=own_cpu, message_allocs_per_s=message, audio=dict(rows.get(AUDIO_THREAD, {})))
+
+    if "driven" not in {p["name"] for p in phases["points"]}:
+        # A run that did not play: the idle figures are all there is.
+        with open(os.path.join(run_folder, "summary.json"), "w") as f:
+            json.dump(summary, f, indent=1)
+        return
 
     # Where the audio thread's allocations and waits come from, over the whole run.
     last = phases["points"][-1]

@@ -63,6 +63,27 @@ TEST_F (CachedBackground, TheWindowsBackgroundIsDrawnOnceAndCopiedWithTheDrawing
     EXPECT_EQ (panel.getBackgroundDrawCount(), 0);
 }
 
+// The editor tells the framework that it covers every pixel, so that the window behind it is not painted
+// again under every change while playing; that holds at every display scale.
+TEST_F (CachedBackground, TheEditorCoversEveryPixelItClaims)
+{
+    ASSERT_TRUE (editor->isOpaque());
+    for (const float scale : {1.0f, 1.25f, 1.3f, 1.5f, 2.0f})
+    {
+        const int w = juce::roundToInt (1024.0f * scale), h = juce::roundToInt (768.0f * scale);
+        const auto image = drawn (w, h, [this, scale] (juce::Graphics& g) {
+            g.addTransform (juce::AffineTransform::scale (scale));
+            editor->paint (g);
+        });
+        int uncovered = 0;
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                uncovered += pixels.getPixelColour (x, y).getAlpha() != 0xFF ? 1 : 0;
+        EXPECT_EQ (uncovered, 0) << "at a display scale of " << scale;
+    }
+}
+
 TEST_F (CachedBackground, ANewSizeOrLayoutDrawsTheBackgroundAgainAndNothingElseDoes)
 {
     auto& panel = editor->getSequencerPanel();

@@ -41,17 +41,23 @@ void queueExposureUnread (juce::Component& window)
     x11->xSendEvent (display, expose.xexpose.window, False, NoEventMask, &expose);
     x11->xSync (display, False);
 }
+
+/** Puts the window on the screen and waits for its first paint. */
+void showAndWaitForAPaint (PaintCounter& window)
+{
+    window.setSize (200, 100);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    ASSERT_NE (window.getPeer(), nullptr);
+    ASSERT_TRUE (kestro::test::pumpUntil ([&] { return window.paints > 0; }, 5000));
+}
 } // namespace
 
 TEST (WindowEventPump, AnEventAlreadyReadStillReachesTheWindow)
 {
     PaintCounter window;
-    window.setSize (200, 100);
-    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    window.setVisible (true);
+    ASSERT_NO_FATAL_FAILURE (showAndWaitForAPaint (window));
     ZLWindowEventPump pump (window);
-    ASSERT_NE (window.getPeer(), nullptr);
-    ASSERT_TRUE (kestro::test::pumpUntil ([&] { return window.paints > 0; }, 5000));
     kestro::test::pumpFor (300);
     const auto paintsBefore = window.paints;
 
@@ -61,5 +67,38 @@ TEST (WindowEventPump, AnEventAlreadyReadStillReachesTheWindow)
     EXPECT_TRUE (kestro::test::pumpUntil ([&] { return window.paints > paintsBefore; }, 10000))
         << "the exposure stayed in the X library's queue";
     // Painting itself may read the pump's own wake-up into the queue for a moment; nothing stays there.
+    EXPECT_TRUE (kestro::test::pumpUntil ([] { return !ZLWindowEventPump::hasUnreadEvents(); }, 10000));
+}
+
+// While playing, painting leaves the completion of the framework's last paint in the X library's queue at
+// almost every refresh; the framework collects those itself, and waking it for them every time cost the
+// window a round trip through the X server per refresh. Anything else queued still wakes it.
+TEST (WindowEventPump, OnlyAPaintCompletionWaitingNeedsNoWakeUp)
+{
+    PaintCounter window;
+    ASSERT_NO_FATAL_FAILURE (showAndWaitForAPaint (window));
+    ZLWindowEventPump pump (window);
+    ASSERT_TRUE (kestro::test::pumpUntil ([] { return !ZLWindowEventPump::hasUnreadEvents(); }, 10000));
+
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    auto* x11 = juce::X11Symbols::getInstance();
+    int major = 0, minor = 0;
+    Bool pixmaps = False;
+    if (!x11->xShmQueryVersion (display, &major, &minor, &pixmaps))
+        GTEST_SKIP() << "the X server has no shared-memory images, so paints have no completions";
+
+    {
+        const juce::XWindowSystemUtilities::ScopedXLock lock;
+        XEvent completion{};
+        completion.type = x11->xShmGetEventBase (display) + ShmCompletion;
+        completion.xany.window = (::Window) window.getPeer()->getNativeHandle();
+        x11->xSendEvent (display, completion.xany.window, False, NoEventMask, &completion);
+        x11->xSync (display, False);
+    }
+    ASSERT_TRUE (ZLWindowEventPump::hasUnreadEvents());
+    EXPECT_FALSE (ZLWindowEventPump::hasUnreadEventsOtherThanPaintCompletions());
+
+    queueExposureUnread (window);
+    EXPECT_TRUE (ZLWindowEventPump::hasUnreadEventsOtherThanPaintCompletions());
     EXPECT_TRUE (kestro::test::pumpUntil ([] { return !ZLWindowEventPump::hasUnreadEvents(); }, 10000));
 }

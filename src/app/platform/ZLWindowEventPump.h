@@ -24,7 +24,13 @@ public:
     /** True when events wait in the window system's own queue, unread by the framework. */
     static bool hasUnreadEvents();
 
-    /** Makes the framework read the window system's queue now, if anything waits in it. */
+    /** True when events other than the completions of the framework's own paints wait unread: those it
+        collects itself at every display refresh, so they need no wake-up (while playing, painting
+        leaves one there at almost every refresh). */
+    static bool hasUnreadEventsOtherThanPaintCompletions();
+
+    /** Makes the framework read the window system's queue now, if anything waits in it that the
+        framework would not collect by itself. */
     void wakeIfEventsWait();
 
 private:

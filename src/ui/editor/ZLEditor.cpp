@@ -127,6 +127,9 @@ ZLEditor::ZLEditor (ZLProcessor& p)
     tooltipWindow.setInterceptsMouseClicks (false, false);
     tooltipWindow.setOpaque (false);
 
+    // The background covers every pixel: the window behind it is not painted again with each change.
+    setOpaque (true);
+
     setSize (manager.getEditorWidth(), manager.getEditorHeight());
     setResizable (true, true);
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);

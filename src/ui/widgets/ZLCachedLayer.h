@@ -32,11 +32,13 @@ public:
         drawImage (g, image, area, imageScale);
     }
 
-    /** Draws an image made at that display scale over the area, at full opacity. */
+    /** Draws an image made at that display scale over the area, at full opacity; the current colour is
+        left opaque afterwards. */
     static void drawImage (juce::Graphics& g, const juce::Image& image, juce::Rectangle<int> area, float scale)
     {
-        // An image is drawn with the opacity of the current colour, which a parent's paint may have left.
-        const juce::Graphics::ScopedSaveState state (g);
+        // An image is drawn with the opacity of the current colour, which earlier drawing may have left.
+        // No state of its own is saved around this: the framework restores the state after each paint,
+        // and a save here cost each playing frame a copy of the state per layer.
         g.setOpacity (1.0f);
         if (std::abs (scale - 1.0f) <= 1.0e-6f)
             g.drawImageAt (image, area.getX(), area.getY());
