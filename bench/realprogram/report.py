@@ -167,6 +167,28 @@ def server_underruns(path, first_line, last_line):
     return sum(1 for line in lines if "end of underrun" in line)
 
 
+def underrun_times(path, first_line, last_line):
+    """The sound server's clock (seconds since it started) at each end of an underrun of the
+    program's stream between two points of its log."""
+    try:
+        with open(path, errors="replace") as f:
+            lines = f.readlines()[first_line:last_line]
+    except OSError:
+        return []
+    times = []
+    for line in lines:
+        m = re.match(r"\(\s*([0-9.]+)\|", line)
+        if m and "end of underrun" in line:
+            times.append(float(m.group(1)))
+    return times
+
+
+def action_before(actions, t):
+    """The last action of the drive sent at or before t (seconds since the sound server started)."""
+    earlier = [a for a in actions if a[0] <= t]
+    return earlier[-1] if earlier else None
+
+
 def main():
     run_folder, source_folder = sys.argv[1], sys.argv[2]
     with open(os.path.join(run_folder, "phases.json")) as f:
@@ -178,6 +200,10 @@ def main():
     # The message thread is the process's main thread, named after the program.
     message_thread = phases.get("message_thread", "Kestro")
     own_threads = (message_thread, TIMER_THREAD)
+
+    # A thread is told by the name it ends with: it may have named itself after its first events.
+    final_names = {i: t["name"] for i, t in snapshots[phases["points"][-1]["name"]][0].items()}
+    final_cpu_names = {tid: info["name"] for tid, info in cpu[phases["points"][-1]["name"]][1].items()}
 
     summary = {}
     print(f"Run {os.path.basename(run_folder)}")
@@ -192,10 +218,10 @@ def main():
         rows = defaultdict(lambda: dict(cpu=0.0, allocs=0, waits=0, longest=0, over50=0, over100=0))
         for tid, info in cpu1.items():
             before = cpu0.get(tid, {"ns": 0})
-            rows[info["name"]]["cpu"] += (info["ns"] - before["ns"]) / 1e9 / seconds * 100.0
+            rows[final_cpu_names.get(tid, info["name"])]["cpu"] += (info["ns"] - before["ns"]) / 1e9 / seconds * 100.0
         for index, t in threads_b.items():
             before = threads_a.get(index, dict(allocs=0, waits=0, over50=0, over100=0))
-            row = rows[t["name"] or "?"]
+            row = rows[final_names.get(index, t["name"]) or "?"]
             row["allocs"] += t["allocs"] - before["allocs"]
             row["waits"] += t["waits"] - before["waits"]
             row["longest"] = max(row["longest"], t["longest"])  # the counter keeps it per snapshot
@@ -271,6 +297,19 @@ def main():
                                  points["playing"]["server_log_lines"], points["driven"]["server_log_lines"])
     if underruns is not None:
         print(f"Sound server: the program's stream ran dry {underruns} times while playing")
+    # When it ran dry, against what the drive had just done.
+    actions = []
+    actions_path = os.path.join(run_folder, "actions.log")
+    if os.path.exists(actions_path):
+        with open(actions_path) as f:
+            for line in f:
+                when, _, what = line.strip().partition(" ")
+                actions.append((float(when), what))
+    for t in underrun_times(os.path.join(run_folder, "pulseaudio.log"),
+                            points["playing"]["server_log_lines"], points["driven"]["server_log_lines"]):
+        last_action = action_before(actions, t)
+        after = f", {t - last_action[0]:.2f} s after {last_action[1]}" if last_action else ""
+        print(f"  ran dry at {t:.2f} s{after}")
 
     summary["audio_project_allocs"] = owners.get("project", {}).get("allocs", 0)
     summary["audio_longest_wait_us_without_sound_server"] = longest_own / 1000
