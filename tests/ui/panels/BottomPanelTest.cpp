@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using kestro::test::MouseDriver;
 using kestro::test::ProcessorHarness;
 using kestro::test::pumpFor;
@@ -325,4 +328,41 @@ TEST (BottomPanel, RemixKeysDrawTheirCopyOfTheSlotsWhichFollowsStoresRecallsAndR
     rig.manager.getRiff (3).generateSequence (5); // the riffs no longer equal the remix
     EXPECT_EQ (keys.getRemixesPicture().currentSlot, -1);
     EXPECT_EQ (fillsOf (currentKey), 0u);
+}
+
+// The keys' copy takes the callback lock, which the audio thread holds while it waits for a riff's lock.
+// A riff's notification sent inside the riff's own lock (as a state restore sends them) must not make the
+// keys take it there: the two threads would wait for each other.
+TEST (BottomPanel, RemixKeysNeverWaitForTheCallbackLockInsideARiffsLock)
+{
+    Rig rig;
+    auto& keys = rig.remixes().getKeyboard();
+    rig.pm.storeRemix (1);
+    auto& riff = rig.manager.getRiff (0);
+
+    std::atomic<bool> holding{false}, letGo{false};
+    std::thread audio (
+        [&]
+        {
+            const juce::ScopedLock sl (rig.manager.getCallbackLock());
+            holding = true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (300));
+            letGo = true;
+        });
+    while (!holding)
+        std::this_thread::yield();
+
+    bool waited = false;
+    {
+        const ZLRiffLock::ScopedLockType rl (riff.getLock());
+        riff.setScaleRoot ((uint8_t) ((riff.getScale().getRoot() + 1) % 12)); // notifies inside the riff's lock
+        waited = letGo.load();
+    }
+    audio.join();
+    EXPECT_FALSE (waited) << "the keys took the callback lock inside the riff's lock";
+
+    // The copy follows once the change is over.
+    rig.pm.storeRemix (3);
+    riff.setScaleRoot ((uint8_t) ((riff.getScale().getRoot() + 1) % 12));
+    EXPECT_TRUE (kestro::test::pumpUntil ([&] { return keys.getRemixesPicture().flags[3].active; }));
 }
