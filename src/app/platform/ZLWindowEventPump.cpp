@@ -73,11 +73,17 @@ bool ZLWindowEventPump::hasUnreadEventsOtherThanPaintCompletions()
     if (checkIfEvent == nullptr)
         return true;
 
+    // Asked of the server once: the query is a round trip, and this runs at nearly every playing frame.
+    static const int paintCompletion = [display, x11]
+    {
+        int major = 0, minor = 0;
+        Bool pixmaps = False;
+        return x11->xShmQueryVersion (display, &major, &minor, &pixmaps)
+                   ? x11->xShmGetEventBase (display) + ShmCompletion
+                   : -1;
+    }();
     QueueLook look;
-    int major = 0, minor = 0;
-    Bool pixmaps = False;
-    if (x11->xShmQueryVersion (display, &major, &minor, &pixmaps))
-        look.paintCompletion = x11->xShmGetEventBase (display) + ShmCompletion;
+    look.paintCompletion = paintCompletion;
     XEvent unused{};
     checkIfEvent (display, &unused, noteEvent, reinterpret_cast<XPointer> (&look));
     return look.othersWait;
