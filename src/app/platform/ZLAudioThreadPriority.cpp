@@ -33,14 +33,18 @@ int ZLAudioThreadPriority::priorityWithinLimit (unsigned long long limit) noexce
         std::clamp<unsigned long long> (limit, (unsigned long long) lowest, (unsigned long long) wanted));
 }
 
-ZLAudioThreadPriority::Answer ZLAudioThreadPriority::requestForCallingThread() noexcept
+int ZLAudioThreadPriority::priorityForThisProcess() noexcept
 {
     rlimit limit{};
     const auto rtprio =
         getrlimit (RLIMIT_RTPRIO, &limit) == 0 ? static_cast<unsigned long long> (limit.rlim_cur) : 0ULL;
+    return priorityWithinLimit (rtprio);
+}
 
+ZLAudioThreadPriority::Answer ZLAudioThreadPriority::requestForCallingThread() noexcept
+{
     sched_param param{};
-    param.sched_priority = priorityWithinLimit (rtprio);
+    param.sched_priority = priorityForThisProcess();
 
     Answer answer;
     if (pthread_setschedparam (pthread_self(), SCHED_FIFO, &param) == 0)

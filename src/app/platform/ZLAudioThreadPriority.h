@@ -35,6 +35,9 @@ public:
         only privileged processes a real-time priority; they are asked at the wanted priority. */
     static int priorityWithinLimit (unsigned long long limit) noexcept;
 
+    /** The priority to ask for under this process's own real-time limit. */
+    static int priorityForThisProcess() noexcept;
+
     /** Asks for real-time scheduling for the calling thread, keeps and returns the answer. Refused
         quietly. Call from the audio thread itself. */
     static Answer requestForCallingThread() noexcept;

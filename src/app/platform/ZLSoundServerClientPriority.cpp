@@ -8,7 +8,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <sched.h>
-#include <sys/resource.h>
 
 namespace
 {
@@ -30,12 +29,9 @@ bool hasClientThreadName (const char* tid)
 
 int clientPriority() noexcept
 {
-    rlimit limit{};
-    const auto rtprio =
-        getrlimit (RLIMIT_RTPRIO, &limit) == 0 ? static_cast<unsigned long long> (limit.rlim_cur) : 0ULL;
     // Below the audio thread, which writes the blocks this thread passes on.
     return std::max (std::max (1, sched_get_priority_min (SCHED_FIFO)),
-                     ZLAudioThreadPriority::priorityWithinLimit (rtprio) - 1);
+                     ZLAudioThreadPriority::priorityForThisProcess() - 1);
 }
 } // namespace
 
