@@ -17,15 +17,27 @@ std::vector<std::function<void()>>& heldDeliveries()
 } // namespace
 
 ZLNotificationDeferral::ZLNotificationDeferral()
-    : holding (ZLThreadRole::isMessageThread())
+    : holding (open())
 {
-    if (holding)
-        ++holdDepth;
 }
 
 ZLNotificationDeferral::~ZLNotificationDeferral()
 {
-    if (!holding || --holdDepth > 0)
+    if (holding)
+        close();
+}
+
+bool ZLNotificationDeferral::open() noexcept
+{
+    if (!ZLThreadRole::isMessageThread())
+        return false;
+    ++holdDepth;
+    return true;
+}
+
+void ZLNotificationDeferral::close()
+{
+    if (--holdDepth > 0)
         return;
 
     // A listener may raise notifications of its own: those are delivered at once (nothing holds

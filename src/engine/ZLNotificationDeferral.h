@@ -21,6 +21,11 @@ public:
     ZLNotificationDeferral (const ZLNotificationDeferral&) = delete;
     ZLNotificationDeferral& operator= (const ZLNotificationDeferral&) = delete;
 
+    /** Opens one without an object, for a holder whose scope is not a block (a riff's lock): returns
+        whether it holds, and a true answer is paired with one call of close(). */
+    static bool open() noexcept;
+    static void close();
+
     /** Whether one is open on this thread. */
     static bool isHolding() noexcept;
 

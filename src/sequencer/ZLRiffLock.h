@@ -1,16 +1,23 @@
 #pragma once
 
+#include "engine/ZLNotificationDeferral.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
 /** A riff's re-entrant lock that counts how often it was taken, so that the audio thread can tell
     whether anyone else held it, and so could have changed the riff, since its own last hold.
 
     Taken again by the thread that holds it (a whole-state restore holds it around some forty setters
     that each take it), it only counts: the system's priority-inheriting mutex is asked once per
-    outermost hold. */
+    outermost hold.
+
+    Held on the message thread, it holds back the notifications raised there until its outermost
+    release: no listener ever runs inside a riff's lock, so none can take another lock there (the
+    callback lock, which the audio thread holds while it waits for a riff, would close a cycle). */
 class ZLRiffLock
 {
 public:
@@ -36,8 +43,12 @@ public:
     {
         if (--depth > 0)
             return;
+        const bool deliver = std::exchange (deferring, false);
         owner.store (nullptr, std::memory_order_relaxed);
         lock.exit();
+        // The held notifications go out after the release; a listener may take the lock again.
+        if (deliver)
+            ZLNotificationDeferral::close();
     }
 
     /** Whether the calling thread holds the lock now. */
@@ -76,11 +87,13 @@ private:
         owner.store (thisThread(), std::memory_order_relaxed);
         depth = 1;
         ++holds;
+        deferring = ZLNotificationDeferral::open();
     }
 
     // First, so that the lock's address is that of the system mutex (the lock-wait bench relies on it).
     juce::CriticalSection lock;
     mutable std::atomic<const void*> owner{nullptr};
     mutable int depth = 0;
+    mutable bool deferring = false; // only the holder reads or writes it
     mutable uint64_t holds = 0;
 };

@@ -152,13 +152,6 @@ void RemixesKeyboard::remixStateChanged (uint8_t riff)
 
 void RemixesKeyboard::followRemixes()
 {
-    for (int r = 0; r < ZLManager::numRiffs; ++r)
-        if (manager.getRiff (r).getLock().isHeldByCurrentThread())
-        {
-            laterFollow.triggerAsyncUpdate();
-            return;
-        }
-
     uint64_t riffs = 0;
     for (int r = 0; r < ZLManager::numRiffs; ++r)
         riffs += manager.getRiff (r).getChangeCount();

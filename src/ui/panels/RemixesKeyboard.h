@@ -33,9 +33,8 @@ public:
     void advanceBlinks();
     /** Copies the slots again when they or the riffs changed since the last copy, and repaints when what
         the keys show changed. Outside painting. The copy takes the callback lock, which comes before a
-        riff's lock everywhere (the audio thread holds it while it waits for the riffs'): called while
-        this thread holds a riff's lock, as a riff's notification during a state restore is, it takes
-        the copy once the change is over instead. */
+        riff's lock everywhere (the audio thread holds it while it waits for the riffs'); the riffs tell
+        their listeners only after their locks are released, so it is never called inside one. */
     void followRemixes();
     /** The copy of the slots that painting reads. */
     const ZLPerformanceManager::RemixesPicture& getRemixesPicture() const noexcept { return remixes; }
@@ -59,18 +58,6 @@ private:
         {
         }
         void timerCallback() override { keyboard.advanceBlinks(); }
-        RemixesKeyboard& keyboard;
-    };
-
-    /** Takes the copy once the change that asked for it is over (see `followRemixes`). */
-    struct LaterFollow : juce::AsyncUpdater
-    {
-        explicit LaterFollow (RemixesKeyboard& k)
-            : keyboard (k)
-        {
-        }
-        ~LaterFollow() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override { keyboard.followRemixes(); }
         RemixesKeyboard& keyboard;
     };
 
@@ -108,7 +95,6 @@ private:
     ZLPlayhead& playhead;
     ZLPerformanceManager& performanceManager;
     BlinkDispatcher blinkDispatcher{*this};
-    LaterFollow laterFollow{*this};
     ZLPerformanceManager::RemixesPicture remixes;
     uint64_t remixChanges = 0, riffChanges = 0;
     bool remixesTaken = false;
