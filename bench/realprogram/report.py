@@ -157,30 +157,32 @@ def silences(path, start_s):
     return found
 
 
-def server_underruns(path, first_line, last_line):
-    """How often the sound server saw the program's stream run dry between two points of its log."""
+# The server notes the start of each underrun with the stream's name; the run's own silent stream
+# that keeps the null sink running is not the program's.
+UNDERRUN = re.compile(r"\(\s*([0-9.]+)\|.*underrun of '([^']*)'")
+KEEPALIVE_STREAM = "kestro-realprogram-keepalive"
+
+
+def underrun_times(path, first_line, last_line):
+    """The sound server's clock (seconds since it started) at each start of an underrun of the
+    program's stream between two points of its log; None without a log."""
     try:
         with open(path, errors="replace") as f:
             lines = f.readlines()[first_line:last_line]
     except OSError:
         return None
-    return sum(1 for line in lines if "end of underrun" in line)
-
-
-def underrun_times(path, first_line, last_line):
-    """The sound server's clock (seconds since it started) at each end of an underrun of the
-    program's stream between two points of its log."""
-    try:
-        with open(path, errors="replace") as f:
-            lines = f.readlines()[first_line:last_line]
-    except OSError:
-        return []
     times = []
     for line in lines:
-        m = re.match(r"\(\s*([0-9.]+)\|", line)
-        if m and "end of underrun" in line:
+        m = UNDERRUN.match(line)
+        if m and m.group(2) != KEEPALIVE_STREAM:
             times.append(float(m.group(1)))
     return times
+
+
+def server_underruns(path, first_line, last_line):
+    """How often the sound server saw the program's stream run dry between two points of its log."""
+    times = underrun_times(path, first_line, last_line)
+    return None if times is None else len(times)
 
 
 def action_before(actions, t):
@@ -306,7 +308,7 @@ def main():
                 when, _, what = line.strip().partition(" ")
                 actions.append((float(when), what))
     for t in underrun_times(os.path.join(run_folder, "pulseaudio.log"),
-                            points["playing"]["server_log_lines"], points["driven"]["server_log_lines"]):
+                            points["playing"]["server_log_lines"], points["driven"]["server_log_lines"]) or []:
         last_action = action_before(actions, t)
         after = f", {t - last_action[0]:.2f} s after {last_action[1]}" if last_action else ""
         print(f"  ran dry at {t:.2f} s{after}")
