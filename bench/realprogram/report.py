@@ -129,8 +129,9 @@ def read_cpu(path):
 
 def silences(path, start_s):
     """The recording's stretches of digital silence of 10 ms or more after start_s, as (start s, length s,
-    abrupt). A stretch is abrupt when the sound stops or resumes with a jump: the preview synthesiser's notes
-    rise over 5 ms and fall over 80 ms, so only audio cut off (a block that came too late) jumps."""
+    abrupt). A stretch is abrupt when the sound stops with a jump: the synthesiser's notes fall over 80 ms,
+    so only audio cut off (a block that came too late) stops at once. How it resumes tells nothing: some
+    sounds start within a millisecond."""
     with wave.open(path, "rb") as w:
         channels, width, rate = w.getnchannels(), w.getsampwidth(), w.getframerate()
         if width != 2:
@@ -151,8 +152,7 @@ def silences(path, start_s):
             j += 1
         if j - i >= 0.01 * rate:
             before = max(level[max(0, i - edge):i], default=0)
-            after = max(level[j:j + edge], default=0)
-            found.append((start_s + i / rate, (j - i) / rate, before >= jump or after >= jump))
+            found.append((start_s + i / rate, (j - i) / rate, before >= jump))
         i = j
     return found
 
