@@ -33,15 +33,20 @@ ZLRiffView::Position::~Position()
     stopTimer();
 }
 
-void ZLRiffView::Position::visibilityChanged()
+bool ZLRiffView::Position::visibleUpToTheWindow() const
 {
-    drive();
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+    return true;
 }
 
 void ZLRiffView::Position::drive()
 {
     // Stand-alone the display's refresh drives the marker; a host's window may not get one, so a timer does.
-    if (!isVisible())
+    // Nothing drives it while the riff editor is closed.
+    following = visibleUpToTheWindow();
+    if (!following)
     {
         vblank = juce::VBlankAttachment();
         stopTimer();

@@ -48,19 +48,38 @@ public:
 
     void paint (juce::Graphics& g) override;
 
+    /** Whether the display's refresh (or, in a host, the timer) drives the marker: only while it and every
+        component above it are visible. The riff editor is hidden, not destroyed, when it closes. */
+    bool isFollowing() const noexcept { return following; }
+
     static constexpr juce::uint32 markerColour = 0xFFEEEEEE;
     /** The longest gap between frames that the prediction runs over. */
     static constexpr double maxFrameGapMs = 50.0;
 
 private:
+    /** Tells the marker when it or a component above it is shown or hidden. */
+    struct ShowingWatcher : juce::ComponentMovementWatcher
+    {
+        explicit ShowingWatcher (Position& p)
+            : juce::ComponentMovementWatcher (&p), position (p)
+        {
+        }
+        void componentMovedOrResized (bool, bool) override {}
+        void componentPeerChanged() override {}
+        void componentVisibilityChanged() override { position.drive(); }
+        Position& position;
+    };
+
     void timerCallback() override;
-    void visibilityChanged() override;
     void drive();
+    bool visibleUpToTheWindow() const;
 
     ZLManager& manager;
     std::function<float()> pixelsPerStep;
     juce::VBlankAttachment vblank;
     bool standalone = false;
+    bool following = false;
+    ShowingWatcher showingWatcher{*this};
 
     float markerX = -1.0f;
     double display = -1.0;

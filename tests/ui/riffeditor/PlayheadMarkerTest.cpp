@@ -208,3 +208,30 @@ TEST_F (PlayheadOnView, FollowsThePublishedPositionOfTheFirstRunningRiffAndHides
     marker.update();
     EXPECT_EQ (marker.getMarkerX(), -1.0f);
 }
+
+// The riff editor is hidden, not destroyed, when it closes: its marker must stop following the display
+// then, and start again when it opens.
+TEST (PlayheadMarkerDrive, FollowsTheDisplayOnlyWhileEveryComponentAboveItIsVisible)
+{
+    kestro::test::ProcessorHarness harness;
+    juce::Component window, editor;
+    ZLRiffView::Position marker{harness.manager(), 0, [] { return pixelsPerStep; }};
+    window.setBounds (0, 0, 400, 300);
+    editor.setBounds (0, 0, 400, 300);
+    editor.addAndMakeVisible (marker);
+    window.addChildComponent (editor);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    window.setVisible (true);
+    EXPECT_FALSE (marker.isFollowing()) << "the editor starts closed";
+
+    editor.setVisible (true);
+    EXPECT_TRUE (marker.isFollowing());
+    editor.setVisible (false);
+    EXPECT_FALSE (marker.isFollowing()) << "closed again";
+    editor.setVisible (true);
+    marker.setVisible (false);
+    EXPECT_FALSE (marker.isFollowing()) << "the marker itself hidden";
+    marker.setVisible (true);
+    EXPECT_TRUE (marker.isFollowing());
+    window.removeFromDesktop();
+}
