@@ -97,8 +97,13 @@ TEST (WindowEventPump, OnlyAPaintCompletionWaitingNeedsNoWakeUp)
     }
     ASSERT_TRUE (ZLWindowEventPump::hasUnreadEvents());
     EXPECT_FALSE (ZLWindowEventPump::hasUnreadEventsOtherThanPaintCompletions());
+    const auto wakeUps = pump.getWakeUpsSent();
+    pump.wakeIfEventsWait();
+    EXPECT_EQ (pump.getWakeUpsSent(), wakeUps) << "woken for a paint completion";
 
     queueExposureUnread (window);
     EXPECT_TRUE (ZLWindowEventPump::hasUnreadEventsOtherThanPaintCompletions());
+    pump.wakeIfEventsWait();
+    EXPECT_EQ (pump.getWakeUpsSent(), wakeUps + 1) << "not woken for an exposure";
     EXPECT_TRUE (kestro::test::pumpUntil ([] { return !ZLWindowEventPump::hasUnreadEvents(); }, 10000));
 }

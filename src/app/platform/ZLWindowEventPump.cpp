@@ -108,4 +108,5 @@ void ZLWindowEventPump::wakeIfEventsWait()
     wake.xclient.format = 32;
     x11->xSendEvent (display, wake.xclient.window, False, NoEventMask, &wake);
     x11->xFlush (display);
+    ++wakeUpsSent;
 }

@@ -33,8 +33,12 @@ public:
         framework would not collect by itself. */
     void wakeIfEventsWait();
 
+    /** How many wake-ups this pump has sent. */
+    int getWakeUpsSent() const noexcept { return wakeUpsSent; }
+
 private:
     juce::Component& window;
+    int wakeUpsSent = 0;
     juce::VBlankAttachment refreshes;
 
     JUCE_DECLARE_NON_COPYABLE (ZLWindowEventPump)
