@@ -211,9 +211,7 @@ TEST (AudioThreadSetup, TheDevicesStartRaisesTheSoundServerClientsThreadAndNoOth
     PlayerTestDevice device (44100.0, 512, 0, 2);
     holder.getAudioCallback().audioDeviceAboutToStart (&device);
 
-    rlimit limit{};
-    getrlimit (RLIMIT_RTPRIO, &limit);
-    const int audioPriority = ZLAudioThreadPriority::priorityWithinLimit ((unsigned long long) limit.rlim_cur);
+    const int audioPriority = ZLAudioThreadPriority::priorityForThisProcess();
     if (realTimeGranted)
     {
         EXPECT_EQ (client.scheduling().policy, SCHED_FIFO);

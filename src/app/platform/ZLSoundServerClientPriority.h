@@ -5,8 +5,8 @@
     Through a sound server's ALSA plug-in, each block the audio thread writes is passed on to the
     server by the client library's own event-loop thread in this process, which the library starts
     at normal priority. On a busy machine that thread waits behind other work while the real-time
-    audio thread has long written its block: the server's buffer of a few blocks runs dry, and the
-    plug-in's recovery can silence the output for up to two seconds. The thread is given the audio
+    audio thread has long written its block: the server's buffer of a few blocks runs dry and the
+    sound stops until the plug-in has reconnected. The thread is given the audio
     thread's scheduling one step lower, where the system grants it, and left as it is where not.
 
     Message thread, once the audio device is open (the plug-in starts the thread when it opens).

@@ -33,6 +33,8 @@ ZLRiffView::Position::~Position()
     stopTimer();
 }
 
+// Not isShowing(): a minimised window is told of no change when it comes back, so the marker keeps
+// its drive through a minimise.
 bool ZLRiffView::Position::visibleUpToTheWindow() const
 {
     for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
