@@ -179,11 +179,6 @@ def underrun_times(path, first_line, last_line):
     return times
 
 
-def server_underruns(path, first_line, last_line):
-    """How often the sound server saw the program's stream run dry between two points of its log."""
-    times = underrun_times(path, first_line, last_line)
-    return None if times is None else len(times)
-
 
 def action_before(actions, t):
     """The last action of the drive sent at or before t (seconds since the sound server started)."""
@@ -295,8 +290,9 @@ def main():
         print(f"\nRecording while playing: {len(cut)} gaps where the sound was cut off, the longest "
               f"{gap * 1000:.0f} ms (the riffs' own rests, up to {rests * 1000:.0f} ms, apart)")
     points = {p["name"]: p for p in phases["points"]}
-    underruns = server_underruns(os.path.join(run_folder, "pulseaudio.log"),
-                                 points["playing"]["server_log_lines"], points["driven"]["server_log_lines"])
+    dry = underrun_times(os.path.join(run_folder, "pulseaudio.log"),
+                         points["playing"]["server_log_lines"], points["driven"]["server_log_lines"])
+    underruns = None if dry is None else len(dry)
     if underruns is not None:
         print(f"Sound server: the program's stream ran dry {underruns} times while playing")
     # When it ran dry, against what the drive had just done.
@@ -307,8 +303,7 @@ def main():
             for line in f:
                 when, _, what = line.strip().partition(" ")
                 actions.append((float(when), what))
-    for t in underrun_times(os.path.join(run_folder, "pulseaudio.log"),
-                            points["playing"]["server_log_lines"], points["driven"]["server_log_lines"]) or []:
+    for t in dry or []:
         last_action = action_before(actions, t)
         after = f", {t - last_action[0]:.2f} s after {last_action[1]}" if last_action else ""
         print(f"  ran dry at {t:.2f} s{after}")
